@@ -1,0 +1,307 @@
+#include "PainterGraphics.h"
+
+#include "Picture.h"
+#include "StringShape.h"
+
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QPolygonF>
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace metrolog {
+
+namespace {
+
+constexpr double kRadiansToDegrees = 57.29577951308232;
+
+// Qt's fixed-point rasteriser misbehaves far outside the device, and the
+// callers may hand over saturated pixels; nothing is visible out there.
+constexpr int kCoordinateLimit = 1 << 22;
+
+int Bounded(int value)
+{
+    return std::clamp(value, -kCoordinateLimit, kCoordinateLimit);
+}
+
+double Cross(const QPointF &o, const QPointF &a, const QPointF &b)
+{
+    return (a.x() - o.x()) * (b.y() - o.y()) - (a.y() - o.y()) * (b.x() - o.x());
+}
+
+// The area a w x h pen sweeps when its top-left corner runs from one point
+// to the other: the convex hull of the pen's corners at both ends.
+QPolygonF SweptPen(int x1, int y1, int x2, int y2, int w, int h)
+{
+    std::array<QPointF, 8> corners = {
+        QPointF(x1, y1), QPointF(x1 + w, y1), QPointF(x1, y1 + h), QPointF(x1 + w, y1 + h),
+        QPointF(x2, y2), QPointF(x2 + w, y2), QPointF(x2, y2 + h), QPointF(x2 + w, y2 + h)};
+    std::sort(corners.begin(), corners.end(), [](const QPointF &a, const QPointF &b) {
+        return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y());
+    });
+    std::array<QPointF, 16> hull;
+    int k = 0;
+    for (const QPointF &p : corners) {
+        while (k >= 2 && Cross(hull[k - 2], hull[k - 1], p) <= 0)
+            --k;
+        hull[k++] = p;
+    }
+    for (int i = static_cast<int>(corners.size()) - 2, lower = k + 1; i >= 0; --i) {
+        while (k >= lower && Cross(hull[k - 2], hull[k - 1], corners[i]) <= 0)
+            --k;
+        hull[k++] = corners[i];
+    }
+    QPolygonF polygon;
+    for (int i = 0; i < k - 1; ++i)
+        polygon.append(hull[i]);
+    return polygon;
+}
+
+QPolygon ToPolygon(const std::vector<QPoint> &points)
+{
+    QPolygon polygon;
+    polygon.reserve(static_cast<int>(points.size()));
+    for (const QPoint &p : points)
+        polygon.append(QPoint(Bounded(p.x()), Bounded(p.y())));
+    return polygon;
+}
+
+} // namespace
+
+PainterGraphics::PainterGraphics(QPaintDevice *device) : mDevice(device) {}
+
+PainterGraphics::~PainterGraphics() = default;
+
+void PainterGraphics::End()
+{
+    if (mPainter)
+        mPainter->end();
+    mPainter.reset();
+    mMode = Mode::None;
+}
+
+QPainter *PainterGraphics::Painter()
+{
+    if (mPainter)
+        return mPainter.get();
+    if (mUnpaintable || !mDevice || mDevice->width() <= 0 || mDevice->height() <= 0) {
+        mUnpaintable = true;
+        return nullptr;
+    }
+    mPainter = std::make_unique<QPainter>();
+    if (!mPainter->begin(mDevice)) {
+        mPainter.reset();
+        mUnpaintable = true;
+        return nullptr;
+    }
+    mPainter->setRenderHint(QPainter::Antialiasing, false);
+    mMode = Mode::None;
+    return mPainter.get();
+}
+
+QPainter *PainterGraphics::OutlinePainter()
+{
+    QPainter *painter = Painter();
+    if (painter && (mMode != Mode::Outline || mAppliedColor != ForeColor())) {
+        painter->setPen(QPen(ToQColor(ForeColor()), 0));
+        painter->setBrush(Qt::NoBrush);
+        mMode = Mode::Outline;
+        mAppliedColor = ForeColor();
+    }
+    return painter;
+}
+
+QPainter *PainterGraphics::FillPainter()
+{
+    QPainter *painter = Painter();
+    if (painter && (mMode != Mode::Fill || mAppliedColor != ForeColor())) {
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(ToQColor(ForeColor()));
+        mMode = Mode::Fill;
+        mAppliedColor = ForeColor();
+    }
+    return painter;
+}
+
+QPainter *PainterGraphics::TextPainter()
+{
+    QPainter *painter = Painter();
+    if (!painter)
+        return nullptr;
+    painter->setFont(CurrentFont());
+    if (mMode != Mode::Text || mAppliedColor != ForeColor()) {
+        painter->setPen(ToQColor(ForeColor()));
+        painter->setBrush(Qt::NoBrush);
+        mMode = Mode::Text;
+        mAppliedColor = ForeColor();
+    }
+    return painter;
+}
+
+QFont PainterGraphics::FontFor(const QString &family, double points) const
+{
+    QFont font(family);
+    const int dpi = mDevice && mDevice->logicalDpiY() > 0 ? mDevice->logicalDpiY() : 72;
+    font.setPointSizeF(std::max(points, 1.0) * 72.0 / dpi);
+    return font;
+}
+
+const QFont &PainterGraphics::CurrentFont()
+{
+    if (!mFont || mFontFamily != TextFont() || mFontSize != TextSize()) {
+        mFont = FontFor(TextFont(), TextSize());
+        mFontFamily = TextFont();
+        mFontSize = TextSize();
+    }
+    return *mFont;
+}
+
+int PainterGraphics::TextAscent()
+{
+    return QFontMetrics(CurrentFont(), mDevice).ascent();
+}
+
+int PainterGraphics::Width() const
+{
+    return mDevice ? mDevice->width() : 0;
+}
+
+int PainterGraphics::Height() const
+{
+    return mDevice ? mDevice->height() : 0;
+}
+
+void PainterGraphics::DrawLine(int x1, int y1, int x2, int y2)
+{
+    x1 = Bounded(x1);
+    y1 = Bounded(y1);
+    x2 = Bounded(x2);
+    y2 = Bounded(y2);
+    const int w = std::max(PenWidth(), 1);
+    const int h = std::max(PenHeight(), 1);
+    if (w == 1 && h == 1) {
+        if (QPainter *painter = OutlinePainter())
+            painter->drawLine(x1, y1, x2, y2);
+        return;
+    }
+    if (QPainter *painter = FillPainter())
+        painter->drawPolygon(SweptPen(x1, y1, x2, y2, w, h));
+}
+
+void PainterGraphics::DrawRect(int x, int y, int w, int h)
+{
+    if (w <= 0 || h <= 0)
+        return;
+    const int pw = std::min(std::max(PenWidth(), 1), w);
+    const int ph = std::min(std::max(PenHeight(), 1), h);
+    FillRect(x, y, w, ph);
+    FillRect(x, y + h - ph, w, ph);
+    FillRect(x, y, pw, h);
+    FillRect(x + w - pw, y, pw, h);
+}
+
+void PainterGraphics::FillRect(int x, int y, int w, int h)
+{
+    if (w <= 0 || h <= 0)
+        return;
+    if (QPainter *painter = Painter())
+        painter->fillRect(QRect(Bounded(x), Bounded(y), std::min(w, 2 * kCoordinateLimit),
+                                std::min(h, 2 * kCoordinateLimit)),
+                          ToQColor(ForeColor()));
+}
+
+void PainterGraphics::DrawOval(int x, int y, int w, int h)
+{
+    if (w <= 0 || h <= 0)
+        return;
+    if (QPainter *painter = OutlinePainter())
+        painter->drawEllipse(QRectF(Bounded(x), Bounded(y), w - 1, h - 1));
+}
+
+void PainterGraphics::FillOval(int x, int y, int w, int h)
+{
+    if (w <= 0 || h <= 0)
+        return;
+    if (QPainter *painter = FillPainter())
+        painter->drawEllipse(QRectF(Bounded(x), Bounded(y), w, h));
+}
+
+void PainterGraphics::DrawPolygon(const std::vector<QPoint> &points)
+{
+    if (points.empty())
+        return;
+    if (QPainter *painter = OutlinePainter())
+        painter->drawPolygon(ToPolygon(points));
+}
+
+void PainterGraphics::FillPolygon(const std::vector<QPoint> &points)
+{
+    if (points.empty())
+        return;
+    // Filling covers the pixels inside the edges; the outline adds the edge
+    // pixels themselves, so a filled shape is as large as its outline.
+    if (QPainter *painter = FillPainter())
+        painter->drawPolygon(ToPolygon(points));
+    DrawPolygon(points);
+}
+
+void PainterGraphics::DrawString(const QString &text, int x, int y, int wrapWidth, bool condensed)
+{
+    QPainter *painter = TextPainter();
+    if (!painter || text.isEmpty())
+        return;
+    x = Bounded(x);
+    y = Bounded(y);
+    if (wrapWidth > 0 && !condensed) {
+        const int ascent = QFontMetrics(CurrentFont(), mDevice).ascent();
+        painter->drawText(QRectF(x, y - ascent, wrapWidth, kCoordinateLimit),
+                          Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
+        return;
+    }
+    painter->drawText(QPointF(x, y), text);
+}
+
+double PainterGraphics::StringWidth(const QString &text)
+{
+    return QFontMetricsF(CurrentFont(), mDevice).horizontalAdvance(text);
+}
+
+int PainterGraphics::StringHeight(const QString &text, int wrapWidth)
+{
+    const QFontMetricsF metrics(CurrentFont(), mDevice);
+    if (wrapWidth <= 0 || text.isEmpty())
+        return static_cast<int>(std::ceil(metrics.height()));
+    const QRectF bounds =
+        metrics.boundingRect(QRectF(0, 0, wrapWidth, kCoordinateLimit), Qt::TextWordWrap, text);
+    return static_cast<int>(std::ceil(std::max(bounds.height(), metrics.height())));
+}
+
+void PainterGraphics::DrawObject(const StringShape &shape, int x, int y)
+{
+    QPainter *painter = Painter();
+    if (!painter || shape.Text.isEmpty())
+        return;
+    const QFont font = FontFor(shape.TextFont, shape.TextSize);
+    const QFontMetricsF metrics(font, mDevice);
+    painter->save();
+    painter->translate(Bounded(x), Bounded(y));
+    painter->rotate(shape.Rotation * kRadiansToDegrees);
+    painter->setFont(font);
+    painter->setPen(ToQColor(shape.FillColor));
+    painter->drawText(QPointF(-metrics.horizontalAdvance(shape.Text) / 2.0,
+                              (metrics.ascent() - metrics.descent()) / 2.0),
+                      shape.Text);
+    painter->restore();
+}
+
+void PainterGraphics::DrawPicture(Picture &picture, int x, int y)
+{
+    const QImage &image = picture.image();
+    if (image.isNull())
+        return;
+    if (QPainter *painter = Painter())
+        painter->drawImage(QPoint(Bounded(x), Bounded(y)), image);
+}
+
+} // namespace metrolog

@@ -1,0 +1,20 @@
+#include "Picture.h"
+
+#include <algorithm>
+
+namespace metrolog {
+
+Picture::Picture(int width, int height)
+    : mImage(std::max(width, 0), std::max(height, 0), QImage::Format_ARGB32_Premultiplied),
+      mGraphics(&mImage)
+{
+    mImage.fill(Qt::transparent);
+}
+
+const QImage &Picture::image()
+{
+    mGraphics.End();
+    return mImage;
+}
+
+} // namespace metrolog

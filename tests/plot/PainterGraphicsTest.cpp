@@ -1,0 +1,167 @@
+#include "plot/Picture.h"
+#include "plot/StringShape.h"
+
+#include <gtest/gtest.h>
+
+namespace metrolog {
+namespace {
+
+QRgb At(Picture &picture, int x, int y)
+{
+    return picture.image().pixel(x, y);
+}
+
+bool Painted(Picture &picture, int x, int y)
+{
+    return qAlpha(At(picture, x, y)) != 0;
+}
+
+TEST(PainterGraphicsTest, TopByteIsTransparency)
+{
+    EXPECT_EQ(ToQColor(0x4F7F7F7F), QColor(127, 127, 127, 255 - 0x4F));
+    EXPECT_EQ(ToQColor(0x0000FF), QColor(0, 0, 255, 255));
+    EXPECT_EQ(ToQColor(0xFF123456).alpha(), 0);
+}
+
+TEST(PainterGraphicsTest, NewPictureIsTransparent)
+{
+    Picture picture(5, 4);
+    EXPECT_EQ(picture.image().format(), QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(picture.Graphics().Width(), 5);
+    EXPECT_EQ(picture.Graphics().Height(), 4);
+    EXPECT_FALSE(Painted(picture, 2, 2));
+}
+
+TEST(PainterGraphicsTest, ThinLineDrawsBothEndPoints)
+{
+    Picture picture(20, 20);
+    picture.Graphics().DrawLine(2, 3, 12, 3);
+    EXPECT_FALSE(Painted(picture, 1, 3));
+    EXPECT_TRUE(Painted(picture, 2, 3));
+    EXPECT_TRUE(Painted(picture, 12, 3));
+    EXPECT_FALSE(Painted(picture, 13, 3));
+    EXPECT_FALSE(Painted(picture, 7, 4));
+}
+
+TEST(PainterGraphicsTest, ThickPenHangsRightAndBelowThePath)
+{
+    Picture picture(20, 20);
+    Graphics &g = picture.Graphics();
+    g.setPenWidth(3);
+    g.setPenHeight(3);
+    g.DrawLine(5, 5, 5, 10);
+    EXPECT_FALSE(Painted(picture, 4, 7));
+    EXPECT_TRUE(Painted(picture, 5, 5));
+    EXPECT_TRUE(Painted(picture, 7, 12));
+    EXPECT_FALSE(Painted(picture, 8, 7));
+    EXPECT_FALSE(Painted(picture, 6, 13));
+}
+
+TEST(PainterGraphicsTest, RectangleOutlineCoversExactlyItsSize)
+{
+    Picture picture(20, 20);
+    picture.Graphics().DrawRect(2, 2, 5, 4);
+    EXPECT_TRUE(Painted(picture, 2, 2));
+    EXPECT_TRUE(Painted(picture, 6, 5));
+    EXPECT_FALSE(Painted(picture, 7, 5));
+    EXPECT_FALSE(Painted(picture, 6, 6));
+    EXPECT_FALSE(Painted(picture, 4, 4));
+}
+
+TEST(PainterGraphicsTest, TranslucentFillLetsTheBackgroundShowThrough)
+{
+    Picture picture(10, 10);
+    Graphics &g = picture.Graphics();
+    g.setForeColor(0x4F7F7F7F);
+    g.FillRect(0, 0, 4, 4);
+    const QColor pixel = picture.image().pixelColor(1, 1);
+    EXPECT_NEAR(pixel.alpha(), 255 - 0x4F, 1);
+    EXPECT_NEAR(pixel.red(), 127, 1);
+    EXPECT_FALSE(Painted(picture, 4, 4));
+}
+
+TEST(PainterGraphicsTest, ImageCanBeReadBetweenDrawingSteps)
+{
+    Picture picture(10, 10);
+    Graphics &g = picture.Graphics();
+    g.FillRect(0, 0, 2, 2);
+    EXPECT_TRUE(Painted(picture, 0, 0));
+    g.FillRect(5, 5, 2, 2);
+    EXPECT_TRUE(Painted(picture, 6, 6));
+}
+
+TEST(PainterGraphicsTest, TextStandsOnItsBaseline)
+{
+    Picture picture(100, 40);
+    Graphics &g = picture.Graphics();
+    g.setTextSize(12);
+    const int ascent = g.TextAscent();
+    EXPECT_GE(ascent, 8);
+    EXPECT_LE(ascent, 14);
+    EXPECT_GT(g.StringWidth("Hello"), g.StringWidth("Hi"));
+    g.DrawString("HHHH", 10, 30);
+    const QImage image = picture.image();
+    bool above = false;
+    bool below = false;
+    for (int x = 0; x < 100; ++x) {
+        above = above || qAlpha(image.pixel(x, 25)) != 0;
+        below = below || qAlpha(image.pixel(x, 32)) != 0;
+    }
+    EXPECT_TRUE(above);
+    EXPECT_FALSE(below);
+}
+
+TEST(PainterGraphicsTest, WrappedTextIsTallerThanOneLine)
+{
+    Picture picture(10, 10);
+    Graphics &g = picture.Graphics();
+    const QString text = "several words that cannot fit";
+    EXPECT_GT(g.StringHeight(text, 40), g.StringHeight(text, 0));
+}
+
+TEST(PainterGraphicsTest, RotatedShapeIsCentredOnItsAnchor)
+{
+    Picture picture(60, 120);
+    StringShape shape;
+    shape.Text = "MMMMMM";
+    shape.Rotation = -1.5707963268;
+    picture.Graphics().DrawObject(shape, 30, 60);
+    const QImage image = picture.image();
+    int top = 120;
+    int bottom = -1;
+    int left = 60;
+    int right = -1;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 60; ++x)
+            if (qAlpha(image.pixel(x, y)) != 0) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    ASSERT_GE(bottom, 0);
+    EXPECT_GT(bottom - top, right - left);
+    EXPECT_NEAR((top + bottom) / 2.0, 60, 3);
+    EXPECT_NEAR((left + right) / 2.0, 30, 3);
+}
+
+TEST(PainterGraphicsTest, FarAwayCoordinatesAreHarmless)
+{
+    Picture picture(10, 10);
+    Graphics &g = picture.Graphics();
+    g.DrawLine(-2147483647, 5, 2147483647, 5);
+    g.FillRect(2147483000, 0, 2147483647, 5);
+    g.DrawString("x", -2147483647, 2147483647);
+    EXPECT_TRUE(Painted(picture, 5, 5));
+}
+
+TEST(PainterGraphicsTest, EmptyPictureIgnoresDrawing)
+{
+    Picture picture(0, 0);
+    picture.Graphics().DrawLine(0, 0, 5, 5);
+    picture.Graphics().FillRect(0, 0, 5, 5);
+    EXPECT_TRUE(picture.image().isNull());
+}
+
+} // namespace
+} // namespace metrolog
