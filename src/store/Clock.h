@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QDateTime>
+
+namespace metrolog {
+
+// Source of the current local date and time, injected so that a recording
+// of hours can be replayed in a test.
+class Clock
+{
+public:
+    virtual ~Clock() = default;
+    virtual QDateTime now() const = 0;
+};
+
+} // namespace metrolog

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace metrolog {
+
+class RecordStore;
+
+// Writes every row of the store to a file the user chose: tab-separated
+// text, CSV ("DATE;ACDC;VALUE;UNIT;AUTO") or an SQLite database with the
+// table Records. Files are written under a temporary name in the target
+// folder and renamed over the target only when complete, so a failed
+// export leaves neither a partial file nor a damaged earlier one.
+//
+// The main window's bvlSave_Action, after its save dialog:
+//   show(RecordExporter::ResultMessage(exporter.Save(file), file))
+class RecordExporter
+{
+public:
+    // Receives the messages raised during an export ("Database error: ...",
+    // "DB Error: ..."), which the window shows in a message box before the
+    // result message.
+    using Reporter = std::function<void(const QString &message)>;
+
+    // The store must outlive the exporter.
+    RecordExporter(RecordStore &store, Reporter reporter);
+
+    // Exports by the last characters of the file name, ignoring letter
+    // case and not needing a dot: "txt" tab-separated text, else "db" a
+    // database, else "csv" CSV; any other name writes nothing and gives 0.
+    int Save(const QString &file);
+
+    // Text export; format 1 is tab-separated, 2 CSV. Returns the number of
+    // rows written, 0 for an empty store (the file then holds the header
+    // line) and -1 when the file could not be written completely.
+    int SaveTXT(int format, const QString &file);
+
+    // Database export into a new file (an existing one is replaced).
+    // Returns as SaveTXT; a file that cannot be created is reported as
+    // "Database error: " + text, a failed insertion as "DB Error: " + text
+    // (ending the export), both then giving -1.
+    int SaveDB(const QString &file);
+
+    // The message shown after an export with the given result; the file
+    // is named by its last path component.
+    static QString ResultMessage(int result, const QString &file);
+
+private:
+    RecordStore &mStore;
+    Reporter mReporter;
+};
+
+} // namespace metrolog

@@ -1,0 +1,169 @@
+#include "store/RecordStore.h"
+
+#include "meter/Reading.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <limits>
+
+namespace metrolog {
+
+namespace {
+
+constexpr const char *InsertSql =
+    "INSERT INTO SampleRecords (SDATE, ACDC, DIGITS, UNIT, RANGE, SIGN, MULTIPLY, AUTO) "
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8);";
+constexpr const char *CountSql = "SELECT count(*) FROM SampleRecords;";
+constexpr const char *PageSqlHead =
+    "SELECT q.SDATE, q.UNIT, q.RANGE, q.AUTO, q.DIGITS, q.SIGN, q.MULTIPLY, "
+    "strftime('%s',q.SDATE) - strftime('%s',coalesce((select r.SDATE from SampleRecords as r "
+    "order by r.SDATE limit 1),q.SDATE)) as SECONDS FROM SampleRecords as q "
+    "WHERE q.SDATE NOT NULL AND SECONDS >= ";
+
+std::uint64_t magnitude(std::int64_t value)
+{
+    return value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+}
+
+// a * b, held at the int64 limits instead of overflowing.
+std::int64_t saturatingProduct(std::int64_t a, std::int64_t b)
+{
+    if (a == 0 || b == 0)
+        return 0;
+    const bool negative = (a < 0) != (b < 0);
+    const std::uint64_t largest = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+    const std::uint64_t limit = negative ? largest + 1 : largest;
+    if (magnitude(a) > limit / magnitude(b))
+        return negative ? std::numeric_limits<std::int64_t>::min()
+                        : std::numeric_limits<std::int64_t>::max();
+    const std::uint64_t product = magnitude(a) * magnitude(b);
+    return negative ? -static_cast<std::int64_t>(product - 1) - 1 : static_cast<std::int64_t>(product);
+}
+
+std::int64_t pageBound(std::int64_t page, std::int32_t dataCount, std::int32_t recordInterval)
+{
+    // The first product of two 32-bit values always fits in 64 bits.
+    return saturatingProduct(page * dataCount, recordInterval);
+}
+
+} // namespace
+
+bool RecordStore::open()
+{
+    mInsert = SqliteStatement();
+    mCount = SqliteStatement();
+    mRecording = SqliteStatement();
+    mPage = SqliteStatement();
+    mPageSql.clear();
+    ++mRevision;
+    if (!mDatabase.open(QStringLiteral(":memory:")))
+        return false;
+    mDatabase.exec(CreateTableSql);
+    return true;
+}
+
+QString RecordStore::errorText() const
+{
+    return mDatabase.errorText();
+}
+
+std::int32_t RecordStore::GetRecordCount()
+{
+    if (!mCount.isValid())
+        mCount = mDatabase.prepare(CountSql);
+    mCount.reset();
+    if (mCount.step() != SqliteStatement::Step::Row)
+        return -1;
+    const std::int64_t count = mCount.columnInt64(0);
+    mCount.reset();
+    return static_cast<std::int32_t>(std::min<std::int64_t>(count, std::numeric_limits<std::int32_t>::max()));
+}
+
+bool RecordStore::insertSample(const Reading &reading, const QDateTime &taken)
+{
+    if (!mInsert.isValid())
+        mInsert = mDatabase.prepare(InsertSql);
+    if (!mInsert.isValid())
+        return false;
+    mInsert.reset();
+    // SQLite's date functions parse this form; the views compute SECONDS
+    // from it.
+    mInsert.bindText(1, taken.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    mInsert.bindInt(2, reading.UT_ACDC);
+    mInsert.bindInt(3, reading.UT_Digits);
+    mInsert.bindInt(4, reading.UT_Unit);
+    mInsert.bindInt(5, reading.UT_Range);
+    mInsert.bindDouble(6, reading.UT_Sign);
+    mInsert.bindDouble(7, reading.UT_Multiply);
+    mInsert.bindInt(8, reading.UT_AUTO);
+    const bool inserted = mInsert.step() == SqliteStatement::Step::Done;
+    if (inserted)
+        ++mRevision;
+    return inserted;
+}
+
+void RecordStore::deleteAll()
+{
+    mDatabase.exec(DeleteAllSql);
+    ++mRevision;
+}
+
+QByteArray RecordStore::pageQuery(std::int32_t Page, std::int32_t DataCount,
+                                  std::int32_t RecordInterval)
+{
+    const std::int64_t page = Page;
+    QByteArray sql(PageSqlHead);
+    sql += QByteArray::number(static_cast<qlonglong>(pageBound(page - 1, DataCount, RecordInterval)));
+    sql += " AND SECONDS <= ";
+    sql += QByteArray::number(static_cast<qlonglong>(pageBound(page, DataCount, RecordInterval)));
+    sql += " ORDER BY q.SDATE ASC; ";
+    return sql;
+}
+
+std::vector<SampleRecord> RecordStore::pageRecords(std::int32_t Page, std::int32_t DataCount,
+                                                   std::int32_t RecordInterval)
+{
+    const QByteArray sql = pageQuery(Page, DataCount, RecordInterval);
+    // The chart asks for the same page on every display tick.
+    if (!mPage.isValid() || sql != mPageSql) {
+        mPage = mDatabase.prepare(sql.constData());
+        mPageSql = mPage.isValid() ? sql : QByteArray();
+    }
+    return runRecordQuery(mPage, false);
+}
+
+std::vector<SampleRecord> RecordStore::recordingRecords()
+{
+    if (!mRecording.isValid())
+        mRecording = mDatabase.prepare(RecordingSql);
+    return runRecordQuery(mRecording, true);
+}
+
+std::vector<SampleRecord> RecordStore::runRecordQuery(SqliteStatement &statement, bool withAcdc)
+{
+    std::vector<SampleRecord> records;
+    if (!statement.isValid())
+        return records;
+    statement.reset();
+    const int seconds = withAcdc ? 8 : 7;
+    while (statement.step() == SqliteStatement::Step::Row) {
+        SampleRecord record;
+        record.SDATE = statement.columnText(0);
+        record.UNIT = statement.columnInt(1);
+        record.RANGE = statement.columnInt(2);
+        record.AUTO = statement.columnInt(3);
+        record.DIGITS = statement.columnInt(4);
+        record.SIGN = statement.columnDouble(5);
+        record.MULTIPLY = statement.columnDouble(6);
+        if (withAcdc)
+            record.ACDC = statement.columnInt(7);
+        record.SECONDS = statement.columnInt64(seconds);
+        records.push_back(std::move(record));
+    }
+    // Release the read so the table is not held by a finished query.
+    statement.reset();
+    return records;
+}
+
+} // namespace metrolog

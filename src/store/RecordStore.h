@@ -1,0 +1,103 @@
+#pragma once
+
+#include "store/SqliteDatabase.h"
+#include "store/SqliteStatement.h"
+#include "store/SampleRecord.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+class QDateTime;
+
+namespace metrolog {
+
+struct Reading;
+
+// The record store: the table SampleRecords in a database without a file,
+// holding one recording at a time. Every view and export reads it; only the
+// recording writes it. Single-threaded, like the rest of the program.
+class RecordStore
+{
+public:
+    // Column positions of SelectAllSql, in table order.
+    enum SelectAllColumn {
+        ColumnID, ColumnSDATE, ColumnACDC, ColumnDIGITS, ColumnUNIT,
+        ColumnRANGE, ColumnSIGN, ColumnMULTIPLY, ColumnAUTO
+    };
+
+    static constexpr const char *CreateTableSql =
+        "CREATE TABLE SampleRecords (ID INT PRIMARY KEY, SDATE Date, ACDC INT, DIGITS INT, "
+        "UNIT INT, RANGE INT, SIGN Number, MULTIPLY Number, AUTO INT);";
+    static constexpr const char *SelectAllSql = "SELECT * FROM SampleRecords;";
+    static constexpr const char *DeleteAllSql = "DELETE FROM SampleRecords;";
+    // The whole recording in time order with SECONDS, as the table and zoom
+    // windows list and plot it.
+    static constexpr const char *RecordingSql =
+        "SELECT q.SDATE, q.UNIT, q.RANGE, q.AUTO, q.DIGITS, q.SIGN, q.MULTIPLY, q.ACDC, "
+        "strftime('%s',q.SDATE) - strftime('%s',coalesce((select r.SDATE from SampleRecords as r "
+        "order by r.SDATE limit 1),q.SDATE)) as SECONDS FROM SampleRecords as q "
+        "WHERE q.SDATE NOT NULL ORDER BY q.SDATE ASC ";
+
+    RecordStore() = default;
+
+    // Connects to a new database without a file and creates SampleRecords
+    // (an earlier store is dropped). False when the connection fails; the
+    // window then shows "Database error: " + errorText() and goes on
+    // without a store: counts give -1 and inserts fail.
+    bool open();
+    bool isOpen() const { return mDatabase.isOpen(); }
+    // SQLite's text for the most recent failure.
+    QString errorText() const;
+
+    // Number of rows, -1 when the table cannot be read.
+    std::int32_t GetRecordCount();
+
+    // Inserts one sample taken at `taken` (local time, to the second); ID
+    // stays NULL. False on failure: the window shows "DB Error: " +
+    // errorText().
+    bool insertSample(const Reading &reading, const QDateTime &taken);
+
+    // Empties the table ("DELETE FROM SampleRecords;"); the outcome is not
+    // looked at, as nothing can be done about it.
+    void deleteAll();
+
+    // The rows of one chart page in time order: SECONDS from
+    // (Page - 1) * DataCount * RecordInterval to Page * DataCount *
+    // RecordInterval, both ends included, so a sample on a boundary is on
+    // both pages. ACDC is not selected. Empty when the query fails.
+    std::vector<SampleRecord> pageRecords(std::int32_t Page, std::int32_t DataCount,
+                                          std::int32_t RecordInterval);
+    // The page query's text. The bounds are computed in 64 bits and clamp
+    // at its limits, since DataCount comes from the settings file.
+    static QByteArray pageQuery(std::int32_t Page, std::int32_t DataCount,
+                                std::int32_t RecordInterval);
+
+    // Every row in time order with SECONDS and ACDC (RecordingSql). Empty
+    // when the query fails.
+    std::vector<SampleRecord> recordingRecords();
+
+    // Changes whenever the rows may have changed; equal values mean the
+    // same rows, so a view can skip rebuilding.
+    std::uint64_t revision() const { return mRevision; }
+
+    // The connection, for reading SelectAllSql in the exports and for
+    // measurements; writes must go through the functions above so that
+    // revision() stays true.
+    SqliteDatabase &database() { return mDatabase; }
+
+private:
+    std::vector<SampleRecord> runRecordQuery(SqliteStatement &statement, bool withAcdc);
+
+    SqliteDatabase mDatabase;
+    SqliteStatement mInsert;
+    SqliteStatement mCount;
+    SqliteStatement mRecording;
+    SqliteStatement mPage;
+    QByteArray mPageSql;
+    std::uint64_t mRevision = 0;
+};
+
+} // namespace metrolog

@@ -1,0 +1,119 @@
+#include "store/Recorder.h"
+
+#include "meter/Reading.h"
+#include "store/Clock.h"
+#include "store/RecordStore.h"
+
+#include <QByteArray>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <limits>
+
+namespace metrolog {
+
+namespace {
+
+// The leading decimal number of a text ("2.9s" gives 2.9), 0 without one.
+double leadingNumber(const QString &text)
+{
+    const QByteArray latin = text.toLatin1();
+    int end = 0;
+    while (end < latin.size() && (latin[end] == ' ' || latin[end] == '\t'))
+        ++end;
+    const int start = end;
+    if (end < latin.size() && (latin[end] == '+' || latin[end] == '-'))
+        ++end;
+    int digits = 0;
+    for (; end < latin.size() && std::isdigit(static_cast<unsigned char>(latin[end])); ++end)
+        ++digits;
+    if (end < latin.size() && latin[end] == '.') {
+        ++end;
+        for (; end < latin.size() && std::isdigit(static_cast<unsigned char>(latin[end])); ++end)
+            ++digits;
+    }
+    if (digits == 0)
+        return 0.0;
+    return latin.mid(start, end - start).toDouble();
+}
+
+} // namespace
+
+Recorder::Recorder(RecordStore &store, const Clock &clock) : mStore(store), mClock(clock) {}
+
+RecordingControls Recorder::controls() const
+{
+    RecordingControls controls;
+    controls.startEnabled = !mState.Record;
+    controls.clearAndSaveEnabled = !mState.Record;
+    controls.intervalReadOnly = mState.Record;
+    controls.timerOn = mState.Record;
+    // Held at the timer's 32-bit limit, some 24 days.
+    controls.timerPeriodMs = static_cast<std::int32_t>(
+        std::min<std::int64_t>(std::int64_t(mState.RecordInterval) * 1000,
+                               std::numeric_limits<std::int32_t>::max()));
+    return controls;
+}
+
+QString Recorder::RecordValue(const Reading &reading)
+{
+    if (mStore.GetRecordCount() >= mState.MaxRecords)
+        return QString();
+    if (!mStore.insertSample(reading, mClock.now()))
+        return QStringLiteral("DB Error: ") + mStore.errorText();
+    return QString();
+}
+
+RecordingUpdate Recorder::Start(bool Connected, const Reading &reading)
+{
+    RecordingUpdate update;
+    if (!Connected || mStore.GetRecordCount() >= mState.MaxRecords)
+        return update;
+    mStore.deleteAll();
+    mState.Record = true;
+    const double limit = static_cast<double>(mState.MaxCounts) * reading.UT_Multiply;
+    mState.LineRangeMin = -limit;
+    mState.LineRangeMax = limit;
+    mState.RecordInterval = mState.Interval;
+    mState.Page = 1;
+    update.message = RecordValue(reading);
+    update.accepted = true;
+    update.controls = controls();
+    return update;
+}
+
+RecordingUpdate Recorder::Stop()
+{
+    mState.Record = false;
+    RecordingUpdate update;
+    update.accepted = true;
+    update.controls = controls();
+    return update;
+}
+
+RecordingUpdate Recorder::Clear()
+{
+    RecordingUpdate update;
+    if (mState.Record)
+        return update;
+    mStore.deleteAll();
+    mState.Page = 1;
+    update.accepted = true;
+    update.controls = controls();
+    return update;
+}
+
+std::optional<QString> Recorder::SetIntervalText(const QString &text)
+{
+    const double number = std::trunc(leadingNumber(text));
+    if (number < 1.0) {
+        mState.Interval = 1;
+        return QStringLiteral("1");
+    }
+    const double largest = std::numeric_limits<std::int32_t>::max();
+    mState.Interval = static_cast<std::int32_t>(number > largest ? largest : number);
+    return std::nullopt;
+}
+
+} // namespace metrolog

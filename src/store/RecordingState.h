@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+
+namespace metrolog {
+
+// The recording and chart properties of the main window. The Recorder owns
+// one; the chart and its paging and range buttons read and change it
+// through Recorder::state(). Initial values are those the window starts
+// with; the window replaces MaxRecords, DataCount, MaxCounts and the limits
+// from the settings file when it opens.
+struct RecordingState
+{
+    // A recording runs.
+    bool Record = false;
+    // Interval last typed into txtInterval, in seconds; always 1 or more.
+    std::int32_t Interval = 1;
+    // Interval of the running (or last) recording, copied from Interval at
+    // start.
+    std::int32_t RecordInterval = 1;
+    // Most rows the store takes.
+    std::int32_t MaxRecords = 20000;
+    // Chart page, normally 1 or more; set to 1 by start and clear.
+    std::int32_t Page = 1;
+    // Samples per chart page.
+    std::int32_t DataCount = 100;
+    // Full scale of the value axis in counts.
+    std::int32_t MaxCounts = 20000;
+    // Value axis limits; LineRangeMin is always -LineRangeMax.
+    double LineRangeMax = 20000 * 0.01;
+    double LineRangeMin = -20000 * 0.01;
+};
+
+} // namespace metrolog

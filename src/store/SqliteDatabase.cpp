@@ -1,0 +1,91 @@
+#include "store/SqliteDatabase.h"
+
+#include "store/SqliteStatement.h"
+
+#include <sqlite3.h>
+
+#include <utility>
+
+namespace metrolog {
+
+SqliteDatabase::~SqliteDatabase()
+{
+    close();
+}
+
+SqliteDatabase::SqliteDatabase(SqliteDatabase &&other) noexcept
+    : mHandle(std::exchange(other.mHandle, nullptr)), mOpenError(std::move(other.mOpenError))
+{
+}
+
+SqliteDatabase &SqliteDatabase::operator=(SqliteDatabase &&other) noexcept
+{
+    if (this != &other) {
+        close();
+        mHandle = std::exchange(other.mHandle, nullptr);
+        mOpenError = std::move(other.mOpenError);
+    }
+    return *this;
+}
+
+bool SqliteDatabase::open(const QString &location)
+{
+    close();
+    mOpenError.clear();
+    sqlite3 *handle = nullptr;
+    const int rc = sqlite3_open_v2(location.toUtf8().constData(), &handle,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        // Without a handle SQLite could not even allocate one.
+        mOpenError = handle ? QString::fromUtf8(sqlite3_errmsg(handle))
+                            : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close(handle);
+        return false;
+    }
+    mHandle = handle;
+    return true;
+}
+
+bool SqliteDatabase::close()
+{
+    if (!mHandle)
+        return true;
+    // close_v2 cannot fail for unfinalized statements; it defers instead.
+    const int rc = sqlite3_close_v2(mHandle);
+    mHandle = nullptr;
+    return rc == SQLITE_OK;
+}
+
+bool SqliteDatabase::exec(const char *sql)
+{
+    if (!mHandle)
+        return false;
+    return sqlite3_exec(mHandle, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+SqliteStatement SqliteDatabase::prepare(const char *sql)
+{
+    if (!mHandle)
+        return SqliteStatement();
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v3(mHandle, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr)
+        != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return SqliteStatement();
+    }
+    return SqliteStatement(statement);
+}
+
+QString SqliteDatabase::errorText() const
+{
+    if (!mHandle)
+        return mOpenError.isEmpty() ? QStringLiteral("database is not open") : mOpenError;
+    return QString::fromUtf8(sqlite3_errmsg(mHandle));
+}
+
+std::int64_t SqliteDatabase::totalChanges() const
+{
+    return mHandle ? sqlite3_total_changes64(mHandle) : 0;
+}
+
+} // namespace metrolog

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+struct sqlite3_stmt;
+
+namespace metrolog {
+
+// One compiled statement, finalized when the object goes. Made by
+// SqliteDatabase::prepare and reusable: reset() rewinds it for the next run
+// with new bindings. Bind and column indexes follow SQLite: bind parameters
+// count from 1, result columns from 0.
+class SqliteStatement
+{
+public:
+    enum class Step { Row, Done, Error };
+
+    SqliteStatement() = default;
+    explicit SqliteStatement(sqlite3_stmt *statement) : mStatement(statement) {}
+    ~SqliteStatement();
+    SqliteStatement(SqliteStatement &&other) noexcept;
+    SqliteStatement &operator=(SqliteStatement &&other) noexcept;
+    SqliteStatement(const SqliteStatement &) = delete;
+    SqliteStatement &operator=(const SqliteStatement &) = delete;
+
+    bool isValid() const { return mStatement != nullptr; }
+
+    // Row: a result row is ready for the column accessors; Done: finished;
+    // Error: see errorText(). An invalid statement gives Error.
+    Step step();
+    // Rewinds to run again; bindings stay until rebound.
+    void reset();
+
+    bool bindNull(int index);
+    bool bindInt(int index, std::int64_t value);
+    bool bindDouble(int index, double value);
+    bool bindText(int index, const QString &value);
+    // UTF-8 text of `size` bytes, copied by SQLite.
+    bool bindUtf8(int index, const char *text, int size);
+
+    int columnCount() const;
+    bool columnIsNull(int column) const;
+    std::int64_t columnInt64(int column) const;
+    std::int32_t columnInt(int column) const;
+    double columnDouble(int column) const;
+    QString columnText(int column) const;
+    // The column as UTF-8 bytes, valid until the next step, reset or column
+    // call on the same column; null with size 0 for NULL.
+    const char *columnUtf8(int column, int *size) const;
+
+    // SQLite's text for the statement's most recent failure.
+    QString errorText() const;
+
+private:
+    sqlite3_stmt *mStatement = nullptr;
+};
+
+} // namespace metrolog

@@ -1,0 +1,15 @@
+#include "store/SystemClock.h"
+
+#include <QTime>
+
+namespace metrolog {
+
+QDateTime SystemClock::now() const
+{
+    QDateTime current = QDateTime::currentDateTime();
+    const QTime time = current.time();
+    current.setTime(QTime(time.hour(), time.minute(), time.second()));
+    return current;
+}
+
+} // namespace metrolog

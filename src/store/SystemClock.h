@@ -1,0 +1,14 @@
+#pragma once
+
+#include "store/Clock.h"
+
+namespace metrolog {
+
+// The computer's local time, to the whole second.
+class SystemClock : public Clock
+{
+public:
+    QDateTime now() const override;
+};
+
+} // namespace metrolog
