@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace metrolog {
+
+class Picture;
+
+// The analog bar of the live display in a new width x height picture: a
+// scale of 21 black ticks over 20000 counts and a translucent grey bar of
+// the count from the left. Counts beyond 20000 fill the whole width; a
+// count of 0 or less draws no bar.
+std::unique_ptr<Picture> RenderMeter(std::int32_t count, int width, int height);
+
+} // namespace metrolog
