@@ -1,0 +1,82 @@
+#pragma once
+
+#include "FrameAssembler.h"
+#include "Reading.h"
+#include "SerialControl.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <chrono>
+#include <memory>
+
+namespace metrolog {
+
+// The link to the meter: owns the serial control Serial1, cuts what it
+// receives into frames, keeps the last complete frame in Data and supervises
+// that frames keep coming.
+//
+// Supervision (the window's Timer4_TimeOut): a repeating timer that runs from
+// construction; when it fires TimeOut becomes true and stays true until the
+// next complete frame, which clears it and restarts the period. The window
+// switches it off while no port is open and on again after a successful open.
+//
+// Frames are assembled whenever Serial1 reports data, whatever Connected
+// says; Connected only records that the last attempt to open a port
+// succeeded, and stays true when the meter stops sending.
+class MeterLink : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr std::chrono::milliseconds DefaultSupervisionPeriod{1500};
+
+    explicit MeterLink(std::unique_ptr<SerialControl> serial,
+                       std::chrono::milliseconds supervisionPeriod = DefaultSupervisionPeriod,
+                       QObject *parent = nullptr);
+    ~MeterLink() override;
+
+    SerialControl &Serial1() { return *mSerial; }
+
+    bool Connected() const { return mConnected; }
+    void setConnected(bool connected) { mConnected = connected; }
+
+    bool TimeOut() const { return mTimeOut; }
+    void setTimeOut(bool timeOut) { mTimeOut = timeOut; }
+
+    // The last complete frame: the low four bits of its 11 characters. All
+    // zero until the first frame and after resetFrame().
+    const MeterFrame &Data() const { return mData; }
+
+    // The characters received since the last complete frame (the start of
+    // the next one); empty right after a frame.
+    QString ReceiveBuffer() const { return mAssembler.pending(); }
+
+    // Empties the receive buffer and zeroes Data, as when the window opens.
+    void resetFrame();
+
+    void startSupervision();
+    void stopSupervision();
+    bool supervisionActive() const { return mTimer4.isActive(); }
+
+public slots:
+    // Reads what Serial1 has waiting and takes every frame it completes, in
+    // order: each is copied into Data, clears TimeOut, restarts the
+    // supervision period and is announced by frameReceived(), so a listener
+    // sees every frame and Data ends with the newest.
+    void Serial1_DataAvailable();
+    void Timer4_TimeOut_Action();
+
+signals:
+    void frameReceived();
+
+private:
+    std::unique_ptr<SerialControl> mSerial;
+    FrameAssembler mAssembler;
+    MeterFrame mData{};
+    bool mConnected = false;
+    bool mTimeOut = false;
+    QTimer mTimer4;
+};
+
+} // namespace metrolog

@@ -1,0 +1,78 @@
+#include "EventLoopWait.h"
+#include "MeterFrameBytes.h"
+#include "PtyMeterSimulator.h"
+#include "meter/MeterLink.h"
+#include "meter/QtPortList.h"
+#include "meter/QtSerialControl.h"
+#include "meter/SerialErrorText.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace metrolog {
+namespace {
+
+using namespace std::chrono_literals;
+
+MeterFrame lowBits(const QByteArray &bytes)
+{
+    MeterFrame frame{};
+    for (std::size_t i = 0; i < frame.size(); ++i)
+        frame[i] = static_cast<std::uint8_t>(bytes.at(static_cast<qsizetype>(i)) & 15);
+    return frame;
+}
+
+// The simulated meter, opened through the production serial layer as the
+// program opens a real one.
+TEST(MeterLinkOnPseudoTerminal, ReceivesTheFramesSentAndTimesOutWhenTheMeterVanishes)
+{
+    PtyMeterSimulator meter;
+    ASSERT_TRUE(meter.open()) << meter.errorText().toStdString();
+
+    const std::optional<SerialPortEntry> port = QtPortList().FindByDeviceName(meter.devicePath());
+    ASSERT_TRUE(port.has_value());
+    EXPECT_EQ(port->InputDriverName, meter.devicePath());
+    EXPECT_EQ(port->OutputDriverName, meter.devicePath());
+
+    MeterLink link(std::make_unique<QtSerialControl>(), 200ms);
+    link.Serial1().setSerialPort(*port);
+    ASSERT_TRUE(link.Serial1().Open()) << link.Serial1().LastErrorText().toStdString();
+    EXPECT_EQ(link.Serial1().LastErrorCode(), 0);
+    link.setConnected(true);
+
+    std::vector<MeterFrame> seen;
+    QObject::connect(&link, &MeterLink::frameReceived, [&] { seen.push_back(link.Data()); });
+
+    const QByteArray a = meterFrameBytes(countDigits(12345), 4, 1, 0, 1);
+    const QByteArray b = meterFrameBytes(OverloadDigits, 5, 4, 0, 1);
+    const QByteArray c = meterFrameBytes(countDigits(7), 2, 12, 0, 5);
+    // Starts mid-frame, as when the program opens the port while the meter
+    // is already sending.
+    ASSERT_TRUE(meter.send(a.mid(4) + a + b.left(6)));
+    ASSERT_TRUE(waitUntil([&] { return seen.size() >= 1; }, 2s));
+    ASSERT_TRUE(meter.send(b.mid(6) + c));
+    ASSERT_TRUE(waitUntil([&] { return seen.size() >= 3; }, 2s));
+    EXPECT_EQ(seen, (std::vector<MeterFrame>{lowBits(a), lowBits(b), lowBits(c)}));
+    EXPECT_FALSE(link.TimeOut());
+
+    meter.close();
+    EXPECT_TRUE(waitUntil([&] { return link.TimeOut(); }, 2s));
+    EXPECT_TRUE(link.Connected());
+    EXPECT_EQ(seen.size(), 3u);
+    // The hung-up device is closed rather than polled without end.
+    EXPECT_TRUE(waitUntil([&] { return !link.Serial1().isOpen(); }, 2s));
+}
+
+TEST(QtSerialControl, MissingDeviceIsPortNotFound)
+{
+    QtSerialControl control;
+    const QString missing = QStringLiteral("/dev/metrolog-no-such-device");
+    control.setSerialPort({missing, missing, missing});
+    EXPECT_FALSE(control.Open());
+    EXPECT_EQ(control.LastErrorCode(), SerialPortNotFound);
+    EXPECT_EQ(control.LastErrorText(), QStringLiteral("Port Not Found"));
+    EXPECT_FALSE(QtPortList().FindByDeviceName(missing).has_value());
+}
+
+} // namespace
+} // namespace metrolog

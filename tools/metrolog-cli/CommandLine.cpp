@@ -1,0 +1,55 @@
+#include "CommandLine.h"
+
+namespace metrolog {
+
+CommandLine::CommandLine(const QStringList &arguments, const std::set<QString> &optionsWithValue)
+{
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (!argument.startsWith(QLatin1String("--"))) {
+            mOperands.append(argument);
+            continue;
+        }
+        const int equals = argument.indexOf(QLatin1Char('='));
+        const QString name = argument.mid(2, equals < 0 ? -1 : equals - 2);
+        if (optionsWithValue.count(name) == 0) {
+            mError = QStringLiteral("unknown option %1").arg(argument.left(equals < 0 ? -1 : equals));
+            return;
+        }
+        if (equals >= 0) {
+            mOptions[name] = argument.mid(equals + 1);
+        } else if (i + 1 < arguments.size()) {
+            mOptions[name] = arguments.at(++i);
+        } else {
+            mError = QStringLiteral("option --%1 needs a value").arg(name);
+            return;
+        }
+    }
+}
+
+std::optional<QString> CommandLine::option(const QString &name) const
+{
+    const auto found = mOptions.find(name);
+    if (found == mOptions.end())
+        return std::nullopt;
+    return found->second;
+}
+
+std::optional<long long> CommandLine::number(const QString &name, long long fallback, long long minimum)
+{
+    const std::optional<QString> text = option(name);
+    if (!text)
+        return fallback;
+    bool ok = false;
+    const long long value = text->toLongLong(&ok);
+    if (!ok || value < minimum) {
+        mError = QStringLiteral("option --%1 needs a whole number of at least %2, not \"%3\"")
+                     .arg(name)
+                     .arg(minimum)
+                     .arg(*text);
+        return std::nullopt;
+    }
+    return value;
+}
+
+} // namespace metrolog

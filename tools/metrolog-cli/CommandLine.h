@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <map>
+#include <optional>
+#include <set>
+
+namespace metrolog {
+
+// The options and operands of one subcommand: "--name VALUE" or
+// "--name=VALUE" for the options it knows, everything else an operand ("-"
+// included). Unknown options and missing values make it invalid, with a
+// one-line error.
+class CommandLine
+{
+public:
+    CommandLine(const QStringList &arguments, const std::set<QString> &optionsWithValue);
+
+    bool isValid() const { return mError.isEmpty(); }
+    QString error() const { return mError; }
+
+    std::optional<QString> option(const QString &name) const;
+    const QStringList &operands() const { return mOperands; }
+
+    // The option as a whole number of at least minimum, fallback when it is
+    // absent; nothing (and error() set) when it is not such a number.
+    std::optional<long long> number(const QString &name, long long fallback, long long minimum);
+
+private:
+    std::map<QString, QString> mOptions;
+    QStringList mOperands;
+    QString mError;
+};
+
+} // namespace metrolog

@@ -1,0 +1,125 @@
+#include "CommandLine.h"
+#include "Commands.h"
+#include "StopSignal.h"
+#include "meter/FrameAssembler.h"
+#include "meter/FrameDecoder.h"
+#include "meter/MeasurementTexts.h"
+#include "meter/MeterLink.h"
+#include "meter/QtPortList.h"
+#include "meter/QtSerialControl.h"
+#include "meter/ValueText.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTimer>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace metrolog {
+
+namespace {
+
+// The meter's display shows up to 20000 counts before it reads overload.
+constexpr long long DefaultMaxCounts = 20000;
+
+// value, unit, coupling and range mode, tab-separated.
+QString readingLine(const MeterFrame &frame, long long maxCounts)
+{
+    const Reading r = DecodeStream(frame);
+    const QString value = r.UT_Digits > maxCounts ? QStringLiteral("OL")
+                                                  : valueText(r.UT_Digits * r.UT_Sign * r.UT_Multiply);
+    return value + QLatin1Char('\t') + GetUNITtxt(r.UT_Unit, r.UT_Range, r.UT_AUTO) + QLatin1Char('\t')
+        + GetACDCtxt(r.UT_ACDC) + QLatin1Char('\t') + GetAUTOtxt(r.UT_AUTO) + QLatin1Char('\n');
+}
+
+void print(const QString &line)
+{
+    const QByteArray bytes = line.toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
+}
+
+bool isCharacterDevice(const QString &path)
+{
+    struct stat info {};
+    return stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISCHR(info.st_mode);
+}
+
+int decodeFile(const QString &path, long long maxCounts)
+{
+    const bool standardInput = path == QLatin1String("-");
+    // Plain reads rather than a buffered stream, so that lines from a pipe
+    // appear as their frames arrive.
+    const int fd = standardInput ? STDIN_FILENO : ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0)
+        return reportError(QStringLiteral("cannot open %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+
+    FrameAssembler assembler;
+    char buffer[4096];
+    int status = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            status = reportError(QStringLiteral("cannot read %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+            break;
+        }
+        if (n == 0)
+            break;
+        for (const MeterFrame &frame : assembler.append(QString::fromLatin1(buffer, n)))
+            print(readingLine(frame, maxCounts));
+        std::fflush(stdout);
+    }
+    if (!standardInput)
+        ::close(fd);
+    return status;
+}
+
+int decodeSerialPort(const QString &device, long long maxCounts)
+{
+    const std::optional<SerialPortEntry> port = QtPortList().FindByDeviceName(device);
+    if (!port)
+        return reportError(QStringLiteral("no serial port %1").arg(device));
+    MeterLink link(std::make_unique<QtSerialControl>());
+    link.stopSupervision();
+    link.Serial1().setSerialPort(*port);
+    if (!link.Serial1().Open())
+        return reportError(QStringLiteral("cannot open the serial port %1: %2").arg(device, link.Serial1().LastErrorText()));
+
+    QObject::connect(&link, &MeterLink::frameReceived, [&link, maxCounts] {
+        print(readingLine(link.Data(), maxCounts));
+        std::fflush(stdout);
+    });
+    installStopSignalHandlers();
+    QTimer stopPoll;
+    QObject::connect(&stopPoll, &QTimer::timeout, [] {
+        if (stopRequested())
+            QCoreApplication::quit();
+    });
+    stopPoll.start(50);
+    QCoreApplication::exec();
+    link.Serial1().Close();
+    return 0;
+}
+
+} // namespace
+
+int runDecode(const QStringList &arguments)
+{
+    CommandLine line(arguments, {QStringLiteral("max-counts")});
+    const auto maxCounts = line.number(QStringLiteral("max-counts"), DefaultMaxCounts, 0);
+    if (!line.isValid())
+        return reportError(line.error(), 2);
+    if (line.operands().size() > 1)
+        return reportError(QStringLiteral("unexpected argument \"%1\"").arg(line.operands().at(1)), 2);
+    const QString source = line.operands().value(0, QStringLiteral("-"));
+    if (source != QLatin1String("-") && isCharacterDevice(source))
+        return decodeSerialPort(source, *maxCounts);
+    return decodeFile(source, *maxCounts);
+}
+
+} // namespace metrolog
