@@ -1,0 +1,337 @@
+#include "CaseName.h"
+#include "meter/Reading.h"
+#include "store/RecordExporter.h"
+#include "store/RecordStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+namespace metrolog {
+namespace {
+
+const QDateTime Start(QDate(2026, 3, 1), QTime(10, 0, 0));
+
+Reading reading(int acdc, int digits, int unit, int range, double sign, double multiply, int status)
+{
+    Reading r;
+    r.UT_ACDC = acdc;
+    r.UT_Digits = digits;
+    r.UT_Unit = unit;
+    r.UT_Range = range;
+    r.UT_Sign = sign;
+    r.UT_Multiply = multiply;
+    r.UT_AUTO = status;
+    return r;
+}
+
+const std::vector<Reading> ThreeReadings = {
+    reading(2, 12345, 1, 1, -1.0, 0.001, 1),  // DC volts, auto range
+    reading(1, 12345, 7, 0, 1.0, 0.0001, 2),  // AC microamps, manual range
+    reading(0, 215, 6, 0, 1.0, 0.1, 0),       // degrees Celsius, no coupling
+};
+
+const std::string TabText = "DATE\tACDC\tVALUE\tUNIT\tAUTO\n"
+                            "2026-03-01 10:00:00\tDC\t-12.345\tV=\tAUTO\n"
+                            "2026-03-01 10:00:01\tAC\t1.2345\t\xC2\xB5" "A\tMAN\n"
+                            "2026-03-01 10:00:02\t\t21.5\t\xC2\xB0" "C\t\n";
+const std::string CsvText = "DATE;ACDC;VALUE;UNIT;AUTO\n"
+                            "2026-03-01 10:00:00;DC;-12.345;V=;AUTO\n"
+                            "2026-03-01 10:00:01;AC;1.2345;\xC2\xB5" "A;MAN\n"
+                            "2026-03-01 10:00:02;;21.5;\xC2\xB0" "C;\n";
+
+enum class Written { Nothing, TabText, Csv, Database };
+
+class RecordExporterTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        ASSERT_TRUE(store.open());
+    }
+
+    void fill(const std::vector<Reading> &readings)
+    {
+        for (std::size_t i = 0; i < readings.size(); ++i)
+            ASSERT_TRUE(store.insertSample(readings[i], Start.addSecs(int(i))));
+    }
+
+    QString path(const QString &name) const { return folder.filePath(name); }
+
+    static std::string contents(const QString &file)
+    {
+        QFile in(file);
+        if (!in.open(QIODevice::ReadOnly))
+            return "<missing>";
+        return in.readAll().toStdString();
+    }
+
+    static void write(const QString &file, const QByteArray &bytes)
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_EQ(out.write(bytes), bytes.size());
+    }
+
+    static Written kind(const QString &file)
+    {
+        const std::string bytes = contents(file);
+        if (bytes == "<missing>")
+            return Written::Nothing;
+        if (bytes.rfind("SQLite format 3", 0) == 0)
+            return Written::Database;
+        if (bytes.rfind("DATE;", 0) == 0)
+            return Written::Csv;
+        return bytes.rfind("DATE\t", 0) == 0 ? Written::TabText : Written::Nothing;
+    }
+
+    QStringList folderEntries() const
+    {
+        return QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    QTemporaryDir folder;
+    RecordStore store;
+    QStringList messages;
+    RecordExporter exporter{store, [this](const QString &message) { messages << message; }};
+};
+
+struct TextCase
+{
+    const char *name;
+    int format;
+    const char *file;
+    std::string expected;
+};
+
+class TextExport : public RecordExporterTest, public ::testing::WithParamInterface<TextCase> {};
+
+TEST_P(TextExport, WritesTheExactBytes)
+{
+    const TextCase &c = GetParam();
+    fill(ThreeReadings);
+    EXPECT_EQ(exporter.SaveTXT(c.format, path(c.file)), 3) << c.name;
+    EXPECT_EQ(contents(path(c.file)), c.expected) << c.name;
+    EXPECT_TRUE(messages.isEmpty()) << c.name;
+    EXPECT_EQ(folderEntries(), QStringList{c.file}) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TextExport,
+                         ::testing::Values(TextCase{"tab separated", 1, "out.txt", TabText},
+                                           TextCase{"CSV", 2, "out.csv", CsvText}),
+                         caseName<TextCase>);
+
+TEST_F(RecordExporterTest, AnEmptyStoreLeavesTheHeaderAlone)
+{
+    EXPECT_EQ(exporter.SaveTXT(2, path("empty.csv")), 0);
+    EXPECT_EQ(contents(path("empty.csv")), "DATE;ACDC;VALUE;UNIT;AUTO\n");
+}
+
+TEST_F(RecordExporterTest, DatabaseExportCopiesTheRawColumns)
+{
+    fill(ThreeReadings);
+    EXPECT_EQ(exporter.SaveDB(path("out.db")), 3);
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(folderEntries(), QStringList{"out.db"});
+
+    SqliteDatabase copy;
+    ASSERT_TRUE(copy.open(path("out.db")));
+    SqliteStatement schema = copy.prepare("SELECT sql FROM sqlite_master WHERE type = 'table';");
+    ASSERT_EQ(schema.step(), SqliteStatement::Step::Row);
+    EXPECT_EQ(schema.columnText(0).toStdString(),
+              "CREATE TABLE Records (ID INT PRIMARY KEY, SDATE Date, ACDC INT, DIGITS INT, UNIT INT, "
+              "RANGE INT, SIGN Number, MULTIPLY Number, AUTO INT)");
+    EXPECT_EQ(schema.step(), SqliteStatement::Step::Done);
+
+    SqliteStatement rows = copy.prepare(
+        "SELECT ID, SDATE, ACDC, DIGITS, UNIT, RANGE, SIGN, MULTIPLY, AUTO, typeof(SDATE), "
+        "typeof(MULTIPLY) FROM Records;");
+    for (std::size_t i = 0; i < ThreeReadings.size(); ++i) {
+        const Reading &r = ThreeReadings[i];
+        ASSERT_EQ(rows.step(), SqliteStatement::Step::Row) << i;
+        EXPECT_TRUE(rows.columnIsNull(0)) << i;
+        EXPECT_EQ(rows.columnText(1), Start.addSecs(int(i)).toString("yyyy-MM-dd HH:mm:ss")) << i;
+        EXPECT_EQ(rows.columnInt(2), r.UT_ACDC) << i;
+        EXPECT_EQ(rows.columnInt(3), r.UT_Digits) << i;
+        EXPECT_EQ(rows.columnInt(4), r.UT_Unit) << i;
+        EXPECT_EQ(rows.columnInt(5), r.UT_Range) << i;
+        EXPECT_EQ(rows.columnDouble(6), r.UT_Sign) << i;
+        EXPECT_EQ(rows.columnDouble(7), r.UT_Multiply) << i;
+        EXPECT_EQ(rows.columnInt(8), r.UT_AUTO) << i;
+        EXPECT_EQ(rows.columnText(9).toStdString(), "text") << i;
+        EXPECT_EQ(rows.columnText(10).toStdString(), "real") << i;
+    }
+    EXPECT_EQ(rows.step(), SqliteStatement::Step::Done);
+}
+
+TEST_F(RecordExporterTest, DatabaseExportReplacesAnExistingFile)
+{
+    fill(ThreeReadings);
+    ASSERT_EQ(exporter.SaveDB(path("out.db")), 3);
+    write(path("notes.db"), "not a database at all");
+    store.deleteAll();
+    fill({ThreeReadings[1]});
+
+    for (const char *name : {"out.db", "notes.db"}) {
+        EXPECT_EQ(exporter.SaveDB(path(name)), 1) << name;
+        SqliteDatabase copy;
+        ASSERT_TRUE(copy.open(path(name)));
+        SqliteStatement count = copy.prepare("SELECT count(*), max(UNIT) FROM Records;");
+        ASSERT_EQ(count.step(), SqliteStatement::Step::Row) << name;
+        EXPECT_EQ(count.columnInt(0), 1) << name;
+        EXPECT_EQ(count.columnInt(1), 7) << name;
+    }
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(RecordExporterTest, DatabaseExportOfAnEmptyStoreHoldsTheEmptyTable)
+{
+    EXPECT_EQ(exporter.SaveDB(path("empty.db")), 0);
+    SqliteDatabase copy;
+    ASSERT_TRUE(copy.open(path("empty.db")));
+    SqliteStatement count = copy.prepare("SELECT count(*) FROM Records;");
+    ASSERT_EQ(count.step(), SqliteStatement::Step::Row);
+    EXPECT_EQ(count.columnInt(0), 0);
+}
+
+struct DispatchCase
+{
+    const char *name;
+    const char *file;
+    int result;
+    Written written;
+};
+
+class Dispatch : public RecordExporterTest, public ::testing::WithParamInterface<DispatchCase> {};
+
+TEST_P(Dispatch, FollowsTheLastCharactersOfTheName)
+{
+    const DispatchCase &c = GetParam();
+    fill(ThreeReadings);
+    EXPECT_EQ(exporter.Save(path(c.file)), c.result) << c.name;
+    EXPECT_EQ(kind(path(c.file)), c.written) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Dispatch,
+    ::testing::Values(DispatchCase{"upper case TXT", "DATA.TXT", 3, Written::TabText},
+                      DispatchCase{"csv", "data.csv", 3, Written::Csv},
+                      DispatchCase{"db without a dot", "mydb", 3, Written::Database},
+                      DispatchCase{"upper case DB", "DATA.DB", 3, Written::Database},
+                      DispatchCase{"no extension", "DataFile", 0, Written::Nothing}),
+    caseName<DispatchCase>);
+
+TEST_F(RecordExporterTest, AMissingFolderCannotBeWritten)
+{
+    fill(ThreeReadings);
+    const QString csv = path("missing/out.csv");
+    const QString db = path("missing/out.db");
+    EXPECT_EQ(exporter.Save(csv), -1);
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(exporter.Save(db), -1);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith("Database error: ")) << messages[0].toStdString();
+    EXPECT_GT(messages[0].size(), QString("Database error: ").size());
+    EXPECT_EQ(RecordExporter::ResultMessage(-1, db).toStdString(), "ERROR: Couldn't write file: out.db");
+    EXPECT_TRUE(folderEntries().isEmpty());
+}
+
+#ifdef Q_OS_LINUX
+// Makes every write beyond `bytes` in a regular file fail, as on a full
+// disk, for the life of the object.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &mOld);
+        mOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = mOld;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &mOld);
+        std::signal(SIGXFSZ, mOldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit mOld{};
+    void (*mOldHandler)(int) = nullptr;
+};
+
+struct FailedWriteCase
+{
+    const char *name;
+    const char *file;
+    int expectedMessages;
+};
+
+class FailedWrite : public RecordExporterTest, public ::testing::WithParamInterface<FailedWriteCase> {};
+
+TEST_P(FailedWrite, ReportsFailureAndKeepsTheEarlierFile)
+{
+    const FailedWriteCase &c = GetParam();
+    std::vector<Reading> many(5000, ThreeReadings[1]);
+    fill(many);
+    write(path(c.file), "earlier export");
+
+    int result = 0;
+    {
+        FileSizeLimit limit(16 * 1024);
+        result = exporter.Save(path(c.file));
+    }
+    EXPECT_EQ(result, -1) << c.name;
+    EXPECT_EQ(contents(path(c.file)), "earlier export") << c.name;
+    EXPECT_EQ(folderEntries(), QStringList{c.file}) << c.name;
+    ASSERT_EQ(messages.size(), c.expectedMessages) << c.name;
+    for (const QString &message : messages)
+        EXPECT_TRUE(message.startsWith("DB Error: ")) << message.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FailedWrite,
+                         ::testing::Values(FailedWriteCase{"tab separated", "full.txt", 0},
+                                           FailedWriteCase{"CSV", "full.csv", 0},
+                                           FailedWriteCase{"database", "full.db", 1}),
+                         caseName<FailedWriteCase>);
+#endif
+
+struct MessageCase
+{
+    const char *name;
+    int result;
+    const char *expected;
+};
+
+class ResultMessage : public ::testing::TestWithParam<MessageCase> {};
+
+TEST_P(ResultMessage, NamesTheFileWithoutItsFolder)
+{
+    const MessageCase &c = GetParam();
+    EXPECT_EQ(RecordExporter::ResultMessage(c.result, "/home/user/Desktop/DataFile.csv").toStdString(),
+              c.expected) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ResultMessage,
+    ::testing::Values(MessageCase{"written", 3, "3 data records written to DataFile.csv"},
+                      MessageCase{"nothing", 0, "ERROR: No data records to be written to DataFile.csv"},
+                      MessageCase{"failed", -1, "ERROR: Couldn't write file: DataFile.csv"}),
+    caseName<MessageCase>);
+
+} // namespace
+} // namespace metrolog

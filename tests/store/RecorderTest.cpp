@@ -1,0 +1,247 @@
+#include "CaseName.h"
+#include "ManualClock.h"
+#include "meter/Reading.h"
+#include "store/RecordStore.h"
+#include "store/Recorder.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace metrolog {
+namespace {
+
+const QDateTime Start(QDate(2026, 3, 1), QTime(23, 0, 0));
+
+Reading milliamps()
+{
+    Reading reading;
+    reading.UT_Unit = 8;
+    reading.UT_Range = 1;
+    reading.UT_ACDC = 2;
+    reading.UT_AUTO = 1;
+    reading.UT_Digits = 4321;
+    reading.UT_Sign = -1.0;
+    reading.UT_Multiply = 0.01;
+    return reading;
+}
+
+class RecorderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(store.open()); }
+
+    void fill(int rows)
+    {
+        for (int i = 0; i < rows; ++i)
+            ASSERT_TRUE(store.insertSample(reading, Start.addSecs(-1000 + i)));
+    }
+
+    RecordStore store;
+    ManualClock clock{Start};
+    Recorder recorder{store, clock};
+    Reading reading = milliamps();
+};
+
+TEST_F(RecorderTest, StartTakesTheFirstSampleAtOnceAndEachPeriodOneMore)
+{
+    recorder.SetIntervalText(QStringLiteral("5"));
+    recorder.state().Page = 4;
+    recorder.state().MaxCounts = 20000;
+    const RecordingUpdate update = recorder.Start(true, reading);
+
+    ASSERT_TRUE(update.accepted);
+    EXPECT_TRUE(update.message.isEmpty());
+    EXPECT_FALSE(update.controls.startEnabled);
+    EXPECT_FALSE(update.controls.clearAndSaveEnabled);
+    EXPECT_TRUE(update.controls.intervalReadOnly);
+    EXPECT_TRUE(update.controls.timerOn);
+    EXPECT_EQ(update.controls.timerPeriodMs, 5000);
+    EXPECT_TRUE(recorder.state().Record);
+    EXPECT_EQ(recorder.state().RecordInterval, 5);
+    EXPECT_EQ(recorder.state().Page, 1);
+    EXPECT_DOUBLE_EQ(recorder.state().LineRangeMax, 200.0);
+    EXPECT_DOUBLE_EQ(recorder.state().LineRangeMin, -200.0);
+    EXPECT_EQ(store.GetRecordCount(), 1);
+
+    // Three hours, across midnight, one timer period at a time.
+    const int periods = 3 * 3600 / 5;
+    for (int i = 0; i < periods; ++i) {
+        clock.advance(5);
+        ASSERT_TRUE(recorder.RecordValue(reading).isEmpty());
+    }
+    const std::vector<SampleRecord> rows = store.recordingRecords();
+    ASSERT_EQ(rows.size(), std::size_t(periods + 1));
+    EXPECT_EQ(rows.front().SECONDS, 0);
+    EXPECT_EQ(rows[1].SECONDS, 5);
+    EXPECT_EQ(rows.back().SECONDS, 3 * 3600);
+    EXPECT_EQ(rows.back().SDATE.toStdString(), "2026-03-02 02:00:00");
+    EXPECT_DOUBLE_EQ(rows.back().value(), -43.21);
+}
+
+TEST_F(RecorderTest, StartDiscardsTheEarlierRecording)
+{
+    fill(7);
+    ASSERT_TRUE(recorder.Start(true, reading).accepted);
+    const std::vector<SampleRecord> rows = store.recordingRecords();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].SDATE.toStdString(), "2026-03-01 23:00:00");
+}
+
+TEST_F(RecorderTest, AFullStoreDropsSamplesButKeepsRecording)
+{
+    recorder.state().MaxRecords = 3;
+    ASSERT_TRUE(recorder.Start(true, reading).accepted);
+    for (int i = 0; i < 5; ++i) {
+        clock.advance(1);
+        EXPECT_TRUE(recorder.RecordValue(reading).isEmpty());
+    }
+    EXPECT_EQ(store.GetRecordCount(), 3);
+    EXPECT_TRUE(recorder.state().Record);
+    EXPECT_TRUE(recorder.controls().timerOn);
+}
+
+struct RefusedStartCase
+{
+    const char *name;
+    bool connected;
+    std::int32_t maxRecords;
+    int rows;
+};
+
+class RefusedStart : public RecorderTest, public ::testing::WithParamInterface<RefusedStartCase> {};
+
+TEST_P(RefusedStart, ChangesNothing)
+{
+    const RefusedStartCase &c = GetParam();
+    fill(c.rows);
+    recorder.state().MaxRecords = c.maxRecords;
+    recorder.state().Page = 3;
+    const std::uint64_t revision = store.revision();
+
+    EXPECT_FALSE(recorder.Start(c.connected, reading).accepted) << c.name;
+    EXPECT_FALSE(recorder.state().Record) << c.name;
+    EXPECT_EQ(recorder.state().Page, 3) << c.name;
+    EXPECT_EQ(store.revision(), revision) << c.name;
+    EXPECT_TRUE(recorder.controls().startEnabled) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedStart,
+    ::testing::Values(RefusedStartCase{"meter not connected", false, 100, 2},
+                      RefusedStartCase{"store full", true, 4, 4},
+                      RefusedStartCase{"store over full", true, 4, 6},
+                      RefusedStartCase{"no records allowed", true, 0, 0}),
+    caseName<RefusedStartCase>);
+
+TEST_F(RecorderTest, AFullStoreStartsAgainAfterClear)
+{
+    recorder.state().MaxRecords = 2;
+    fill(2);
+    ASSERT_FALSE(recorder.Start(true, reading).accepted);
+    ASSERT_TRUE(recorder.Clear().accepted);
+    EXPECT_TRUE(recorder.Start(true, reading).accepted);
+    EXPECT_EQ(store.GetRecordCount(), 1);
+}
+
+TEST_F(RecorderTest, ClearWaitsForTheRecordingToStop)
+{
+    ASSERT_TRUE(recorder.Start(true, reading).accepted);
+    clock.advance(1);
+    recorder.RecordValue(reading);
+    recorder.state().Page = 2;
+
+    EXPECT_FALSE(recorder.Clear().accepted);
+    EXPECT_EQ(store.GetRecordCount(), 2);
+    EXPECT_EQ(recorder.state().Page, 2);
+
+    const RecordingUpdate stopped = recorder.Stop();
+    EXPECT_TRUE(stopped.controls.startEnabled);
+    EXPECT_TRUE(stopped.controls.clearAndSaveEnabled);
+    EXPECT_FALSE(stopped.controls.intervalReadOnly);
+    EXPECT_FALSE(stopped.controls.timerOn);
+    EXPECT_EQ(store.GetRecordCount(), 2);
+
+    EXPECT_TRUE(recorder.Clear().accepted);
+    EXPECT_EQ(store.GetRecordCount(), 0);
+    EXPECT_EQ(recorder.state().Page, 1);
+}
+
+TEST_F(RecorderTest, NoRecordHasAnId)
+{
+    ASSERT_TRUE(recorder.Start(true, reading).accepted);
+    for (int i = 0; i < 3; ++i) {
+        clock.advance(1);
+        recorder.RecordValue(reading);
+    }
+    SqliteStatement withId = store.database().prepare(
+        "SELECT count(*) FROM SampleRecords WHERE ID IS NOT NULL;");
+    ASSERT_EQ(withId.step(), SqliteStatement::Step::Row);
+    EXPECT_EQ(withId.columnInt(0), 0);
+    EXPECT_EQ(store.GetRecordCount(), 4);
+}
+
+TEST_F(RecorderTest, AFailedInsertionIsReportedWithTheDatabaseText)
+{
+    ASSERT_TRUE(store.database().exec("DROP TABLE SampleRecords;"));
+    EXPECT_EQ(recorder.RecordValue(reading).toStdString(), "DB Error: no such table: SampleRecords");
+    const RecordingUpdate update = recorder.Start(true, reading);
+    EXPECT_TRUE(update.accepted);
+    EXPECT_EQ(update.message.toStdString(), "DB Error: no such table: SampleRecords");
+}
+
+TEST_F(RecorderTest, TheRunningRecordingKeepsItsInterval)
+{
+    recorder.SetIntervalText(QStringLiteral("3"));
+    ASSERT_TRUE(recorder.Start(true, reading).accepted);
+    recorder.SetIntervalText(QStringLiteral("9"));
+    EXPECT_EQ(recorder.state().RecordInterval, 3);
+    EXPECT_EQ(recorder.controls().timerPeriodMs, 3000);
+    recorder.Stop();
+    ASSERT_TRUE(recorder.Start(true, reading).accepted);
+    EXPECT_EQ(recorder.controls().timerPeriodMs, 9000);
+}
+
+struct IntervalCase
+{
+    const char *name;
+    const char *text;
+    std::int32_t interval;
+    std::optional<QString> fieldText;
+};
+
+class IntervalText : public RecorderTest, public ::testing::WithParamInterface<IntervalCase> {};
+
+TEST_P(IntervalText, SetsTheIntervalAndMendsTheField)
+{
+    const IntervalCase &c = GetParam();
+    recorder.state().Interval = 42;
+    EXPECT_EQ(recorder.SetIntervalText(QString::fromUtf8(c.text)), c.fieldText) << c.name;
+    EXPECT_EQ(recorder.state().Interval, c.interval) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IntervalText,
+    ::testing::Values(IntervalCase{"whole number", "15", 15, std::nullopt},
+                      IntervalCase{"fraction truncated", "2.9", 2, std::nullopt},
+                      IntervalCase{"trailing text ignored", "7s", 7, std::nullopt},
+                      IntervalCase{"zero", "0", 1, QStringLiteral("1")},
+                      IntervalCase{"below one", "0.9", 1, QStringLiteral("1")},
+                      IntervalCase{"empty", "", 1, QStringLiteral("1")},
+                      IntervalCase{"negative", "-5", 1, QStringLiteral("1")},
+                      IntervalCase{"no number", "abc", 1, QStringLiteral("1")},
+                      IntervalCase{"lone point", ".", 1, QStringLiteral("1")},
+                      IntervalCase{"the field's own reset", "1", 1, std::nullopt},
+                      IntervalCase{"beyond 32 bits", "99999999999", 2147483647, std::nullopt}),
+    caseName<IntervalCase>);
+
+TEST_F(RecorderTest, TheTimerPeriodStaysWithinItsRange)
+{
+    recorder.SetIntervalText(QStringLiteral("99999999999"));
+    ASSERT_TRUE(recorder.Start(true, reading).accepted);
+    EXPECT_EQ(recorder.controls().timerPeriodMs, 2147483647);
+}
+
+} // namespace
+} // namespace metrolog
