@@ -223,6 +223,12 @@ void PainterGraphics::FillOval(int x, int y, int w, int h)
 {
     if (w <= 0 || h <= 0)
         return;
+    // Every pixel centre of a 3 x 3 box lies inside its inscribed circle;
+    // the ellipse rasteriser gets such tiny shapes wrong.
+    if (w <= 3 && h <= 3) {
+        FillRect(x, y, w, h);
+        return;
+    }
     if (QPainter *painter = FillPainter())
         painter->drawEllipse(QRectF(Bounded(x), Bounded(y), w, h));
 }

@@ -9,8 +9,6 @@ namespace metrolog::pictures {
 
 namespace {
 
-const QColor kMetal(0xb8, 0xbe, 0xc6);
-const QColor kPlastic(0x3a, 0x3d, 0x42);
 const QColor kBlue(0x2f, 0x6f, 0xd0);
 const QColor kGreen(0x33, 0xa0, 0x3c);
 const QColor kRed(0xd9, 0x2b, 0x2b);
@@ -119,8 +117,9 @@ void paintFloppy(QPainter &painter)
 void paintTable(QPainter &painter)
 {
     const QRectF sheet(2.5, 4.5, 27, 23);
-    fillRoundedRect(painter, sheet, 1, Qt::white);
     painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawRect(sheet);
     painter.setBrush(kBlue);
     painter.drawRect(QRectF(3, 5, 26, 5.5));
     painter.setBrush(QColor(0xd6, 0xe4, 0xf7));
@@ -138,7 +137,7 @@ void paintTable(QPainter &painter)
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(grid);
     painter.setPen(outline(QColor(0x80, 0x88, 0x94)));
-    painter.drawRoundedRect(sheet, 1, 1);
+    painter.drawRect(sheet);
 }
 
 QPainterPath plusShape()

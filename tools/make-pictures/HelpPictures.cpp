@@ -13,8 +13,6 @@ namespace {
 
 const QColor kHolster(0xf2, 0xc2, 0x1a);
 const QColor kFace(0x3b, 0x3f, 0x46);
-const QColor kPlastic(0x2e, 0x32, 0x38);
-const QColor kMetal(0xb8, 0xbe, 0xc6);
 
 void paintLcd(QPainter &painter, const QRectF &glass)
 {

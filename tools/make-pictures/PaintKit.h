@@ -11,6 +11,10 @@ class QPainter;
 
 namespace metrolog::pictures {
 
+// Materials that appear in several drawings: plug shells and dark plastic.
+inline const QColor kMetal(0xb8, 0xbe, 0xc6);
+inline const QColor kPlastic(0x34, 0x38, 0x3e);
+
 // Light-from-above shading shared by every coloured drawing, so the icons
 // read as one set.
 QBrush shaded(const QRectF &area, const QColor &base);

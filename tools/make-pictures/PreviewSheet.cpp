@@ -53,7 +53,7 @@ QImage previewSheet()
 {
     const Sheet sheet;
     const int margin = 20;
-    QImage image(10 * kDigitPitch + 2 * margin, 850, QImage::Format_ARGB32_Premultiplied);
+    QImage image(10 * kDigitPitch + 2 * margin, 690, QImage::Format_ARGB32_Premultiplied);
     image.fill(QColor(0xec, 0xec, 0xec));
     QPainter painter(&image);
 
@@ -68,14 +68,9 @@ QImage previewSheet()
     painter.drawImage(display + QPointF(5 * kDigitPitch - 6, 31), sheet.picture("diode_32.png"));
     sheet.drawReading(painter, display + QPointF(6 * kDigitPitch, 0), "-LH");
 
-    const QStringList icons = {"plugs_usb_A_micro_usb-32.png", "exit_32.png", "Info_32.png",
-                               "start_32.png", "stop_32.png", "delete_32.png", "save_32.png",
-                               "table_32.png", "plus_32.png", "fit_32.png", "minus_32.png",
-                               "zoom_in_32.png", "rewind2_32.png", "rewind_32.png",
-                               "forward_32.png", "forward2_32.png"};
     QPointF slot(margin, 245);
-    for (const QString &icon : icons) {
-        painter.drawImage(slot, sheet.picture(icon));
+    for (const PictureRecipe &icon : buttonIcons()) {
+        painter.drawImage(slot, sheet.picture(icon.fileName));
         slot.rx() += 38;
     }
 

@@ -24,7 +24,7 @@ inline constexpr int kDigitCellHeight = 90;
 inline constexpr int kDigitPitch = 60;
 inline constexpr QPointF kDecimalPointOffset{53, 75};
 
-// The near-black of an unlit-background LCD's active segments.
+// The near-black of a lit LCD segment.
 QColor lcdInk();
 
 // A bar with pointed (45 degree bevelled) ends, from tip to tip.

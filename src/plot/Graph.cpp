@@ -1,0 +1,658 @@
+#include "Graph.h"
+
+#include "FigureCore.h"
+#include "Graphics.h"
+#include "Legend.h"
+#include "NumberText.h"
+#include "Saturate.h"
+#include "StringShape.h"
+#include "TextLabel.h"
+#include "Trace.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace metrolog {
+
+namespace {
+
+constexpr Color kSelectionColor = 0x9FCFFF;
+constexpr int kOuterMargin = 20;
+constexpr int kTickMarkLength = 5;
+constexpr int kLabelGap = 4;
+constexpr double kYLabelRotation = -1.5707963268;
+constexpr std::size_t kMostLabelledLogTicks = 11;
+
+bool IsDecadeBoundary(double value)
+{
+    const double l = std::log10(value);
+    return std::abs(l - std::round(l)) < 1e-6;
+}
+
+// j x 10^e computed so that 0.3 is 3 / 10, not the 0.30000000000000004 of
+// 3 x 0.1, which would fall outside a limit of 0.3.
+double DecadeMultiple(int j, int e)
+{
+    return e >= 0 ? j * std::pow(10.0, e) : j / std::pow(10.0, -e);
+}
+
+// origin is the pixel of the low limit, span the signed pixel distance to
+// the high limit.
+int MapToPixel(double value, double low, double high, bool logarithmic, int origin, int span)
+{
+    if (logarithmic) {
+        if (!(value > 0.0) && !std::isnan(value))
+            return origin;
+        value = std::log10(value);
+        low = low > 0.0 ? std::log10(low) : std::numeric_limits<double>::quiet_NaN();
+        high = high > 0.0 ? std::log10(high) : std::numeric_limits<double>::quiet_NaN();
+    }
+    const double range = high - low;
+    if (!std::isfinite(range) || range == 0.0 || std::isnan(value))
+        return SaturatedRound(origin + span / 2.0);
+    return SaturatedRound(origin + span / range * (value - low));
+}
+
+double MapToValue(double pixel, double low, double high, bool logarithmic, int origin, int span)
+{
+    const double a = pixel - origin;
+    if (logarithmic) {
+        const double l = low > 0.0 ? std::log10(low) : std::numeric_limits<double>::quiet_NaN();
+        const double h = high > 0.0 ? std::log10(high) : std::numeric_limits<double>::quiet_NaN();
+        const double s = span / (h - l);
+        if (!std::isfinite(s) || s == 0.0)
+            return low;
+        return std::pow(10.0, (a + l * s) / s);
+    }
+    const double s = span / (high - low);
+    if (!std::isfinite(s) || s == 0.0)
+        return low;
+    return (a + s * low) / s;
+}
+
+// Ticks are labelled to three digits of their spacing, so that arithmetic
+// noise (5.5e-17 for a zero tick) and long fractions (0.0333333333333333)
+// do not reach the labels.
+double LabelQuantum(const std::vector<double> &ticks)
+{
+    double spacing = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 1; i < ticks.size(); ++i) {
+        const double d = std::abs(ticks[i] - ticks[i - 1]);
+        if (d > 0.0 && d < spacing)
+            spacing = d;
+    }
+    if (!std::isfinite(spacing))
+        return 0.0;
+    return std::pow(10.0, std::floor(std::log10(spacing)) - 2.0);
+}
+
+QString TickText(double tick, double quantum)
+{
+    if (quantum > 0.0 && std::isfinite(tick)) {
+        const double rounded = std::round(tick / quantum) * quantum;
+        if (std::isfinite(rounded))
+            return NumberText(rounded);
+    }
+    return NumberText(tick);
+}
+
+} // namespace
+
+Graph::Graph(FigureCore *figure) : mFigure(figure)
+{
+    Initialize();
+    mLegend = std::make_unique<metrolog::Legend>(this);
+}
+
+Graph::~Graph() = default;
+
+void Graph::Cleanup()
+{
+    mLegend.reset();
+    mTraces.clear();
+}
+
+void Graph::Initialize()
+{
+    Cleanup();
+    mColors = {0x0000FF, 0x00CC00, 0xFF0000, 0x00CCCC, 0xFF00FF, 0xDDDD00};
+    AxisLabelSize = 14;
+    Box = true;
+    BoxColor = 0xFFFFFF;
+    BoxFrame = true;
+    BoxFrameColor = 0x000000;
+    BoxSelected = false;
+    GraphSelected = false;
+    Grid = true;
+    GridColor = 0xC0C0C0;
+    MinorGridColor = 0xDFDFDF;
+    TextFont = QStringLiteral("Arial");
+    TickLabelSize = 12;
+    Title.clear();
+    TitleSize = 18;
+    XLabel.clear();
+    YLabel.clear();
+    TextColor = 0x000000;
+    AutoFit();
+}
+
+void Graph::SetLimits(double minX, double maxX, double minY, double maxY)
+{
+    mX.min = minX;
+    mX.max = maxX;
+    mY.min = minY;
+    mY.max = maxY;
+    AutoTick();
+}
+
+std::vector<double> Graph::Limits() const
+{
+    return {mX.min, mX.max, mY.min, mY.max};
+}
+
+void Graph::setLimits(const std::vector<double> &limits)
+{
+    if (limits.size() == 4)
+        SetLimits(limits[0], limits[1], limits[2], limits[3]);
+}
+
+void Graph::setXScaleType(int type)
+{
+    mX.scaleType = type == ScaleLog ? ScaleLog : ScaleLinear;
+    AutoFitX();
+}
+
+void Graph::setYScaleType(int type)
+{
+    mY.scaleType = type == ScaleLog ? ScaleLog : ScaleLinear;
+    AutoFitY();
+}
+
+int Graph::SpanX() const
+{
+    return SaturatedInt(static_cast<long long>(mWidth) - mMarginLeft - mMarginRight - 1);
+}
+
+int Graph::SpanY() const
+{
+    return SaturatedInt(static_cast<long long>(mHeight) - mMarginTop - mMarginBottom - 1);
+}
+
+bool Graph::Contains(int x, int y) const
+{
+    return mLeft <= x && static_cast<long long>(x) <= static_cast<long long>(mLeft) + mWidth
+           && mTop <= y && static_cast<long long>(y) <= static_cast<long long>(mTop) + mHeight;
+}
+
+bool Graph::BoxContains(int x, int y) const
+{
+    const long long left = static_cast<long long>(mLeft) + mMarginLeft;
+    const long long top = static_cast<long long>(mTop) + mMarginTop;
+    return left <= x && x <= static_cast<long long>(mLeft) + mWidth - mMarginRight && top <= y
+           && y <= static_cast<long long>(mTop) + mHeight - mMarginBottom;
+}
+
+int Graph::Value2PixelX(double value) const
+{
+    return MapToPixel(value, mX.min, mX.max, mX.scaleType == ScaleLog,
+                      SaturatedInt(static_cast<long long>(mLeft) + mMarginLeft), SpanX());
+}
+
+int Graph::Value2PixelY(double value) const
+{
+    const int sy = SpanY();
+    return MapToPixel(value, mY.min, mY.max, mY.scaleType == ScaleLog,
+                      SaturatedInt(static_cast<long long>(mTop) + mMarginTop + sy), -sy);
+}
+
+double Graph::Pixel2ValueX(double pixel) const
+{
+    return MapToValue(pixel, mX.min, mX.max, mX.scaleType == ScaleLog,
+                      SaturatedInt(static_cast<long long>(mLeft) + mMarginLeft), SpanX());
+}
+
+double Graph::Pixel2ValueY(double pixel) const
+{
+    const int sy = SpanY();
+    return MapToValue(pixel, mY.min, mY.max, mY.scaleType == ScaleLog,
+                      SaturatedInt(static_cast<long long>(mTop) + mMarginTop + sy), -sy);
+}
+
+void Graph::setXTick(std::vector<double> ticks)
+{
+    SetTicks(mX, std::move(ticks));
+}
+
+void Graph::setYTick(std::vector<double> ticks)
+{
+    SetTicks(mY, std::move(ticks));
+}
+
+double Graph::XTick(int index) const
+{
+    return index < 0 ? 0.0 : mX.ticks.at(static_cast<std::size_t>(index));
+}
+
+double Graph::YTick(int index) const
+{
+    return index < 0 ? 0.0 : mY.ticks.at(static_cast<std::size_t>(index));
+}
+
+void Graph::SetTicks(Axis &axis, std::vector<double> ticks)
+{
+    axis.ticks = std::move(ticks);
+    axis.labels.clear();
+    const bool decadesOnly =
+        axis.scaleType == ScaleLog && axis.ticks.size() > kMostLabelledLogTicks;
+    const double quantum = LabelQuantum(axis.ticks);
+    for (double tick : axis.ticks)
+        axis.labels.push_back(!decadesOnly || IsDecadeBoundary(tick) ? TickText(tick, quantum)
+                                                                     : QString());
+}
+
+void Graph::AutoFit()
+{
+    AutoFitX();
+    AutoFitY();
+}
+
+void Graph::AutoFitX()
+{
+    AutoFitAxis(mX, true);
+}
+
+void Graph::AutoFitY()
+{
+    AutoFitAxis(mY, false);
+}
+
+void Graph::AutoTick()
+{
+    AutoTickX();
+    AutoTickY();
+}
+
+void Graph::AutoTickX()
+{
+    AutoTickAxis(mX, true);
+}
+
+void Graph::AutoTickY()
+{
+    AutoTickAxis(mY, false);
+}
+
+double Graph::SmallestPositive(const Axis &axis, bool isX) const
+{
+    double smallest = axis.max;
+    for (const auto &trace : mTraces)
+        for (double v : isX ? trace->x : trace->y)
+            if (v > 0.0 && v < smallest)
+                smallest = v;
+    return smallest;
+}
+
+void Graph::AutoFitAxis(Axis &axis, bool isX)
+{
+    const bool logarithmic = axis.scaleType == ScaleLog;
+    bool found = false;
+    double low = 0.0;
+    double high = 0.0;
+    for (const auto &trace : mTraces)
+        for (double v : isX ? trace->x : trace->y) {
+            if (!std::isfinite(v))
+                continue;
+            if (!found) {
+                low = high = v;
+                found = true;
+            }
+            low = std::min(low, v);
+            high = std::max(high, v);
+        }
+
+    if (!found) {
+        axis.min = logarithmic ? 1.0 : -1.0;
+        axis.max = logarithmic ? 10.0 : 1.0;
+    } else if (logarithmic) {
+        axis.max = high;
+        double p = SmallestPositive(axis, isX);
+        if (!(p > 0.0))
+            p = 1.0;
+        if (!(p < high))
+            high = 10.0 * p;
+        const double decadeLow = std::pow(10.0, std::floor(std::log10(p)));
+        const double decadeHigh = std::pow(10.0, std::ceil(std::log10(high)));
+        axis.min = decadeLow > 0.0 ? decadeLow : p;
+        axis.max = std::isfinite(decadeHigh) ? decadeHigh : high;
+    } else {
+        if (low == high) {
+            low -= 1.0;
+            high += 1.0;
+            // Beyond 2^53 the unit step is lost in rounding.
+            if (low == high) {
+                low -= std::abs(low) * 1e-9;
+                high += std::abs(high) * 1e-9;
+            }
+        }
+        const double step = std::pow(10.0, std::round(std::log10(high - low)) - 1.0);
+        const double roundedLow = step * std::floor(low / step);
+        const double roundedHigh = step * std::ceil(high / step);
+        if (std::isfinite(roundedLow) && std::isfinite(roundedHigh) && step > 0.0) {
+            low = roundedLow;
+            high = roundedHigh;
+        }
+        axis.min = low;
+        axis.max = high;
+    }
+
+    AutoTickAxis(axis, isX);
+    if (!mTraces.empty() && mFigure)
+        mFigure->AutoScaleOccured(this, isX ? 0 : 1);
+}
+
+void Graph::AutoTickAxis(Axis &axis, bool isX)
+{
+    axis.ticks.clear();
+    if (axis.scaleType == ScaleLog) {
+        if (!(axis.min > 0.0))
+            axis.min = SmallestPositive(axis, isX);
+        if (!(0.0 < axis.min && axis.min < axis.max && std::isfinite(axis.max)))
+            return;
+        const double lowLog = std::log10(axis.min);
+        const double highLog = std::log10(axis.max);
+        // The y axis rounds its decades where the x axis floors and ceils
+        // them; after a fit both agree.
+        const int first = static_cast<int>(isX ? std::floor(lowLog) : std::round(lowLog));
+        const int last = static_cast<int>(isX ? std::ceil(highLog) : std::round(highLog)) - 1;
+        std::vector<double> ticks;
+        for (int e = first; e <= last; ++e)
+            for (int j = 1; j <= 9; ++j) {
+                const double tick = DecadeMultiple(j, e);
+                if (axis.min <= tick && tick <= axis.max)
+                    ticks.push_back(tick);
+            }
+        if (IsDecadeBoundary(axis.max))
+            ticks.push_back(axis.max);
+        SetTicks(axis, std::move(ticks));
+        return;
+    }
+    if (!(axis.min < axis.max))
+        return;
+    const double range = axis.max - axis.min;
+    std::vector<double> ticks;
+    for (int i = 0; i <= 10; ++i)
+        ticks.push_back(i * range / 10 + axis.min);
+    SetTicks(axis, std::move(ticks));
+    axis.minorTicks.clear();
+    for (int i = 0; i <= 50; ++i)
+        if (i % 5 != 0)
+            axis.minorTicks.push_back(i * range / 50 + axis.min);
+}
+
+metrolog::Trace *Graph::AddTrace(std::unique_ptr<metrolog::Trace> trace)
+{
+    if (trace->LineColor == 0x000000 && !mColors.empty())
+        trace->LineColor = mColors[mTraces.size() % mColors.size()];
+    mTraces.push_back(std::move(trace));
+    AutoFit();
+    return mTraces.back().get();
+}
+
+metrolog::Trace *Graph::Plot(const std::vector<double> &x, const std::vector<double> &y,
+                             const QString &spec)
+{
+    if (x.size() != y.size())
+        return nullptr;
+    return AddTrace(std::make_unique<metrolog::Trace>(this, x, y, spec));
+}
+
+metrolog::Trace *Graph::Plot(const std::vector<double> &y)
+{
+    std::vector<double> x(y.size());
+    for (std::size_t i = 0; i < x.size(); ++i)
+        x[i] = static_cast<double>(i);
+    return Plot(x, y, QString());
+}
+
+metrolog::Trace *Graph::StemPlot(const std::vector<double> &x, const std::vector<double> &y)
+{
+    if (x.size() != y.size())
+        return nullptr;
+    auto trace = std::make_unique<metrolog::Trace>(this, x, y, QStringLiteral("o n"));
+    trace->Stem = true;
+    trace->MarkerSolid = true;
+    metrolog::Trace *added = AddTrace(std::move(trace));
+    bool changed = false;
+    if (mY.max < 0.0) {
+        mY.max = 0.0;
+        changed = true;
+    }
+    if (mY.min > 0.0) {
+        mY.min = 0.0;
+        changed = true;
+    }
+    if (changed)
+        AutoTickY();
+    return added;
+}
+
+metrolog::Trace *Graph::StemPlot(const std::vector<double> &y)
+{
+    std::vector<double> x(y.size());
+    for (std::size_t i = 0; i < x.size(); ++i)
+        x[i] = static_cast<double>(i);
+    return StemPlot(x, y);
+}
+
+int Graph::IndexOfTrace(const metrolog::Trace *trace) const
+{
+    for (std::size_t i = 0; i < mTraces.size(); ++i)
+        if (mTraces[i].get() == trace)
+            return static_cast<int>(i);
+    return -1;
+}
+
+bool Graph::ShowLegend() const
+{
+    return mLegend && mLegend->Visible;
+}
+
+void Graph::setShowLegend(bool show)
+{
+    if (!mLegend)
+        mLegend = std::make_unique<metrolog::Legend>(this);
+    mLegend->Visible = show;
+}
+
+metrolog::TextLabel *Graph::AddTextLabel(const QString &text, double x, double y)
+{
+    mTextLabels.push_back(std::make_unique<metrolog::TextLabel>(this, text, x, y));
+    return mTextLabels.back().get();
+}
+
+void Graph::Draw(Graphics &graphics)
+{
+    graphics.setPenWidth(1);
+    graphics.setPenHeight(1);
+    graphics.setTextFont(TextFont);
+
+    mMarginLeft = mMarginTop = mMarginRight = mMarginBottom = kOuterMargin;
+    graphics.setTextSize(TitleSize);
+    if (!Title.isEmpty())
+        mMarginTop += graphics.TextAscent() + 10;
+    graphics.setTextSize(AxisLabelSize);
+    if (!XLabel.isEmpty())
+        mMarginBottom += graphics.TextAscent() + 10;
+    if (!YLabel.isEmpty())
+        mMarginLeft += graphics.TextAscent() + 10;
+    graphics.setTextSize(TickLabelSize);
+    if (mX.labels.size() > 1)
+        mMarginBottom += graphics.TextAscent() + 3;
+    if (mY.labels.size() > 1) {
+        int widest = 0;
+        for (const QString &label : mY.labels)
+            widest = std::max(widest, SaturatedTrunc(graphics.StringWidth(label)));
+        mMarginLeft += widest + 4;
+    }
+
+    const int bl = mLeft + mMarginLeft;
+    const int bt = mTop + mMarginTop;
+    const int sx = SpanX();
+    const int sy = SpanY();
+
+    if (GraphSelected) {
+        graphics.setForeColor(kSelectionColor);
+        graphics.setPenWidth(3);
+        graphics.setPenHeight(3);
+        graphics.DrawRect(mLeft, mTop, mWidth, mHeight);
+        graphics.setPenWidth(1);
+        graphics.setPenHeight(1);
+    }
+
+    if (!Title.isEmpty()) {
+        graphics.setTextSize(TitleSize);
+        graphics.setForeColor(TextColor);
+        graphics.DrawString(Title,
+                            SaturatedTrunc(mLeft + mWidth / 2.0 - graphics.StringWidth(Title) / 2),
+                            bt - 10);
+    }
+
+    BoxDimensions = {bl, bt, sx + 1, sy + 1};
+    if (Box) {
+        graphics.setForeColor(BoxColor);
+        graphics.FillRect(bl, bt, sx + 1, sy + 1);
+    }
+
+    DrawAxes(graphics);
+
+    for (const auto &trace : mTraces)
+        trace->Draw(graphics);
+    if (mLegend)
+        mLegend->Draw(graphics);
+    for (const auto &label : mTextLabels)
+        label->Draw(graphics);
+}
+
+void Graph::DrawAxes(Graphics &graphics)
+{
+    const int bl = mLeft + mMarginLeft;
+    const int bt = mTop + mMarginTop;
+    const int sx = SpanX();
+    const int sy = SpanY();
+    const int bb = bt + sy;
+    const int br = bl + sx;
+    const auto inside = [](double v, const Axis &axis) { return axis.min <= v && v <= axis.max; };
+    const auto between = [](double v, const Axis &axis) { return axis.min < v && v < axis.max; };
+
+    if (Grid) {
+        // Minor ticks outside the limits (left from before a change of limits
+        // without new ticks) would cross the margins.
+        if (MinorGrid) {
+            graphics.setForeColor(MinorGridColor);
+            if (mX.scaleType != ScaleLog)
+                for (double tick : mX.minorTicks)
+                    if (inside(tick, mX)) {
+                        const int px = Value2PixelX(tick);
+                        graphics.DrawLine(px, bb, px, bt);
+                    }
+            if (mY.scaleType != ScaleLog)
+                for (double tick : mY.minorTicks)
+                    if (inside(tick, mY)) {
+                        const int py = Value2PixelY(tick);
+                        graphics.DrawLine(bl, py, br, py);
+                    }
+        }
+        graphics.setForeColor(GridColor);
+        for (double tick : mX.ticks)
+            if (between(tick, mX)) {
+                const int px = Value2PixelX(tick);
+                graphics.DrawLine(px, bb, px, bt);
+            }
+        for (double tick : mY.ticks)
+            if (between(tick, mY)) {
+                const int py = Value2PixelY(tick);
+                graphics.DrawLine(bl, py, br, py);
+            }
+    }
+
+    if (BoxSelected) {
+        graphics.setForeColor(kSelectionColor);
+        graphics.setPenWidth(3);
+        graphics.setPenHeight(3);
+        graphics.DrawRect(bl, bt, sx + 1, sy + 1);
+        graphics.setPenWidth(1);
+        graphics.setPenHeight(1);
+    } else if (BoxFrame) {
+        graphics.setForeColor(BoxFrameColor);
+        graphics.DrawRect(bl, bt, sx + 1, sy + 1);
+    }
+
+    // A label that would overlap the one drawn before it is left out, so
+    // narrow cells show every other label rather than a smear.
+    graphics.setTextSize(TickLabelSize);
+    const int ascent = graphics.TextAscent();
+    int nextFreeX = std::numeric_limits<int>::min();
+    std::optional<int> lastLabelY;
+    for (std::size_t i = 0; i < mX.ticks.size(); ++i) {
+        const double tick = mX.ticks[i];
+        if (!inside(tick, mX))
+            continue;
+        const int px = Value2PixelX(tick);
+        if (between(tick, mX)) {
+            graphics.setForeColor(BoxFrameColor);
+            graphics.DrawLine(px, bb, px, bb - kTickMarkLength);
+            graphics.DrawLine(px, bt, px, bt + kTickMarkLength);
+        }
+        if (i < mX.labels.size() && !mX.labels[i].isEmpty()) {
+            const QString &label = mX.labels[i];
+            const double width = graphics.StringWidth(label);
+            const int left = SaturatedTrunc(px - width / 2);
+            if (left < nextFreeX)
+                continue;
+            graphics.setForeColor(TextColor);
+            graphics.DrawString(label, left, bb + ascent + 3);
+            nextFreeX = SaturatedTrunc(left + width + kLabelGap);
+        }
+    }
+    for (std::size_t i = 0; i < mY.ticks.size(); ++i) {
+        const double tick = mY.ticks[i];
+        if (!inside(tick, mY))
+            continue;
+        const int py = Value2PixelY(tick);
+        if (between(tick, mY)) {
+            graphics.setForeColor(BoxFrameColor);
+            graphics.DrawLine(bl, py, bl + kTickMarkLength, py);
+            graphics.DrawLine(br, py, br - kTickMarkLength, py);
+        }
+        if (i < mY.labels.size() && !mY.labels[i].isEmpty()) {
+            if (lastLabelY && std::abs(static_cast<long long>(*lastLabelY) - py) < ascent + 1)
+                continue;
+            graphics.setForeColor(TextColor);
+            const QString &label = mY.labels[i];
+            graphics.DrawString(label, SaturatedTrunc(bl - graphics.StringWidth(label) - 4),
+                                SaturatedTrunc(py + ascent / 2.0));
+            lastLabelY = py;
+        }
+    }
+
+    graphics.setTextSize(AxisLabelSize);
+    graphics.setForeColor(TextColor);
+    if (!XLabel.isEmpty())
+        graphics.DrawString(XLabel,
+                            SaturatedTrunc(bl + sx / 2.0 - graphics.StringWidth(XLabel) / 2),
+                            mTop + mHeight - kOuterMargin);
+    if (!YLabel.isEmpty()) {
+        StringShape shape;
+        shape.Text = YLabel;
+        shape.TextFont = TextFont;
+        shape.TextSize = AxisLabelSize;
+        shape.FillColor = TextColor;
+        shape.Rotation = kYLabelRotation;
+        graphics.DrawObject(shape, SaturatedTrunc(mLeft + kOuterMargin + graphics.TextAscent() / 2.0),
+                            SaturatedTrunc(bb - sy / 2.0));
+    }
+}
+
+} // namespace metrolog

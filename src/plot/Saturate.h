@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace metrolog {
+
+// Conversions to int that cannot overflow: data far outside the limits maps
+// to pixels far outside the picture, never to undefined behaviour.
+inline int SaturatedInt(long long value)
+{
+    if (value > std::numeric_limits<int>::max())
+        return std::numeric_limits<int>::max();
+    if (value < std::numeric_limits<int>::min())
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(value);
+}
+
+// Drops the fraction; NaN gives 0.
+inline int SaturatedTrunc(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= 2147483647.0)
+        return std::numeric_limits<int>::max();
+    if (value <= -2147483648.0)
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(value);
+}
+
+// Nearest integer, halves away from zero; NaN gives 0.
+inline int SaturatedRound(double value)
+{
+    return SaturatedTrunc(std::round(value));
+}
+
+} // namespace metrolog
