@@ -1,9 +1,13 @@
 #include "SegmentPicturesFolder.h"
 
 #include "display/Digit.h"
+#include "display/Pictures.h"
 #include "display/SegmentTable.h"
 
+#include <QDir>
+#include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
 #include <climits>
 #include <gtest/gtest.h>
 
@@ -74,6 +78,44 @@ TEST_F(DigitTest, MissingSegmentPictureLeavesTheRestOfTheFigure)
     digit.RenderDigit(8);
     EXPECT_EQ(paintedSegments(digit), litSegments(0));
     EXPECT_TRUE(digit.segmentVisible(6));
+}
+
+// The shipped artwork: each segment picture covers the whole cell and is
+// transparent outside its segment, so dropping one leaves the others intact.
+TEST(DigitArtwork, ShippedSegmentsComposeWithoutTheMissingOne)
+{
+    const QDir shipped(QStringLiteral(METROLOG_RESOURCES_DIR));
+    if (!shipped.exists(QStringLiteral("7seg_a.png")))
+        GTEST_SKIP() << "no segment pictures in " << METROLOG_RESOURCES_DIR;
+    QTemporaryDir copies;
+    ASSERT_TRUE(copies.isValid());
+    for (const char letter : {'a', 'b', 'c', 'd', 'e', 'f', 'g'}) {
+        const QString name = QStringLiteral("7seg_%1.png").arg(QLatin1Char(letter));
+        ASSERT_TRUE(QFile::copy(shipped.filePath(name), QDir(copies.path()).filePath(name)));
+    }
+    const auto drawn = [](int code) {
+        Digit digit;
+        digit.RenderDigit(code);
+        QImage image(Digit::kWidth, Digit::kHeight, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        digit.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    };
+
+    setResourceFolder(copies.path());
+    const QImage zero = drawn(0);
+    const QImage eight = drawn(8);
+    ASSERT_TRUE(QDir(copies.path()).remove(QStringLiteral("7seg_g.png")));
+    setResourceFolder(copies.path());
+    const QImage dashWithoutG = drawn(11);
+    const QImage eightWithoutG = drawn(8);
+    setResourceFolder(QString());
+
+    QImage blank(Digit::kWidth, Digit::kHeight, QImage::Format_ARGB32);
+    blank.fill(Qt::transparent);
+    EXPECT_NE(eight, zero);
+    EXPECT_EQ(dashWithoutG, blank);
+    EXPECT_EQ(eightWithoutG, zero);
 }
 
 } // namespace
