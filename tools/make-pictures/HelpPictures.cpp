@@ -4,6 +4,7 @@
 #include "PictureRecipe.h"
 #include "SevenSegment.h"
 
+#include <QLinearGradient>
 #include <QPainter>
 #include <QtMath>
 
@@ -48,7 +49,9 @@ void paintKeys(QPainter &painter, qreal top)
 {
     for (int row = 0; row < 2; ++row) {
         for (int column = 0; column < 4; ++column) {
-            const QColor key = row == 0 && column == 0 ? QColor(0x35, 0x6a, 0xc0) : QColor(0x6c, 0x73, 0x7e);
+            // The first key, the function selector, stands out in blue.
+            const QColor key = row == 0 && column == 0 ? QColor(0x35, 0x6a, 0xc0)
+                                                       : QColor(0x6c, 0x73, 0x7e);
             fillRoundedRect(painter, QRectF(27 + column * 31, top + row * 21, 25, 14), 4, key);
         }
     }

@@ -18,7 +18,7 @@ void useInk(QPainter &painter)
 
 void paintMinusBar(QPainter &painter)
 {
-    // Same thickness and bevel as the middle bar of a digit.
+    // The bevel of the digits' middle bar, as thick as the picture allows.
     useInk(painter);
     painter.drawPolygon(hexagonalBar({0, 4}, {32, 4}, 4));
 }

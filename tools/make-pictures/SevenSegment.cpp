@@ -87,11 +87,12 @@ QPolygonF endOutline(End end, qreal at, qreal inward)
     const qreal g = kJointGap;
     switch (end) {
     case End::Pointed:
-        return QPolygonF({{at + inward * (g + h), h}, {at + inward * g, 0}, {at + inward * (g + h), -h}});
+        return QPolygonF({QPointF(at + inward * (g + h), h), QPointF(at + inward * g, 0),
+                          QPointF(at + inward * (g + h), -h)});
     case End::MitredOutsideNegative:
-        return QPolygonF({{at + inward * (g + h), h}, {at + inward * (g - h), -h}});
+        return QPolygonF({QPointF(at + inward * (g + h), h), QPointF(at + inward * (g - h), -h)});
     case End::MitredOutsidePositive:
-        return QPolygonF({{at + inward * (g - h), h}, {at + inward * (g + h), -h}});
+        return QPolygonF({QPointF(at + inward * (g - h), h), QPointF(at + inward * (g + h), -h)});
     }
     return {};
 }
