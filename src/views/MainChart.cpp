@@ -1,0 +1,73 @@
+#include "views/MainChart.h"
+
+#include "plot/Figure.h"
+#include "plot/Graph.h"
+#include "store/RecordStore.h"
+#include "store/RecordingState.h"
+#include "views/RecordChart.h"
+
+namespace metrolog {
+
+bool MainChart::Inputs::operator==(const Inputs &other) const
+{
+    return revision == other.revision && Page == other.Page && DataCount == other.DataCount
+        && RecordInterval == other.RecordInterval && Interval == other.Interval
+        && LineRangeMin == other.LineRangeMin && LineRangeMax == other.LineRangeMax;
+}
+
+MainChart::MainChart(Figure &figure, RecordStore &store, const RecordingState &state)
+    : mFigure(figure), mStore(store), mState(state)
+{
+}
+
+void MainChart::ShowEmptyChart()
+{
+    Graph &graph = ResetRecordChart(mFigure);
+    graph.YLabel = QStringLiteral("Unit");
+    // 64-bit: both factors come from the settings file and the text field.
+    const double width = static_cast<double>(static_cast<std::int64_t>(mState.DataCount) * mState.Interval);
+    graph.SetLimits(0.0, width, mState.LineRangeMin, mState.LineRangeMax);
+    mFigure.Refresh();
+}
+
+void MainChart::refresh()
+{
+    if (mDrawn && *mDrawn == currentInputs())
+        return;
+    RenderLine();
+}
+
+void MainChart::RenderLine()
+{
+    mDrawn = currentInputs();
+    const std::vector<SampleRecord> records =
+        mStore.pageRecords(mState.Page, mState.DataCount, mState.RecordInterval);
+    if (records.empty()) {
+        ShowEmptyChart();
+        return;
+    }
+    Graph &graph = ResetRecordChart(mFigure);
+    PlotRecords(graph, records);
+    // The x-axis starts at the first sample of the page, not at the page's
+    // nominal start.
+    const double x0 = static_cast<double>(records.front().SECONDS);
+    const double width =
+        static_cast<double>(static_cast<std::int64_t>(mState.DataCount) * mState.RecordInterval);
+    graph.SetLimits(x0, x0 + width, mState.LineRangeMin, mState.LineRangeMax);
+    mFigure.Refresh();
+}
+
+MainChart::Inputs MainChart::currentInputs() const
+{
+    Inputs inputs;
+    inputs.revision = mStore.revision();
+    inputs.Page = mState.Page;
+    inputs.DataCount = mState.DataCount;
+    inputs.RecordInterval = mState.RecordInterval;
+    inputs.Interval = mState.Interval;
+    inputs.LineRangeMin = mState.LineRangeMin;
+    inputs.LineRangeMax = mState.LineRangeMax;
+    return inputs;
+}
+
+} // namespace metrolog

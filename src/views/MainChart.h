@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace metrolog {
+
+class Figure;
+class RecordStore;
+struct RecordingState;
+
+// The main window's chart in Figure1: one page of the recording,
+// DataCount * RecordInterval seconds wide, drawn from the store.
+//
+// The main window makes one after its store and recorder, and calls
+//   open handler, after the value limits are set:  chart.ShowEmptyChart();
+//   display update (Timer1_UI), both branches:     chart.refresh();
+// The paging and range buttons change the state only (ChartNavigation.h);
+// the next tick redraws.
+//
+// The display tick comes four times a second and reading a page costs tens
+// of milliseconds on a full store, so refresh() rebuilds only when the rows
+// or the state the chart is drawn from changed since the last rebuild.
+//
+// The figure, the store and the state must outlive the chart.
+class MainChart
+{
+public:
+    MainChart(Figure &figure, RecordStore &store, const RecordingState &state);
+
+    // The chart of an empty store: x from 0 to DataCount * Interval, y over
+    // the value limits, y-axis label "Unit". Drawn when the window opens,
+    // before there are any rows.
+    void ShowEmptyChart();
+
+    // RenderLine() when the store, Page, DataCount, RecordInterval, Interval
+    // or the value limits changed since the last rebuild; otherwise nothing.
+    void refresh();
+
+    // Rebuilds the chart of the current Page from the store and asks for a
+    // repaint. A page without rows shows the empty chart.
+    void RenderLine();
+
+private:
+    // What a rebuild depends on; equal inputs give an equal chart.
+    struct Inputs {
+        std::uint64_t revision = 0;
+        std::int32_t Page = 0;
+        std::int32_t DataCount = 0;
+        std::int32_t RecordInterval = 0;
+        std::int32_t Interval = 0;
+        double LineRangeMin = 0.0;
+        double LineRangeMax = 0.0;
+
+        bool operator==(const Inputs &other) const;
+    };
+
+    Inputs currentInputs() const;
+
+    Figure &mFigure;
+    RecordStore &mStore;
+    const RecordingState &mState;
+    // Unset until the first rebuild.
+    std::optional<Inputs> mDrawn;
+};
+
+} // namespace metrolog

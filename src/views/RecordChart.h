@@ -1,0 +1,22 @@
+#pragma once
+
+#include <vector>
+
+namespace metrolog {
+
+class FigureCore;
+class Graph;
+struct SampleRecord;
+
+// The drawing steps that the main chart and the zoom window share.
+
+// Replaces the figure's graphs by one fresh graph on the chart's light grey
+// background, with the x-axis label "sec"; returns that graph.
+Graph &ResetRecordChart(FigureCore &figure);
+
+// Plots the rows as one solid blue line with point markers, x the SECONDS
+// and y the value of each row, and labels the y-axis with the unit of the
+// first row. The rows must not be empty. The caller sets the limits after.
+void PlotRecords(Graph &graph, const std::vector<SampleRecord> &records);
+
+} // namespace metrolog

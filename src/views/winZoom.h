@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDialog>
+
+#include <cstdint>
+
+class QPushButton;
+
+namespace metrolog {
+
+class Figure;
+class RecordStore;
+struct RecordingState;
+
+// The zoom window "Recorded Values": the whole recording in one plot, over
+// the value limits the main chart had when the window was made. It does not
+// follow a running recording; the main window makes a fresh one to see new
+// rows (SingleWindow.h):
+//
+//   bvlZoom_Action:
+//       mZoom.show([this] { return new winZoom(mStore, mRecorder.state(), this); });
+class winZoom : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Reads the store and the state's DataCount and value limits once,
+    // here; neither is kept.
+    winZoom(RecordStore &store, const RecordingState &state, QWidget *parent = nullptr);
+
+    Figure *Figure1;
+    QPushButton *PushButton1;
+
+private:
+    void Event_Open(RecordStore &store, const RecordingState &state);
+    void PushButton1_Action();
+};
+
+} // namespace metrolog

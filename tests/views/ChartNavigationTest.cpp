@@ -1,0 +1,122 @@
+#include "store/RecordingState.h"
+#include "views/ChartNavigation.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+
+namespace metrolog {
+namespace {
+
+constexpr std::int32_t Largest = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t Smallest = std::numeric_limits<std::int32_t>::min();
+
+enum class Button { First, Previous, Next, Last };
+
+struct PagingCase {
+    std::string name;
+    Button button;
+    std::int32_t Page;
+    std::int32_t count;
+    std::int32_t DataCount;
+    std::int32_t expected;
+};
+
+class PagingTest : public ::testing::TestWithParam<PagingCase>
+{
+};
+
+TEST_P(PagingTest, MovesToTheExpectedPage)
+{
+    const PagingCase &c = GetParam();
+    RecordingState state;
+    state.Page = c.Page;
+    state.DataCount = c.DataCount;
+    switch (c.button) {
+    case Button::First: FirstPage(state); break;
+    case Button::Previous: PreviousPage(state); break;
+    case Button::Next: NextPage(state, c.count); break;
+    case Button::Last: LastPage(state, c.count); break;
+    }
+    EXPECT_EQ(state.Page, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, PagingTest,
+    ::testing::Values(
+        PagingCase{"NextWith100RecordsStaysOnPage1", Button::Next, 1, 100, 100, 1},
+        PagingCase{"NextWith101RecordsGoesToPage2", Button::Next, 1, 101, 100, 2},
+        PagingCase{"NextOnTheLastPageOf101RecordsStays", Button::Next, 2, 101, 100, 2},
+        PagingCase{"NextWith250RecordsReachesPage3", Button::Next, 2, 250, 100, 3},
+        PagingCase{"LastWith100RecordsIsPage1", Button::Last, 4, 100, 100, 1},
+        PagingCase{"LastWith101RecordsIsPage2", Button::Last, 1, 101, 100, 2},
+        PagingCase{"LastOnAnEmptyStoreIsPage0", Button::Last, 1, 0, 100, 0},
+        PagingCase{"NextAfterLastOnAnEmptyStoreStaysAt0", Button::Next, 0, 0, 100, 0},
+        PagingCase{"PreviousFromPage0GoesTo1", Button::Previous, 0, 0, 100, 1},
+        PagingCase{"FirstFromPage0GoesTo1", Button::First, 0, 0, 100, 1},
+        PagingCase{"PreviousOnPage1StaysOnPage1", Button::Previous, 1, 500, 100, 1},
+        PagingCase{"PreviousFromPage3GoesTo2", Button::Previous, 3, 500, 100, 2},
+        PagingCase{"LastOfAnUnreadableStoreIsPage0", Button::Last, 3, -1, 100, 0},
+        PagingCase{"NextWithDataCount0Stays", Button::Next, 1, 500, 0, 1},
+        PagingCase{"LastWithDataCount0IsPage1", Button::Last, 3, 500, 0, 1},
+        PagingCase{"LastOfAnEmptyStoreWithDataCount0IsPage1", Button::Last, 3, 0, 0, 1},
+        PagingCase{"LastWithNegativeDataCountIsPage1", Button::Last, 3, 500, -100, 1},
+        PagingCase{"NextAtTheLargestPageDoesNotOverflow", Button::Next, Largest, Largest, 1, Largest},
+        PagingCase{"LastOfTheLargestCountFitsThePage", Button::Last, 1, Largest, 1, Largest},
+        PagingCase{"PreviousFromTheSmallestPageGoesTo1", Button::Previous, Smallest, 0, 100, 1}),
+    [](const ::testing::TestParamInfo<PagingCase> &info) { return info.param.name; });
+
+RecordingState fittedState(std::int32_t MaxCounts, double UT_Multiply)
+{
+    RecordingState state;
+    state.MaxCounts = MaxCounts;
+    RangeFit(state, UT_Multiply);
+    return state;
+}
+
+TEST(ValueRangeTest, FitSpansTheFullScaleOfTheReading)
+{
+    const RecordingState state = fittedState(20000, 0.01);
+    EXPECT_DOUBLE_EQ(state.LineRangeMax, 200.0);
+    EXPECT_DOUBLE_EQ(state.LineRangeMin, -200.0);
+}
+
+// Up and Down must stop at the decades 20000 and 2 whatever the reading's
+// resolution was at Fit, even though the factors 0.1 and 0.001 are not
+// exact in binary.
+TEST(ValueRangeTest, UpStopsAtMaxCountsAndDownAtATenThousandthOfIt)
+{
+    for (const double multiply : {1.0, 0.1, 0.01, 0.001, 0.0001}) {
+        for (const std::int32_t maxCounts : {20000, 40000}) {
+            SCOPED_TRACE(testing::Message() << "multiply " << multiply << ", MaxCounts " << maxCounts);
+            RecordingState state = fittedState(maxCounts, multiply);
+            for (int press = 0; press < 8; ++press)
+                RangeUp(state);
+            EXPECT_DOUBLE_EQ(state.LineRangeMax, maxCounts);
+            EXPECT_EQ(state.LineRangeMin, -state.LineRangeMax);
+            for (int press = 0; press < 8; ++press)
+                RangeDown(state);
+            EXPECT_DOUBLE_EQ(state.LineRangeMax, maxCounts / 10000.0);
+            EXPECT_EQ(state.LineRangeMin, -state.LineRangeMax);
+        }
+    }
+}
+
+TEST(ValueRangeTest, FitBeforeTheFirstReadingGivesZeroLimitsThatUpAndDownKeep)
+{
+    RecordingState state = fittedState(20000, 0.0);
+    EXPECT_EQ(state.LineRangeMax, 0.0);
+    EXPECT_EQ(state.LineRangeMin, 0.0);
+    RangeUp(state);
+    EXPECT_EQ(state.LineRangeMax, 0.0);
+    RangeDown(state);
+    EXPECT_EQ(state.LineRangeMax, 0.0);
+    EXPECT_EQ(state.LineRangeMin, 0.0);
+    RangeFit(state, 0.001);
+    EXPECT_DOUBLE_EQ(state.LineRangeMax, 20.0);
+}
+
+} // namespace
+} // namespace metrolog

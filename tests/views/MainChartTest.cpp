@@ -1,0 +1,217 @@
+#include "StoreRows.h"
+
+#include "plot/Figure.h"
+#include "plot/Graph.h"
+#include "plot/Trace.h"
+#include "store/RecordingState.h"
+#include "views/MainChart.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace metrolog {
+namespace {
+
+class MainChartTest : public ::testing::Test, public StoreRows
+{
+protected:
+    void SetUp() override
+    {
+        open();
+        state.DataCount = 100;
+        state.LineRangeMin = -20.0;
+        state.LineRangeMax = 20.0;
+    }
+
+    Graph &graph() const { return *figure.Graph(0); }
+
+    std::vector<double> plottedX() const
+    {
+        return graph().TraceCount() == 1 ? graph().Trace(0)->x : std::vector<double>();
+    }
+
+    void expectLimits(double minX, double maxX) const
+    {
+        EXPECT_EQ(graph().MinX(), minX);
+        EXPECT_EQ(graph().MaxX(), maxX);
+        EXPECT_EQ(graph().MinY(), state.LineRangeMin);
+        EXPECT_EQ(graph().MaxY(), state.LineRangeMax);
+    }
+
+    RecordingState state;
+    Figure figure;
+    MainChart chart{figure, store, state};
+};
+
+TEST_F(MainChartTest, ASampleOnThePageBoundaryIsOnBothPages)
+{
+    insertSeconds(0, 150);
+
+    chart.RenderLine();
+    std::vector<double> x = plottedX();
+    ASSERT_EQ(x.size(), 101u);
+    EXPECT_EQ(x.front(), 0.0);
+    EXPECT_EQ(x.back(), 100.0);
+    expectLimits(0.0, 100.0);
+
+    state.Page = 2;
+    chart.RenderLine();
+    x = plottedX();
+    ASSERT_EQ(x.size(), 51u);
+    EXPECT_EQ(x.front(), 100.0);
+    EXPECT_EQ(x.back(), 150.0);
+    expectLimits(100.0, 200.0);
+}
+
+TEST_F(MainChartTest, TheXAxisStartsAtTheFirstSampleOfThePage)
+{
+    // Page 2 of 10 samples of 2 s covers seconds 20 to 40.
+    state.DataCount = 10;
+    state.RecordInterval = 2;
+    state.Page = 2;
+    insertAt(0, volts(1));
+    insertAt(37, volts(2));
+    insertAt(39, volts(3));
+
+    chart.RenderLine();
+
+    EXPECT_EQ(plottedX(), (std::vector<double>{37.0, 39.0}));
+    expectLimits(37.0, 57.0);
+}
+
+TEST_F(MainChartTest, PlotsTheValuesInBlueUnderTheFirstRowsUnit)
+{
+    Reading negative = volts(12345);
+    negative.UT_Sign = -1.0;
+    Reading ohms = volts(5);
+    ohms.UT_Unit = 4;
+    ohms.UT_Range = 3;
+    insertAt(0, negative);
+    insertAt(1, ohms);
+
+    chart.RenderLine();
+
+    ASSERT_EQ(graph().TraceCount(), 1);
+    const Trace &trace = *graph().Trace(0);
+    ASSERT_EQ(trace.y.size(), 2u);
+    EXPECT_DOUBLE_EQ(trace.y[0], -12.345);
+    EXPECT_DOUBLE_EQ(trace.y[1], 0.005);
+    EXPECT_EQ(trace.LineColor, Color(0x0000FF));
+    EXPECT_EQ(trace.LineStyle, Trace::LineSolid);
+    EXPECT_EQ(trace.MarkerStyle, Trace::MarkerPoint);
+    EXPECT_EQ(graph().YLabel, QStringLiteral("V="));
+    EXPECT_EQ(graph().XLabel, QStringLiteral("sec"));
+    EXPECT_EQ(figure.BackGroundColor(), Color(0xE7E7E7));
+}
+
+TEST_F(MainChartTest, AnEmptyChartFollowsTheTypedInterval)
+{
+    state.Interval = 5;
+    chart.ShowEmptyChart();
+    EXPECT_EQ(graph().TraceCount(), 0);
+    EXPECT_EQ(graph().YLabel, QStringLiteral("Unit"));
+    EXPECT_EQ(graph().XLabel, QStringLiteral("sec"));
+    EXPECT_EQ(figure.BackGroundColor(), Color(0xE7E7E7));
+    expectLimits(0.0, 500.0);
+
+    // A page past the recording is drawn the same way, with Interval and
+    // not RecordInterval.
+    insertSeconds(0, 10);
+    state.RecordInterval = 2;
+    state.Interval = 3;
+    state.Page = 4;
+    chart.RenderLine();
+    EXPECT_EQ(graph().TraceCount(), 0);
+    EXPECT_EQ(graph().YLabel, QStringLiteral("Unit"));
+    expectLimits(0.0, 300.0);
+}
+
+TEST_F(MainChartTest, PageZeroAfterLastOnAnEmptyStoreShowsTheEmptyChart)
+{
+    state.Page = 0;
+    chart.RenderLine();
+    EXPECT_EQ(graph().TraceCount(), 0);
+    expectLimits(0.0, 100.0);
+}
+
+TEST_F(MainChartTest, LargePagesAndIntervalsDoNotOverflow)
+{
+    insertSeconds(0, 3);
+    state.DataCount = 2000000000;
+    state.RecordInterval = 999;
+    chart.RenderLine();
+    EXPECT_EQ(plottedX().size(), 4u);
+    expectLimits(0.0, 2000000000.0 * 999);
+
+    state.Page = 2000000000;
+    chart.RenderLine();
+    EXPECT_EQ(graph().TraceCount(), 0);
+}
+
+// A marker on the drawn graph survives only as long as the chart is not
+// rebuilt, since every rebuild replaces the graph.
+constexpr const char *Marker = "not rebuilt";
+
+TEST_F(MainChartTest, RefreshLeavesAnUnchangedChartAlone)
+{
+    insertSeconds(0, 20);
+    chart.refresh();
+    ASSERT_EQ(plottedX().size(), 21u);
+    graph().Title = QString::fromLatin1(Marker);
+
+    chart.refresh();
+    chart.refresh();
+
+    EXPECT_EQ(graph().Title, QString::fromLatin1(Marker));
+}
+
+struct ChangeCase {
+    std::string name;
+    std::function<void(MainChartTest &test, RecordingState &state)> change;
+};
+
+class MainChartChangeTest : public MainChartTest, public ::testing::WithParamInterface<ChangeCase>
+{
+};
+
+TEST_P(MainChartChangeTest, RefreshRebuildsAfterTheChange)
+{
+    insertSeconds(0, 20);
+    chart.refresh();
+    graph().Title = QString::fromLatin1(Marker);
+
+    GetParam().change(*this, state);
+    chart.refresh();
+
+    EXPECT_TRUE(graph().Title.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, MainChartChangeTest,
+    ::testing::Values(
+        ChangeCase{"Insert", [](MainChartTest &t, RecordingState &) { t.insertAt(21, StoreRows::volts(1)); }},
+        ChangeCase{"DeleteAll", [](MainChartTest &t, RecordingState &) { t.store.deleteAll(); }},
+        ChangeCase{"Page", [](MainChartTest &, RecordingState &s) { s.Page = 2; }},
+        ChangeCase{"DataCount", [](MainChartTest &, RecordingState &s) { s.DataCount = 10; }},
+        ChangeCase{"RecordInterval", [](MainChartTest &, RecordingState &s) { s.RecordInterval = 2; }},
+        ChangeCase{"Interval", [](MainChartTest &, RecordingState &s) { s.Interval = 2; }},
+        ChangeCase{"RangeUp", [](MainChartTest &, RecordingState &s) {
+            s.LineRangeMax = 200.0;
+            s.LineRangeMin = -200.0;
+        }}),
+    [](const ::testing::TestParamInfo<ChangeCase> &info) { return info.param.name; });
+
+TEST_F(MainChartTest, RefreshShowsAnInsertedSample)
+{
+    insertSeconds(0, 20);
+    chart.refresh();
+    insertAt(21, volts(21));
+    chart.refresh();
+    EXPECT_EQ(plottedX().size(), 22u);
+}
+
+} // namespace
+} // namespace metrolog

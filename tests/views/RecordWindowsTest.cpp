@@ -1,0 +1,187 @@
+#include "StoreRows.h"
+
+#include "plot/Figure.h"
+#include "plot/Graph.h"
+#include "plot/Trace.h"
+#include "store/RecordingState.h"
+#include "views/SingleWindow.h"
+#include "views/winTable.h"
+#include "views/winZoom.h"
+
+#include <QAbstractItemModel>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPushButton>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace metrolog {
+namespace {
+
+class RecordWindowsTest : public ::testing::Test, public StoreRows
+{
+protected:
+    void SetUp() override
+    {
+        open();
+        state.DataCount = 100;
+        state.LineRangeMin = -2.0;
+        state.LineRangeMax = 2.0;
+    }
+
+    // Runs the deletions that closing a window scheduled.
+    static void runDeferredDeletes()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    RecordingState state;
+};
+
+std::vector<std::string> rowTexts(const QAbstractItemModel &model, int row)
+{
+    std::vector<std::string> texts;
+    for (int column = 0; column < model.columnCount(); ++column)
+        texts.push_back(model.index(row, column).data().toString().toStdString());
+    return texts;
+}
+
+TEST_F(RecordWindowsTest, TableListsTheRowsInTimeOrderWithTheirTexts)
+{
+    Reading negative = volts(12345);
+    negative.UT_Sign = -1.0;
+    Reading acAmps = volts(7);
+    acAmps.UT_Unit = 8;
+    acAmps.UT_ACDC = 1;
+    acAmps.UT_AUTO = 2;
+    acAmps.UT_Multiply = 0.01;
+    // Inserted out of time order: the table sorts by date.
+    insertAt(65, acAmps);
+    insertAt(0, negative);
+
+    const winTable table(store);
+    const QAbstractItemModel &model = *table.Listbox1->model();
+
+    ASSERT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(rowTexts(model, 0),
+              (std::vector<std::string>{"2026-03-01 10:00:00", "DC", "-12.345", "V=", "AUTO", "0"}));
+    EXPECT_EQ(rowTexts(model, 1),
+              (std::vector<std::string>{"2026-03-01 10:01:05", "AC", "0.07", "mA", "MAN", "65"}));
+}
+
+TEST_F(RecordWindowsTest, TableOfAnEmptyStoreShowsOnlyTheHeadings)
+{
+    const winTable table(store);
+    const QAbstractItemModel &model = *table.Listbox1->model();
+
+    EXPECT_EQ(model.rowCount(), 0);
+    std::vector<std::string> headings;
+    for (int column = 0; column < model.columnCount(); ++column)
+        headings.push_back(model.headerData(column, Qt::Horizontal).toString().toStdString());
+    EXPECT_EQ(headings, (std::vector<std::string>{"DATE", "ACDC", "VALUE", "UNIT", "AUTO", "SECONDS"}));
+}
+
+TEST_F(RecordWindowsTest, TableColumnsHaveTheirWidthsAndAlignments)
+{
+    insertSeconds(0, 0);
+    const winTable table(store);
+    const QAbstractItemModel &model = *table.Listbox1->model();
+    const int widths[] = {150, 70, 100, 50, 70, 100};
+    const bool right[] = {false, false, true, false, false, true};
+    for (int column = 0; column < 6; ++column) {
+        SCOPED_TRACE(column);
+        EXPECT_EQ(table.Listbox1->columnWidth(column), widths[column]);
+        const auto alignment = model.index(0, column).data(Qt::TextAlignmentRole).value<Qt::Alignment>();
+        EXPECT_EQ(alignment & Qt::AlignHorizontal_Mask, right[column] ? Qt::AlignRight : Qt::AlignHCenter);
+    }
+}
+
+TEST_F(RecordWindowsTest, ZoomPlotsTheWholeRecordingOverTheChartsLimits)
+{
+    insertSeconds(0, 250);
+    const winZoom zoom(store, state);
+    const Graph &graph = *zoom.Figure1->Graph(0);
+
+    ASSERT_EQ(graph.TraceCount(), 1);
+    EXPECT_EQ(graph.Trace(0)->x.size(), 251u);
+    EXPECT_EQ(graph.MinX(), 0.0);
+    EXPECT_EQ(graph.MaxX(), 250.0);
+    EXPECT_EQ(graph.MinY(), -2.0);
+    EXPECT_EQ(graph.MaxY(), 2.0);
+    EXPECT_EQ(graph.YLabel, QStringLiteral("V="));
+    EXPECT_EQ(zoom.Figure1->BackGroundColor(), Color(0xE7E7E7));
+}
+
+TEST_F(RecordWindowsTest, ZoomOfOneSampleHasAZeroWidthXAxisAndStillDraws)
+{
+    insertAt(0, volts(1500));
+    const winZoom zoom(store, state);
+    const Graph &graph = *zoom.Figure1->Graph(0);
+
+    EXPECT_EQ(graph.MinX(), 0.0);
+    EXPECT_EQ(graph.MaxX(), 0.0);
+    EXPECT_FALSE(zoom.Figure1->Render(668, 477).isNull());
+}
+
+TEST_F(RecordWindowsTest, ZoomOfAnEmptyStoreSpansDataCountSeconds)
+{
+    const winZoom zoom(store, state);
+    const Graph &graph = *zoom.Figure1->Graph(0);
+
+    EXPECT_EQ(graph.TraceCount(), 0);
+    EXPECT_EQ(graph.YLabel, QStringLiteral("Unit"));
+    EXPECT_EQ(graph.MinX(), 0.0);
+    EXPECT_EQ(graph.MaxX(), 100.0);
+    EXPECT_EQ(graph.MinY(), -2.0);
+    EXPECT_EQ(graph.MaxY(), 2.0);
+}
+
+TEST_F(RecordWindowsTest, AnOpenZoomWindowIsReusedAndAClosedOneRebuilt)
+{
+    SingleWindow<winZoom> zoom;
+    auto make = [this] { return new winZoom(store, state); };
+    auto points = [](winZoom *window) {
+        const Graph &graph = *window->Figure1->Graph(0);
+        return graph.TraceCount() == 0 ? std::size_t{0} : graph.Trace(0)->x.size();
+    };
+    insertSeconds(0, 9);
+
+    winZoom *first = zoom.show(make);
+    insertSeconds(10, 19);
+    EXPECT_EQ(zoom.show(make), first);
+    EXPECT_EQ(points(first), 10u);
+
+    first->PushButton1->click();
+    runDeferredDeletes();
+    winZoom *second = zoom.show(make);
+    EXPECT_EQ(points(second), 20u);
+    second->close();
+    runDeferredDeletes();
+}
+
+TEST_F(RecordWindowsTest, AnOpenTableWindowIsReusedAndAClosedOneReloaded)
+{
+    SingleWindow<winTable> table;
+    auto make = [this] { return new winTable(store); };
+    insertSeconds(0, 9);
+
+    winTable *first = table.show(make);
+    insertSeconds(10, 19);
+    EXPECT_EQ(table.show(make), first);
+    EXPECT_EQ(first->Listbox1->model()->rowCount(), 10);
+
+    first->btnOK->click();
+    // Shown again before the closed window is deleted: still a fresh one.
+    winTable *second = table.show(make);
+    EXPECT_EQ(second->Listbox1->model()->rowCount(), 20);
+    second->close();
+    runDeferredDeletes();
+}
+
+} // namespace
+} // namespace metrolog

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "meter/Reading.h"
+#include "store/RecordStore.h"
+
+#include <QDateTime>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace metrolog {
+
+// An open store and a way to put samples at given seconds of a recording.
+class StoreRows
+{
+public:
+    static const QDateTime &start()
+    {
+        static const QDateTime time(QDate(2026, 3, 1), QTime(10, 0, 0));
+        return time;
+    }
+
+    // Direct volts on the auto range: value = digits * 0.001.
+    static Reading volts(std::int32_t digits)
+    {
+        Reading reading;
+        reading.UT_Unit = 1;
+        reading.UT_ACDC = 2;
+        reading.UT_AUTO = 1;
+        reading.UT_Digits = digits;
+        reading.UT_Sign = 1.0;
+        reading.UT_Multiply = 0.001;
+        return reading;
+    }
+
+    void open() { ASSERT_TRUE(store.open()) << store.errorText().toStdString(); }
+
+    void insertAt(int second, const Reading &reading)
+    {
+        ASSERT_TRUE(store.insertSample(reading, start().addSecs(second)))
+            << store.errorText().toStdString();
+    }
+
+    // One sample every second from `first` to `last`, both included.
+    void insertSeconds(int first, int last)
+    {
+        for (int second = first; second <= last; ++second)
+            insertAt(second, volts(second));
+    }
+
+    RecordStore store;
+};
+
+} // namespace metrolog
