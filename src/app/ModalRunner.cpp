@@ -1,0 +1,12 @@
+#include "ModalRunner.h"
+
+#include <QDialog>
+
+namespace metrolog {
+
+void ExecModalRunner::runModal(QDialog &dialog)
+{
+    dialog.exec();
+}
+
+} // namespace metrolog

@@ -1,0 +1,42 @@
+#include "MessageBoxReporter.h"
+#include "ModalRunner.h"
+#include "SaveFileDialog.h"
+#include "winMain.h"
+
+#include "meter/QtPortList.h"
+#include "meter/QtSerialControl.h"
+#include "store/SystemClock.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QStandardPaths>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Metrolog"));
+    QApplication::setApplicationVersion(QStringLiteral("0.10"));
+    QApplication::setDesktopFileName(QStringLiteral("metrolog"));
+
+    metrolog::MessageBoxReporter messages;
+    metrolog::ExecModalRunner modal;
+    metrolog::QtSaveFileDialog saveDialog;
+    metrolog::SystemClock clock;
+
+    metrolog::MainWindowServices services;
+    services.serial = std::make_unique<metrolog::QtSerialControl>();
+    services.portList = [] { return std::make_unique<metrolog::QtPortList>(); };
+    services.messages = &messages;
+    services.modal = &modal;
+    services.saveDialog = &saveDialog;
+    services.clock = &clock;
+    services.settingsPath = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)
+        + QStringLiteral("/Metrolog.ini");
+    services.quit = [] { QCoreApplication::quit(); };
+
+    metrolog::winMain window(std::move(services));
+    messages.setParent(&window);
+    window.show();
+    window.Event_Open();
+    return app.exec();
+}

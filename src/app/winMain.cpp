@@ -1,0 +1,416 @@
+#include "winMain.h"
+
+#include "BevelButton.h"
+#include "MessageReporter.h"
+#include "ModalRunner.h"
+#include "PortChoice.h"
+#include "SaveFileDialog.h"
+#include "SerialOpenMessages.h"
+#include "winHelp.h"
+#include "winSerial.h"
+
+#include "display/Canvas.h"
+#include "display/Digit.h"
+#include "display/DisplayControls.h"
+#include "display/DisplayState.h"
+#include "display/Pictures.h"
+#include "meter/FrameDecoder.h"
+#include "meter/MeterLink.h"
+#include "meter/PortList.h"
+#include "meter/SerialControl.h"
+#include "settings/classini_file.h"
+#include "store/RecordExporter.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+
+namespace metrolog {
+
+namespace {
+
+// The original layout gives text sizes in points of a 72 dpi screen, which
+// are pixels; pixel sizes keep the texts inside their controls at any dpi.
+QFont pixelFont(const QString &family, int pixelSize)
+{
+    QFont font = family.isEmpty() ? QFont() : QFont(family);
+    if (pixelSize > 0)
+        font.setPixelSize(pixelSize);
+    return font;
+}
+
+const QString kVerdana = QStringLiteral("Verdana");
+constexpr int kVerdanaPixels = 11;
+
+QLabel *makeLabel(QWidget *parent, const QRect &geometry, const QString &text,
+                  const QFont &font, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    auto *label = new QLabel(text, parent);
+    label->setGeometry(geometry);
+    label->setFont(font);
+    label->setAlignment(alignment);
+    return label;
+}
+
+Canvas *makeCanvas(QWidget *parent, const QRect &geometry, const QImage &picture)
+{
+    auto *canvas = new Canvas(parent);
+    canvas->setGeometry(geometry);
+    canvas->setBackdrop(picture);
+    return canvas;
+}
+
+BevelButton *makeButton(QWidget *parent, const QRect &geometry, const QString &helpTag,
+                        const QImage &picture)
+{
+    auto *button = new BevelButton(parent);
+    button->setGeometry(geometry);
+    button->setToolTip(helpTag);
+    if (!picture.isNull())
+        button->setIcon(QIcon(QPixmap::fromImage(picture)));
+    return button;
+}
+
+QTimer *makeTimer(QObject *parent, int periodMs, bool running)
+{
+    auto *timer = new QTimer(parent);
+    timer->setInterval(periodMs);
+    if (running)
+        timer->start();
+    return timer;
+}
+
+} // namespace
+
+winMain::winMain(MainWindowServices services, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                          | Qt::WindowCloseButtonHint)
+    , mServices(std::move(services))
+    , mLink(std::make_unique<MeterLink>(std::move(mServices.serial), mServices.timeOutPeriod))
+    , mRecorder(mStore, *mServices.clock)
+    , mExporter(std::make_unique<RecordExporter>(
+          mStore, [this](const QString &message) { showMessage(message); }))
+{
+    setWindowTitle(QStringLiteral("Metrolog"));
+    setFixedSize(466, 531);
+    createControls();
+    connectControls();
+}
+
+winMain::~winMain() = default;
+
+void winMain::createControls()
+{
+    MainWindowControls &ui = mUi;
+    const QFont verdana = pixelFont(kVerdana, kVerdanaPixels);
+
+    ui.Timer1_UI = makeTimer(this, 250, true);
+
+    ui.GroupBox1 = new QGroupBox(this);
+    ui.GroupBox1->setGeometry(8, 51, 450, 161);
+    ui.GroupBox1->setToolTip(QStringLiteral("Measured Value"));
+    QWidget *group = ui.GroupBox1;
+    // Children of the group box are placed in its coordinates.
+    const QPoint g(8, 51);
+    auto inGroup = [g](int x, int y, int w, int h) { return QRect(x - g.x(), y - g.y(), w, h); };
+
+    ui.labAUTO = makeLabel(group, inGroup(28, 65, 62, 20), QStringLiteral("AUTO"), pixelFont({}, 16));
+    ui.labACDC = makeLabel(group, inGroup(28, 132, 62, 20), QStringLiteral("DC+AC"), pixelFont({}, 16));
+    ui.cvsAnalog = makeCanvas(group, inGroup(17, 169, 433, 23), QImage());
+    const QString scaleStyle = QStringLiteral("color: #4C4C4C;");
+    ui.lblText1 = makeLabel(group, inGroup(17, 192, 16, 20), QStringLiteral("0"), QFont());
+    ui.lblText2 = makeLabel(group, inGroup(442, 192, 16, 20), QStringLiteral("2"), QFont());
+    ui.lblText3 = makeLabel(group, inGroup(230, 192, 16, 20), QStringLiteral("1"), QFont());
+    for (QLabel *scale : {ui.lblText1, ui.lblText2, ui.lblText3})
+        scale->setStyleSheet(scaleStyle);
+    ui.labUNIT = makeLabel(group, inGroup(386, 125, 64, 31), QStringLiteral("Unit"), pixelFont({}, 22));
+
+    auto makeDigit = [&](int x) {
+        auto *digit = new Digit(group);
+        digit->setGeometry(inGroup(x, 65, Digit::kWidth, Digit::kHeight));
+        return digit;
+    };
+    ui.Digit1 = makeDigit(332);
+    ui.Digit2 = makeDigit(272);
+    ui.Digit3 = makeDigit(212);
+    ui.Digit4 = makeDigit(152);
+    ui.Digit5 = makeDigit(92);
+
+    ui.cvsPOINT4 = makeCanvas(group, inGroup(325, 140, 6, 10), dot());
+    ui.cvsPOINT3 = makeCanvas(group, inGroup(265, 140, 6, 10), dot());
+    ui.cvsPOINT1 = makeCanvas(group, inGroup(145, 140, 6, 10), dot());
+    ui.cvsPOINT2 = makeCanvas(group, inGroup(204, 140, 6, 10), dot());
+    ui.cvsPiep = makeCanvas(group, inGroup(386, 65, 32, 32), piep_32());
+    ui.cvsDiode = makeCanvas(group, inGroup(386, 96, 32, 32), diode_32());
+    ui.cvsNEG = makeCanvas(group, inGroup(45, 105, 32, 8), neg());
+
+    ui.bvlConnect = makeButton(this, QRect(414, 7, 40, 40), QStringLiteral("USB Connection"),
+                               plugs_usb_A_micro_usb32());
+    ui.bvlConnect->setCaption(QStringLiteral("°°°"));
+    ui.bvlConnect->setFocusPolicy(Qt::NoFocus);
+    ui.Timer2_Link = makeTimer(this, 10, true);
+    ui.bvlExit = makeButton(this, QRect(8, 7, 40, 40), QStringLiteral("Exit"), exit_32());
+    ui.Timer3_Interval = makeTimer(this, 1000, false);
+    ui.labRecords = makeLabel(this, QRect(116, 227, 51, 21), QStringLiteral("0"), verdana,
+                              Qt::AlignRight | Qt::AlignVCenter);
+    ui.labRecords->setToolTip(QStringLiteral("Number of records"));
+    ui.bvlStart = makeButton(this, QRect(20, 216, 40, 40), QStringLiteral("Start Recording"), start_32());
+    ui.bvlStop = makeButton(this, QRect(68, 216, 40, 40), QStringLiteral("Stop Recording"), stop_32());
+    ui.bvlClear = makeButton(this, QRect(289, 216, 40, 40), QStringLiteral("Delete Records"), delete_32());
+    ui.bvlUp = makeButton(this, QRect(20, 485, 40, 40), QStringLiteral("Increase Range"), plus_32());
+    ui.bvlFit = makeButton(this, QRect(68, 485, 40, 40), QStringLiteral("Fit"), fit_32());
+    ui.bvlDown = makeButton(this, QRect(116, 485, 40, 40), QStringLiteral("Reduce Range"), minus_32());
+    ui.bvlSave = makeButton(this, QRect(187, 216, 40, 40), QStringLiteral("Save Records"), save_32());
+
+    ui.txtInterval = new QLineEdit(QStringLiteral("1"), this);
+    ui.txtInterval->setGeometry(408, 222, 38, 22);
+    ui.txtInterval->setPlaceholderText(QStringLiteral("1"));
+    ui.txtInterval->setMaxLength(3);
+    ui.txtInterval->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    ui.txtInterval->setToolTip(QStringLiteral("Record interval in seconds"));
+
+    ui.bvlLLeft = makeButton(this, QRect(227, 485, 40, 40), QStringLiteral("First Page"), rewind2_32());
+    ui.bvlLeft = makeButton(this, QRect(270, 485, 40, 40), QStringLiteral("Previous Page"), rewind_32());
+    ui.bvlRRight = makeButton(this, QRect(414, 485, 40, 40), QStringLiteral("Last Page"), forward2_32());
+    ui.bvlRight = makeButton(this, QRect(371, 485, 40, 40), QStringLiteral("Next Page"), forward_32());
+    ui.labInterv = makeLabel(this, QRect(345, 212, 57, 20), QStringLiteral("Interval:"), verdana);
+    ui.bvlHelp = makeButton(this, QRect(212, 7, 40, 40), QStringLiteral("Info"), Info_32());
+    ui.Label1 = makeLabel(this, QRect(116, 212, 51, 20), QStringLiteral("Records:"), verdana);
+    ui.labPage = makeLabel(this, QRect(314, 502, 52, 23), QStringLiteral("1"), verdana, Qt::AlignCenter);
+    ui.labPage->setToolTip(QStringLiteral("Axctual Page"));
+    ui.labRecords1 = makeLabel(this, QRect(345, 227, 51, 21), QStringLiteral("[sec]"), verdana,
+                               Qt::AlignRight | Qt::AlignVCenter);
+    ui.labRecords1->setToolTip(QStringLiteral("Number of records"));
+    ui.bvlTable = makeButton(this, QRect(239, 216, 40, 39), QStringLiteral("Tabel view"), table_321());
+    ui.labInterv1 = makeLabel(this, QRect(322, 485, 37, 20), QStringLiteral("Page:"), verdana);
+    ui.bvlZoom = makeButton(this, QRect(168, 485, 40, 39), QStringLiteral("Zoom Graph"), zoom_in_32());
+}
+
+void winMain::connectControls()
+{
+    const MainWindowControls &ui = mUi;
+    connect(ui.Timer1_UI, &QTimer::timeout, this, &winMain::Timer1_UI_Action);
+    connect(ui.Timer2_Link, &QTimer::timeout, this, &winMain::Timer2_Link_Action);
+    connect(ui.Timer3_Interval, &QTimer::timeout, this, &winMain::Timer3_Interval_Action);
+    connect(ui.bvlConnect, &QToolButton::clicked, this, &winMain::bvlConnect_Action);
+    connect(ui.bvlExit, &QToolButton::clicked, this, &winMain::bvlExit_Action);
+    connect(ui.bvlHelp, &QToolButton::clicked, this, &winMain::bvlHelp_Action);
+    connect(ui.bvlStart, &QToolButton::clicked, this, &winMain::bvlStart_Action);
+    connect(ui.bvlStop, &QToolButton::clicked, this, &winMain::bvlStop_Action);
+    connect(ui.bvlClear, &QToolButton::clicked, this, &winMain::bvlClear_Action);
+    connect(ui.bvlSave, &QToolButton::clicked, this, &winMain::bvlSave_Action);
+    connect(ui.txtInterval, &QLineEdit::textChanged, this, &winMain::txtInterval_TextChange);
+}
+
+void winMain::showMessage(const QString &text)
+{
+    mServices.messages->showMessage(text);
+}
+
+void winMain::Event_Open()
+{
+    mUi.Timer1_UI->stop();
+
+    classini_file settings(mServices.settingsPath);
+    settings.Load();
+    SerialPortName = settings.Get(QStringLiteral("Serial"), QStringLiteral("serialport"), QString());
+    RecordingState &s = state();
+    s.MaxCounts = settings.Get(QStringLiteral("UT71"), QStringLiteral("maxcounts"), std::int32_t{20000});
+    s.MaxRecords = settings.Get(QStringLiteral("DB"), QStringLiteral("maxrecords"), std::int32_t{50000});
+    s.DataCount = settings.Get(QStringLiteral("Graph"), QStringLiteral("datacount"), std::int32_t{100});
+
+    if (!SerialPortName.isEmpty()) {
+        const std::unique_ptr<PortList> ports = mServices.portList();
+        const std::optional<SerialPortEntry> found = ports->FindByDeviceName(SerialPortName);
+        SerialControl &serial = mLink->Serial1();
+        serial.setSerialPort(found ? *found
+                                   : SerialPortEntry{SerialPortName, SerialPortName, SerialPortName});
+        if (serial.Open()) {
+            mLink->setConnected(true);
+        } else {
+            showMessage(startupOpenFailureMessage(serial));
+            mLink->setConnected(false);
+            mLink->setTimeOut(false);
+            mLink->stopSupervision();
+        }
+    } else {
+        bvlConnect_Action();
+    }
+
+    mLink->resetFrame();
+
+    if (!mStore.open())
+        showMessage(QStringLiteral("Database error: ") + mStore.errorText());
+
+    s.LineRangeMin = -s.MaxCounts * 0.01;
+    s.LineRangeMax = s.MaxCounts * 0.01;
+
+    mUi.Timer1_UI->start();
+    if (mLink->Connected())
+        mLink->startSupervision();
+}
+
+void winMain::saveSettings(bool withMaxCounts)
+{
+    // The file is loaded first so that keys this program only reads
+    // ("maxrecords", "datacount") survive; a user's limits stay in force.
+    if (mServices.settingsPath.isEmpty())
+        return;
+    QDir().mkpath(QFileInfo(mServices.settingsPath).absolutePath());
+    classini_file settings(mServices.settingsPath);
+    settings.Load();
+    settings.Put(QStringLiteral("serial"), QStringLiteral("serialport"), SerialPortName);
+    if (withMaxCounts)
+        settings.Put(QStringLiteral("UT71"), QStringLiteral("maxcounts"), QString::number(state().MaxCounts));
+    settings.Save();
+}
+
+void winMain::Event_Close()
+{
+    if (mClosed)
+        return;
+    mClosed = true;
+    saveSettings(true);
+    for (QTimer *timer : {mUi.Timer1_UI, mUi.Timer2_Link, mUi.Timer3_Interval})
+        timer->stop();
+    mLink->stopSupervision();
+    if (mServices.quit)
+        mServices.quit();
+}
+
+void winMain::closeEvent(QCloseEvent *event)
+{
+    Event_Close();
+    event->accept();
+}
+
+void winMain::bvlExit_Action()
+{
+    saveSettings(false);
+    close();
+}
+
+void winMain::DecodeStream()
+{
+    mReading = metrolog::DecodeStream(mLink->Data());
+}
+
+std::int32_t winMain::GetRecordCount()
+{
+    // The count costs a full scan at tens of thousands of rows; it can only
+    // change when the store does.
+    if (mStore.revision() != mCountedRevision) {
+        mRecordCount = mStore.GetRecordCount();
+        mCountedRevision = mStore.revision();
+    }
+    return mRecordCount;
+}
+
+void winMain::UpdateUI()
+{
+    const bool live = mLink->Connected() && !mLink->TimeOut();
+    if (live)
+        DecodeStream();
+    const RecordingState &s = state();
+    const DisplayState display =
+        displayStateFor(mReading, mLink->Connected(), mLink->TimeOut(), s.MaxCounts, s.Page);
+    DisplayControls controls;
+    controls.digits = {mUi.Digit1, mUi.Digit2, mUi.Digit3, mUi.Digit4, mUi.Digit5};
+    controls.points = {mUi.cvsPOINT1, mUi.cvsPOINT2, mUi.cvsPOINT3, mUi.cvsPOINT4};
+    controls.cvsNEG = mUi.cvsNEG;
+    controls.cvsPiep = mUi.cvsPiep;
+    controls.cvsDiode = mUi.cvsDiode;
+    controls.cvsAnalog = mUi.cvsAnalog;
+    controls.labACDC = mUi.labACDC;
+    controls.labAUTO = mUi.labAUTO;
+    controls.labUNIT = mUi.labUNIT;
+    controls.labPage = mUi.labPage;
+    controls.labRecords = mUi.labRecords;
+    applyDisplayState(display, controls, [this] { return qint64{GetRecordCount()}; });
+}
+
+void winMain::Timer1_UI_Action()
+{
+    UpdateUI();
+}
+
+void winMain::Timer2_Link_Action()
+{
+    mUi.bvlConnect->setCaptionColor(mLink->ReceiveBuffer().isEmpty() ? Qt::white : Qt::black);
+}
+
+void winMain::Timer3_Interval_Action()
+{
+    const QString message = mRecorder.RecordValue(mReading);
+    if (!message.isEmpty())
+        showMessage(message);
+}
+
+void winMain::bvlConnect_Action()
+{
+    const std::unique_ptr<PortList> ports = mServices.portList();
+    winSerial dialog(PortChoice{*mLink, *ports, *mServices.messages, SerialPortName}, this);
+    mServices.modal->runModal(dialog);
+}
+
+void winMain::bvlHelp_Action()
+{
+    winHelp help(this);
+    mServices.modal->runModal(help);
+}
+
+void winMain::applyRecordingControls(const RecordingControls &controls)
+{
+    mUi.bvlStart->setEnabled(controls.startEnabled);
+    mUi.bvlClear->setEnabled(controls.clearAndSaveEnabled);
+    mUi.bvlSave->setEnabled(controls.clearAndSaveEnabled);
+    mUi.txtInterval->setReadOnly(controls.intervalReadOnly);
+    if (controls.timerOn) {
+        mUi.Timer3_Interval->start(controls.timerPeriodMs);
+    } else {
+        mUi.Timer3_Interval->stop();
+    }
+}
+
+void winMain::bvlStart_Action()
+{
+    const RecordingUpdate update = mRecorder.Start(mLink->Connected(), mReading);
+    if (!update.accepted)
+        return;
+    applyRecordingControls(update.controls);
+    if (!update.message.isEmpty())
+        showMessage(update.message);
+}
+
+void winMain::bvlStop_Action()
+{
+    applyRecordingControls(mRecorder.Stop().controls);
+}
+
+void winMain::bvlClear_Action()
+{
+    const RecordingUpdate update = mRecorder.Clear();
+    if (update.accepted)
+        applyRecordingControls(update.controls);
+}
+
+void winMain::txtInterval_TextChange()
+{
+    if (const std::optional<QString> text = mRecorder.SetIntervalText(mUi.txtInterval->text()))
+        mUi.txtInterval->setText(*text);
+}
+
+void winMain::bvlSave_Action()
+{
+    const std::optional<QString> file = mServices.saveDialog->chooseExportFile(this);
+    if (!file)
+        return;
+    showMessage(RecordExporter::ResultMessage(mExporter->Save(*file), *file));
+}
+
+} // namespace metrolog
