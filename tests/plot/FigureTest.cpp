@@ -1,0 +1,237 @@
+#include "RecordingGraphics.h"
+
+#include "plot/FigureCore.h"
+#include "plot/Graph.h"
+#include "plot/Trace.h"
+
+#include <gtest/gtest.h>
+
+namespace metrolog {
+namespace {
+
+std::vector<std::array<int, 4>> Cells(const FigureCore &figure)
+{
+    std::vector<std::array<int, 4>> cells;
+    for (const auto &graph : figure.Graphs())
+        cells.push_back({graph->Left(), graph->Top(), graph->Width(), graph->Height()});
+    return cells;
+}
+
+struct LayoutCase {
+    const char *name;
+    int rows;
+    int columns;
+    std::vector<std::array<int, 4>> cells;
+};
+
+TEST(FigureLayoutTest, InitializeWithHighestIndicesOrLastGraph)
+{
+    const LayoutCase cases[] = {
+        {"one graph", -1, 0, {{0, 0, 400, 300}}},
+        {"n = 1: one row of two", -1, 1, {{0, 0, 200, 300}, {200, 0, 200, 300}}},
+        {"n = 2: 2 x 2 with an empty cell", -1, 2,
+         {{0, 0, 200, 150}, {200, 0, 200, 150}, {0, 150, 200, 150}}},
+        {"n = 4: 2 rows of 3", -1, 4,
+         {{0, 0, 133, 150}, {133, 0, 133, 150}, {266, 0, 133, 150}, {0, 150, 133, 150},
+          {133, 150, 133, 150}}},
+        {"rows 0, columns 2: one row of three", 0, 2,
+         {{0, 0, 133, 300}, {133, 0, 133, 300}, {266, 0, 133, 300}}},
+        {"rows 1, columns 0: two rows", 1, 0, {{0, 0, 400, 150}, {0, 150, 400, 150}}},
+    };
+    for (const LayoutCase &c : cases) {
+        FigureCore figure;
+        figure.SetSize(400, 300);
+        if (c.rows < 0)
+            figure.Initialize(c.columns);
+        else
+            figure.Initialize(c.rows, c.columns);
+        EXPECT_EQ(Cells(figure), c.cells) << c.name;
+    }
+}
+
+TEST(FigureLayoutTest, SevenGraphsMakeThreeByThree)
+{
+    FigureCore figure;
+    figure.SetSize(300, 300);
+    figure.Initialize(6);
+    EXPECT_EQ(figure.GraphCount(), 7);
+    EXPECT_EQ(figure.Graph(2, 0)->Top(), 200);
+    EXPECT_EQ(figure.IndexOfGraph(figure.Graph(1, 1)), 4);
+}
+
+TEST(FigureLayoutTest, InitializeRestoresDefaultColoursAndFreshGraphs)
+{
+    FigureCore figure;
+    figure.Initialize();
+    figure.setBackGroundColor(0xE7E7E7);
+    figure.Graph(0)->Plot({1, 2}, {1, 2}, "");
+    figure.Initialize();
+    EXPECT_EQ(figure.BackGroundColor(), 0xC0C0C0u);
+    EXPECT_EQ(figure.Graph(0)->TraceCount(), 0);
+}
+
+TEST(FigureLayoutTest, PaintingFillsBackgroundAndFramesTheFigure)
+{
+    FigureCore figure;
+    figure.Initialize(2);
+    figure.setBackGroundColor(0xE7E7E7);
+    const QImage image = figure.Render(400, 300);
+    EXPECT_EQ(image.pixelColor(300, 220), QColor(0xE7, 0xE7, 0xE7));
+    EXPECT_EQ(image.pixelColor(399, 150), QColor(0, 0, 0));
+    EXPECT_EQ(image.pixelColor(0, 0), QColor(0, 0, 0));
+    // Inside the plot box of the first graph.
+    const auto &box = figure.Graph(0)->BoxDimensions;
+    EXPECT_EQ(image.pixelColor(box[0] + 3, box[1] + 3), QColor(255, 255, 255));
+}
+
+TEST(FigureLayoutTest, PaintingCopiesOnePictureOntoTheSurface)
+{
+    FigureCore figure;
+    figure.Initialize();
+    RecordingGraphics surface(450, 220);
+    figure.Draw(surface);
+    EXPECT_EQ(surface.calls, QStringList{"DrawPicture(0,0)"});
+    EXPECT_EQ(figure.Graph(0)->Width(), 450);
+}
+
+// Two graphs side by side on a 400 x 300 figure; the left one holds a trace
+// through the middle of its box. Every handler writes down its event and
+// returns what the test asks of it.
+class FigureMouseTest : public ::testing::Test
+{
+protected:
+    FigureMouseTest()
+    {
+        figure.SetSize(400, 300);
+        figure.Initialize(1);
+        Graph *left = figure.Graph(0);
+        trace = left->Plot({0, 10}, {5, 5}, "-");
+        left->SetLimits(0, 10, 0, 10);
+        figure.Render(400, 300);
+        traceY = left->Value2PixelY(5);
+
+        figure.MouseDownTrace = [this](Graph &g, Trace &, int, int, double xv, double, int i) {
+            return Note("MouseDownTrace", g, QString::number(i) + " " + QString::number(xv));
+        };
+        figure.MouseDownBox = [this](Graph &g, int, int, double, double) {
+            return Note("MouseDownBox", g);
+        };
+        figure.MouseDownGraph = [this](Graph &g, int, int) { return Note("MouseDownGraph", g); };
+        figure.MouseDownFigure = [this](int, int) { events << "MouseDownFigure"; };
+        figure.TraceClick = [this](Graph &g, Trace &, int, int, double, double, int) {
+            return Note("TraceClick", g);
+        };
+        figure.BoxClick = [this](Graph &g, int, int, double, double) {
+            return Note("BoxClick", g);
+        };
+        figure.GraphClick = [this](Graph &g, int, int) { return Note("GraphClick", g); };
+        figure.FigureClick = [this](int, int) { events << "FigureClick"; };
+        figure.MouseOverTrace = [this](Graph &g, Trace &, int, int, double, double, int) {
+            return Note("MouseOverTrace", g);
+        };
+        figure.MouseOverBox = [this](Graph &g, int, int, double, double) {
+            return Note("MouseOverBox", g);
+        };
+        figure.MouseOverGraph = [this](Graph &g, int, int) { return Note("MouseOverGraph", g); };
+        figure.MouseMove = [this](int, int) { events << "MouseMove"; };
+    }
+
+    bool Note(const QString &event, Graph &graph, const QString &detail = QString())
+    {
+        QString entry = event + " " + QString::number(figure.IndexOfGraph(&graph));
+        if (!detail.isEmpty())
+            entry += " " + detail;
+        events << entry;
+        return stopAt.contains(event);
+    }
+
+    FigureCore figure;
+    Trace *trace = nullptr;
+    int traceY = 0;
+    QStringList events;
+    QStringList stopAt;
+};
+
+struct WalkCase {
+    const char *name;
+    int x;
+    int y;
+    QStringList stopAt;
+    QStringList events;
+};
+
+TEST_F(FigureMouseTest, PressWalksTraceBoxGraphThenFigure)
+{
+    const int x = figure.Graph(0)->Value2PixelX(5);
+    const WalkCase cases[] = {
+        {"outside every graph", 450, 10, {}, {"MouseDownFigure"}},
+        {"in a margin", 2, 2, {}, {"MouseDownGraph 0", "MouseDownFigure"}},
+        {"on the trace", x, traceY, {},
+         {QStringLiteral("MouseDownTrace 0 -1 %1").arg(figure.Graph(0)->Pixel2ValueX(x)),
+          "MouseDownBox 0", "MouseDownGraph 0", "MouseDownFigure"}},
+        {"trace handler stops the walk", x, traceY, {"MouseDownTrace"},
+         {QStringLiteral("MouseDownTrace 0 -1 %1").arg(figure.Graph(0)->Pixel2ValueX(x))}},
+        {"box handler stops the walk", x, traceY + 30, {"MouseDownBox"}, {"MouseDownBox 0"}},
+        {"on the shared edge both graphs are asked", 200, 150, {},
+         {"MouseDownGraph 0", "MouseDownGraph 1", "MouseDownFigure"}},
+    };
+    for (const WalkCase &c : cases) {
+        events.clear();
+        stopAt = c.stopAt;
+        EXPECT_TRUE(figure.Event_MouseDown(c.x, c.y)) << c.name;
+        EXPECT_EQ(events, c.events) << c.name;
+    }
+}
+
+TEST_F(FigureMouseTest, ReleaseWalksWithClickEvents)
+{
+    figure.Event_MouseUp(figure.Graph(0)->Value2PixelX(5), traceY);
+    EXPECT_EQ(events,
+              (QStringList{"TraceClick 0", "BoxClick 0", "GraphClick 0", "FigureClick"}));
+}
+
+TEST_F(FigureMouseTest, MoveReportsOnlyTheFirstGraphUnderThePointer)
+{
+    const int x = figure.Graph(0)->Value2PixelX(5);
+    const WalkCase cases[] = {
+        {"outside every graph", 450, 10, {}, {"MouseMove"}},
+        {"shared edge", 200, 150, {}, {"MouseOverGraph 0"}},
+        {"on the trace", x, traceY, {}, {"MouseOverTrace 0", "MouseOverBox 0"}},
+        {"trace handler stops", x, traceY, {"MouseOverTrace"}, {"MouseOverTrace 0"}},
+    };
+    for (const WalkCase &c : cases) {
+        events.clear();
+        stopAt = c.stopAt;
+        figure.Event_MouseMove(c.x, c.y);
+        EXPECT_EQ(events, c.events) << c.name;
+    }
+}
+
+TEST_F(FigureMouseTest, DisabledMouseEventsRaiseNothing)
+{
+    figure.EnableMouseEvents = false;
+    EXPECT_FALSE(figure.Event_MouseDown(10, 10));
+    figure.Event_MouseMove(10, 10);
+    EXPECT_TRUE(events.isEmpty());
+}
+
+TEST_F(FigureMouseTest, HiddenTraceIsNotUnderThePointer)
+{
+    trace->Visible = false;
+    figure.Event_MouseDown(figure.Graph(0)->Value2PixelX(5), traceY);
+    EXPECT_EQ(events, (QStringList{"MouseDownBox 0", "MouseDownGraph 0", "MouseDownFigure"}));
+}
+
+TEST_F(FigureMouseTest, DeselectAllClearsEverySelection)
+{
+    trace->Selected = true;
+    figure.Graph(1)->BoxSelected = true;
+    figure.Graph(0)->GraphSelected = true;
+    figure.DeselectAll();
+    EXPECT_FALSE(trace->Selected);
+    EXPECT_FALSE(figure.Graph(1)->BoxSelected);
+    EXPECT_FALSE(figure.Graph(0)->GraphSelected);
+}
+
+} // namespace
+} // namespace metrolog
