@@ -1,13 +1,17 @@
 // Checks the committed pictures in the resource folder: the program finds
 // them by name and places them by size, and it stacks the seven segment
 // pictures on top of each other to compose a digit.
+#include "PictureRecipe.h"
+
 #include <QDir>
 #include <QImage>
 #include <QRect>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -153,6 +157,44 @@ TEST(SegmentPictures, NoTwoSegmentsShareAnOpaquePixel)
                 << kSegments[i].fileName << " and " << kSegments[j].fileName << " overlap at "
                 << shared.value_or(QPoint()).x() << "," << shared.value_or(QPoint()).y();
         }
+    }
+}
+
+int channelDifference(QRgb a, QRgb b)
+{
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                     std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+}
+
+std::optional<QPoint> firstDifferingPixel(const QImage &first, const QImage &second, int tolerance)
+{
+    for (int y = 0; y < first.height(); ++y) {
+        for (int x = 0; x < first.width(); ++x) {
+            if (channelDifference(first.pixel(x, y), second.pixel(x, y)) > tolerance)
+                return QPoint(x, y);
+        }
+    }
+    return std::nullopt;
+}
+
+// The committed files are the generator's output: a change to the drawing
+// code that was not followed by `make-pictures resources` shows up here.
+// The tolerance leaves room for another platform's antialiasing.
+TEST(ResourcePictures, MatchWhatMakePicturesDraws)
+{
+    constexpr int kTolerance = 8;
+    for (const pictures::PictureRecipe &recipe : pictures::allPictures()) {
+        SCOPED_TRACE(recipe.fileName.toStdString());
+        const QImage committed = loadPicture(recipe.fileName.toLatin1().constData())
+                                     .convertToFormat(QImage::Format_ARGB32);
+        const QImage drawn = pictures::render(recipe).convertToFormat(QImage::Format_ARGB32);
+        if (committed.size() != drawn.size()) {
+            ADD_FAILURE() << "missing or of another size";
+            continue;
+        }
+        const std::optional<QPoint> differing = firstDifferingPixel(committed, drawn, kTolerance);
+        EXPECT_FALSE(differing.has_value()) << "first differs at " << differing.value_or(QPoint()).x()
+                                            << "," << differing.value_or(QPoint()).y();
     }
 }
 
