@@ -1,6 +1,7 @@
 // Checks the committed pictures in the resource folder: the program finds
 // them by name and places them by size, and it stacks the seven segment
-// pictures on top of each other to compose a digit.
+// pictures on top of each other to compose a digit. The files are the output
+// of tools/make-pictures and must stay in step with its drawing code.
 #include "PictureRecipe.h"
 
 #include <QDir>
@@ -20,9 +21,9 @@
 namespace metrolog {
 namespace {
 
-QImage loadPicture(const char *fileName)
+QImage loadPicture(const QString &fileName)
 {
-    return QImage(QDir(METROLOG_RESOURCE_DIR).filePath(QString::fromLatin1(fileName)));
+    return QImage(QDir(METROLOG_RESOURCE_DIR).filePath(fileName));
 }
 
 bool isOpaque(const QImage &image, int x, int y)
@@ -185,8 +186,8 @@ TEST(ResourcePictures, MatchWhatMakePicturesDraws)
     constexpr int kTolerance = 8;
     for (const pictures::PictureRecipe &recipe : pictures::allPictures()) {
         SCOPED_TRACE(recipe.fileName.toStdString());
-        const QImage committed = loadPicture(recipe.fileName.toLatin1().constData())
-                                     .convertToFormat(QImage::Format_ARGB32);
+        const QImage committed =
+            loadPicture(recipe.fileName).convertToFormat(QImage::Format_ARGB32);
         const QImage drawn = pictures::render(recipe).convertToFormat(QImage::Format_ARGB32);
         if (committed.size() != drawn.size()) {
             ADD_FAILURE() << "missing or of another size";
