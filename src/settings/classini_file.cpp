@@ -1,6 +1,7 @@
 #include "settings/classini_file.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
 #include <QStringView>
@@ -127,7 +128,9 @@ classini_file::classini_file(const QString &path)
 void classini_file::Load()
 {
     INI_Data.clear();
-    if (FileInfo.isEmpty())
+    // Only a regular file: a pipe would block Load, a device could feed it
+    // without end.
+    if (FileInfo.isEmpty() || !QFileInfo(FileInfo).isFile())
         return;
     QFile file(FileInfo);
     if (!file.open(QIODevice::ReadOnly))

@@ -22,10 +22,12 @@ namespace metrolog {
 class classini_file
 {
 public:
-    // Does not read the file; an empty path makes Load and Save do nothing.
+    // Does not read the file. With an empty path Load gives an empty store
+    // and Save writes nothing.
     explicit classini_file(const QString &path);
 
-    // Replaces the store with the file's contents. Lines: "[section]"
+    // Replaces the store with the file's contents; a path that is missing
+    // or not a regular file leaves the store empty. Lines: "[section]"
     // headers, "key=value" lines under a non-empty section; everything else
     // is skipped. Accepts "\n", "\r\n" and "\r" line ends and a UTF-8 byte
     // order mark. A repeated key keeps its last value.

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -102,6 +103,17 @@ TEST_F(IniFileTest, LoadStartsFromAnEmptyStore)
     ini.Load();
     EXPECT_EQ(ini.Get("s", "k", QString()), QString());
     EXPECT_EQ(ini.Get("t", "k", QString()), QStringLiteral("1"));
+}
+
+// A device never ends; reading it as the settings file would never return.
+TEST_F(IniFileTest, DeviceInsteadOfFileLoadsNothing)
+{
+    if (!QFileInfo::exists(QStringLiteral("/dev/zero")))
+        GTEST_SKIP() << "no /dev/zero here";
+    classini_file ini(QStringLiteral("/dev/zero"));
+    ini.Put("s", "k", "put before load");
+    ini.Load();
+    EXPECT_EQ(ini.Get("s", "k", QString()), QString());
 }
 
 struct DefaultCase {
