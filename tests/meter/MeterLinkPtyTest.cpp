@@ -6,6 +6,7 @@
 #include "meter/QtSerialControl.h"
 #include "meter/SerialErrorText.h"
 
+#include <QTemporaryFile>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -72,6 +73,13 @@ TEST(QtSerialControl, MissingDeviceIsPortNotFound)
     EXPECT_EQ(control.LastErrorCode(), SerialPortNotFound);
     EXPECT_EQ(control.LastErrorText(), QStringLiteral("Port Not Found"));
     EXPECT_FALSE(QtPortList().FindByDeviceName(missing).has_value());
+}
+
+TEST(QtPortList, RegularFileIsNoPort)
+{
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    EXPECT_FALSE(QtPortList().FindByDeviceName(file.fileName()).has_value());
 }
 
 } // namespace
