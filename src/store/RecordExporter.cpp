@@ -21,9 +21,12 @@ namespace {
 constexpr const char *CreateRecordsSql =
     "CREATE TABLE Records (ID INT PRIMARY KEY, SDATE Date, ACDC INT, DIGITS INT, UNIT INT, "
     "RANGE INT, SIGN Number, MULTIPLY Number, AUTO INT);";
-constexpr const char *InsertRecordSql =
-    "INSERT INTO Records (SDATE, ACDC, DIGITS, UNIT, RANGE, SIGN, MULTIPLY, AUTO) "
-    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8);";
+constexpr const char *AttachSql = "ATTACH DATABASE ?1 AS export;";
+constexpr const char *DetachSql = "DETACH DATABASE export;";
+// The two tables have the same columns, so SQLite copies each record as it
+// stands without decoding it. ID is NULL in every stored row and so stays
+// NULL in Records.
+constexpr const char *CopySql = "INSERT INTO export.Records SELECT * FROM main.SampleRecords;";
 
 // Lines are gathered and written in blocks of about this size.
 constexpr int WriteBlock = 64 * 1024;
@@ -177,56 +180,39 @@ int RecordExporter::SaveDB(const QString &file)
     }
     temporary.close();
 
-    SqliteDatabase out;
-    if (!out.open(temporary.fileName())) {
-        mReporter(QStringLiteral("Database error: ") + out.errorText());
+    {
+        SqliteDatabase created;
+        if (!created.open(temporary.fileName())) {
+            mReporter(QStringLiteral("Database error: ") + created.errorText());
+            return -1;
+        }
+        if (!created.exec(CreateRecordsSql)) {
+            mReporter(QStringLiteral("DB Error: ") + created.errorText());
+            return -1;
+        }
+        if (!created.close())
+            return -1;
+    }
+
+    // The rows go across in one statement on the store's own connection.
+    SqliteDatabase &store = mStore.database();
+    SqliteStatement attach = store.prepare(AttachSql);
+    attach.bindText(1, temporary.fileName());
+    if (attach.step() != SqliteStatement::Step::Done) {
+        mReporter(QStringLiteral("Database error: ") + store.errorText());
         return -1;
     }
-    const auto failed = [&](const QString &text) {
-        mReporter(QStringLiteral("DB Error: ") + text);
-        out.close();
-        return -1;
-    };
-
+    attach = SqliteStatement();
     // A failed export throws the whole file away, so a rollback journal
     // would protect nothing.
-    out.exec("PRAGMA journal_mode=OFF;");
-    if (!out.exec(CreateRecordsSql) || !out.exec("BEGIN;"))
-        return failed(out.errorText());
-    SqliteStatement insert = out.prepare(InsertRecordSql);
-    if (!insert.isValid())
-        return failed(out.errorText());
-
-    int rows = 0;
-    SqliteStatement select = mStore.database().prepare(RecordStore::SelectAllSql);
-    if (select.isValid()) {
-        SqliteStatement::Step step;
-        while ((step = select.step()) == SqliteStatement::Step::Row) {
-            int dateSize = 0;
-            const char *date = select.columnUtf8(RecordStore::ColumnSDATE, &dateSize);
-            if (date)
-                insert.bindUtf8(1, date, dateSize);
-            else
-                insert.bindNull(1);
-            insert.bindInt(2, select.columnInt64(RecordStore::ColumnACDC));
-            insert.bindInt(3, select.columnInt64(RecordStore::ColumnDIGITS));
-            insert.bindInt(4, select.columnInt64(RecordStore::ColumnUNIT));
-            insert.bindInt(5, select.columnInt64(RecordStore::ColumnRANGE));
-            insert.bindDouble(6, select.columnDouble(RecordStore::ColumnSIGN));
-            insert.bindDouble(7, select.columnDouble(RecordStore::ColumnMULTIPLY));
-            insert.bindInt(8, select.columnInt64(RecordStore::ColumnAUTO));
-            if (insert.step() != SqliteStatement::Step::Done)
-                return failed(out.errorText());
-            insert.reset();
-            ++rows;
-        }
-        if (step == SqliteStatement::Step::Error)
-            return failed(mStore.errorText());
-    }
-    insert = SqliteStatement();
-    if (!out.exec("COMMIT;"))
-        return failed(out.errorText());
-    if (!out.close())
+    store.exec("PRAGMA export.journal_mode=OFF;");
+    const std::int64_t changesBefore = store.totalChanges();
+    const bool copied = store.exec(CopySql);
+    const int rows = static_cast<int>(store.totalChanges() - changesBefore);
+    if (!copied)
+        mReporter(QStringLiteral("DB Error: ") + store.errorText());
+    const bool detached = store.exec(DetachSql);
+    if (!copied || !detached)
         return -1;
 
     // Replaces an existing file in one step; the user agreed to the
