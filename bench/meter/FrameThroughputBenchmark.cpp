@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <vector>
 
