@@ -10,6 +10,7 @@ namespace metrolog {
 class BevelButton;
 class Canvas;
 class Digit;
+class Figure;
 
 // The main window's controls, by their names. The window creates and owns
 // them; tests read them through winMain::controls().
@@ -60,6 +61,7 @@ struct MainWindowControls {
     BevelButton *bvlTable = nullptr;
     QLabel *labInterv1 = nullptr;
     BevelButton *bvlZoom = nullptr;
+    Figure *Figure1 = nullptr;
 };
 
 } // namespace metrolog

@@ -18,8 +18,13 @@
 #include "meter/MeterLink.h"
 #include "meter/PortList.h"
 #include "meter/SerialControl.h"
+#include "plot/Figure.h"
 #include "settings/classini_file.h"
 #include "store/RecordExporter.h"
+#include "views/ChartNavigation.h"
+#include "views/MainChart.h"
+#include "views/winTable.h"
+#include "views/winZoom.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -189,6 +194,10 @@ void winMain::createControls()
     ui.bvlTable = makeButton(this, QRect(239, 216, 40, 39), QStringLiteral("Tabel view"), table_321());
     ui.labInterv1 = makeLabel(this, QRect(322, 485, 37, 20), QStringLiteral("Page:"), verdana);
     ui.bvlZoom = makeButton(this, QRect(168, 485, 40, 39), QStringLiteral("Zoom Graph"), zoom_in_32());
+    ui.Figure1 = new Figure(this);
+    ui.Figure1->setGeometry(8, 260, 450, 220);
+    ui.Figure1->setToolTip(QStringLiteral("Graph of recorded values"));
+    mChart = std::make_unique<MainChart>(*ui.Figure1, mStore, mRecorder.state());
 }
 
 void winMain::connectControls()
@@ -205,6 +214,15 @@ void winMain::connectControls()
     connect(ui.bvlClear, &QToolButton::clicked, this, &winMain::bvlClear_Action);
     connect(ui.bvlSave, &QToolButton::clicked, this, &winMain::bvlSave_Action);
     connect(ui.txtInterval, &QLineEdit::textChanged, this, &winMain::txtInterval_TextChange);
+    connect(ui.bvlTable, &QToolButton::clicked, this, &winMain::bvlTable_Action);
+    connect(ui.bvlZoom, &QToolButton::clicked, this, &winMain::bvlZoom_Action);
+    connect(ui.bvlUp, &QToolButton::clicked, this, &winMain::bvlUp_Action);
+    connect(ui.bvlFit, &QToolButton::clicked, this, &winMain::bvlFit_Action);
+    connect(ui.bvlDown, &QToolButton::clicked, this, &winMain::bvlDown_Action);
+    connect(ui.bvlLLeft, &QToolButton::clicked, this, &winMain::bvlLLeft_Action);
+    connect(ui.bvlLeft, &QToolButton::clicked, this, &winMain::bvlLeft_Action);
+    connect(ui.bvlRight, &QToolButton::clicked, this, &winMain::bvlRight_Action);
+    connect(ui.bvlRRight, &QToolButton::clicked, this, &winMain::bvlRRight_Action);
 }
 
 void winMain::showMessage(const QString &text)
@@ -249,6 +267,8 @@ void winMain::Event_Open()
 
     s.LineRangeMin = -s.MaxCounts * 0.01;
     s.LineRangeMax = s.MaxCounts * 0.01;
+
+    mChart->ShowEmptyChart();
 
     mUi.Timer1_UI->start();
     if (mLink->Connected())
@@ -332,6 +352,12 @@ void winMain::UpdateUI()
     controls.labPage = mUi.labPage;
     controls.labRecords = mUi.labRecords;
     applyDisplayState(display, controls, [this] { return qint64{GetRecordCount()}; });
+    mChart->refresh();
+}
+
+void winMain::RenderLine()
+{
+    mChart->RenderLine();
 }
 
 void winMain::Timer1_UI_Action()
@@ -411,6 +437,51 @@ void winMain::bvlSave_Action()
     if (!file)
         return;
     showMessage(RecordExporter::ResultMessage(mExporter->Save(*file), *file));
+}
+
+void winMain::bvlTable_Action()
+{
+    mTable.show([this] { return new winTable(mStore, this); });
+}
+
+void winMain::bvlZoom_Action()
+{
+    mZoom.show([this] { return new winZoom(mStore, mRecorder.state(), this); });
+}
+
+void winMain::bvlUp_Action()
+{
+    RangeUp(state());
+}
+
+void winMain::bvlFit_Action()
+{
+    RangeFit(state(), mReading.UT_Multiply);
+}
+
+void winMain::bvlDown_Action()
+{
+    RangeDown(state());
+}
+
+void winMain::bvlLLeft_Action()
+{
+    FirstPage(state());
+}
+
+void winMain::bvlLeft_Action()
+{
+    PreviousPage(state());
+}
+
+void winMain::bvlRight_Action()
+{
+    NextPage(state(), GetRecordCount());
+}
+
+void winMain::bvlRRight_Action()
+{
+    LastPage(state(), GetRecordCount());
 }
 
 } // namespace metrolog

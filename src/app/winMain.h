@@ -6,6 +6,7 @@
 #include "meter/Reading.h"
 #include "store/RecordStore.h"
 #include "store/Recorder.h"
+#include "views/SingleWindow.h"
 
 #include <QWidget>
 
@@ -14,8 +15,11 @@
 
 namespace metrolog {
 
+class MainChart;
 class MeterLink;
 class RecordExporter;
+class winTable;
+class winZoom;
 struct RecordingControls;
 
 // The main window: the live meter display, the recording controls and the
@@ -58,6 +62,16 @@ public:
     void bvlClear_Action();
     void txtInterval_TextChange();
     void bvlSave_Action();
+    void bvlTable_Action();
+    void bvlZoom_Action();
+    void bvlUp_Action();
+    void bvlFit_Action();
+    void bvlDown_Action();
+    void bvlLLeft_Action();
+    void bvlLeft_Action();
+    void bvlRight_Action();
+    void bvlRRight_Action();
+    void RenderLine();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -76,6 +90,9 @@ private:
     RecordStore mStore;
     Recorder mRecorder;
     std::unique_ptr<RecordExporter> mExporter;
+    std::unique_ptr<MainChart> mChart;
+    SingleWindow<winTable> mTable;
+    SingleWindow<winZoom> mZoom;
     bool mClosed = false;
     std::uint64_t mCountedRevision = ~std::uint64_t{0};
     std::int32_t mRecordCount = 0;
