@@ -3,6 +3,7 @@
 #include "meter/MeasurementTexts.h"
 #include "meter/ValueText.h"
 #include "store/RecordStore.h"
+#include "store/SampleRecord.h"
 #include "store/SqliteDatabase.h"
 #include "store/SqliteStatement.h"
 
@@ -136,16 +137,17 @@ int RecordExporter::SaveTXT(int format, const QString &file)
             const int status = select.columnInt(RecordStore::ColumnAUTO);
             const int unit = select.columnInt(RecordStore::ColumnUNIT);
             const int range = select.columnInt(RecordStore::ColumnRANGE);
-            const double value = static_cast<double>(select.columnInt(RecordStore::ColumnDIGITS))
-                * select.columnDouble(RecordStore::ColumnSIGN)
-                * select.columnDouble(RecordStore::ColumnMULTIPLY);
+            SampleRecord sample;
+            sample.DIGITS = select.columnInt(RecordStore::ColumnDIGITS);
+            sample.SIGN = select.columnDouble(RecordStore::ColumnSIGN);
+            sample.MULTIPLY = select.columnDouble(RecordStore::ColumnMULTIPLY);
             int dateSize = 0;
             const char *date = select.columnUtf8(RecordStore::ColumnSDATE, &dateSize);
             block.append(date, dateSize);
             block += separator;
             block += texts.acdc(acdc);
             block += separator;
-            block += valueText(value).toUtf8();
+            block += valueText(sample.value()).toUtf8();
             block += separator;
             block += texts.unit(unit, range, status);
             block += separator;

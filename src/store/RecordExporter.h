@@ -32,15 +32,17 @@ public:
     // database, else "csv" CSV; any other name writes nothing and gives 0.
     int Save(const QString &file);
 
-    // Text export; format 1 is tab-separated, 2 CSV. Returns the number of
-    // rows written, 0 for an empty store (the file then holds the header
-    // line) and -1 when the file could not be written completely.
+    // Text export, one line per row in insertion order after a header
+    // line, UTF-8 with "\n" line ends; format 2 is CSV, any other
+    // tab-separated text (the window passes 1). Returns the number of rows
+    // written, 0 for an empty store (the file then holds the header line)
+    // and -1 when the file could not be written completely.
     int SaveTXT(int format, const QString &file);
 
-    // Database export into a new file (an existing one is replaced).
-    // Returns as SaveTXT; a file that cannot be created is reported as
-    // "Database error: " + text, a failed insertion as "DB Error: " + text
-    // (ending the export), both then giving -1.
+    // Database export into a new file holding the table Records (an
+    // existing file is replaced, not added to). Returns as SaveTXT; a file
+    // that cannot be created is reported as "Database error: " + text, a
+    // failed copy of the rows as "DB Error: " + text, both then giving -1.
     int SaveDB(const QString &file);
 
     // The message shown after an export with the given result; the file
