@@ -42,11 +42,6 @@ void SqliteStatement::reset()
         sqlite3_reset(mStatement);
 }
 
-bool SqliteStatement::bindNull(int index)
-{
-    return mStatement && sqlite3_bind_null(mStatement, index) == SQLITE_OK;
-}
-
 bool SqliteStatement::bindInt(int index, std::int64_t value)
 {
     return mStatement && sqlite3_bind_int64(mStatement, index, value) == SQLITE_OK;
@@ -60,18 +55,10 @@ bool SqliteStatement::bindDouble(int index, double value)
 bool SqliteStatement::bindText(int index, const QString &value)
 {
     const QByteArray utf8 = value.toUtf8();
-    return bindUtf8(index, utf8.constData(), int(utf8.size()));
-}
-
-bool SqliteStatement::bindUtf8(int index, const char *text, int size)
-{
     return mStatement
-        && sqlite3_bind_text(mStatement, index, text, size, SQLITE_TRANSIENT) == SQLITE_OK;
-}
-
-int SqliteStatement::columnCount() const
-{
-    return mStatement ? sqlite3_column_count(mStatement) : 0;
+        && sqlite3_bind_text(mStatement, index, utf8.constData(), int(utf8.size()),
+                             SQLITE_TRANSIENT)
+               == SQLITE_OK;
 }
 
 bool SqliteStatement::columnIsNull(int column) const
@@ -107,13 +94,6 @@ const char *SqliteStatement::columnUtf8(int column, int *size) const
     const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(mStatement, column));
     *size = text ? sqlite3_column_bytes(mStatement, column) : 0;
     return text;
-}
-
-QString SqliteStatement::errorText() const
-{
-    if (!mStatement)
-        return QStringLiteral("statement is not prepared");
-    return QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(mStatement)));
 }
 
 } // namespace metrolog

@@ -28,19 +28,15 @@ public:
     bool isValid() const { return mStatement != nullptr; }
 
     // Row: a result row is ready for the column accessors; Done: finished;
-    // Error: see errorText(). An invalid statement gives Error.
+    // Error: the connection's errorText() tells why. An invalid statement gives Error.
     Step step();
     // Rewinds to run again; bindings stay until rebound.
     void reset();
 
-    bool bindNull(int index);
     bool bindInt(int index, std::int64_t value);
     bool bindDouble(int index, double value);
     bool bindText(int index, const QString &value);
-    // UTF-8 text of `size` bytes, copied by SQLite.
-    bool bindUtf8(int index, const char *text, int size);
 
-    int columnCount() const;
     bool columnIsNull(int column) const;
     std::int64_t columnInt64(int column) const;
     std::int32_t columnInt(int column) const;
@@ -49,9 +45,6 @@ public:
     // The column as UTF-8 bytes, valid until the next step, reset or column
     // call on the same column; null with size 0 for NULL.
     const char *columnUtf8(int column, int *size) const;
-
-    // SQLite's text for the statement's most recent failure.
-    QString errorText() const;
 
 private:
     sqlite3_stmt *mStatement = nullptr;
