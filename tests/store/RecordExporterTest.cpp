@@ -247,6 +247,28 @@ TEST_F(RecordExporterTest, AMissingFolderCannotBeWritten)
     EXPECT_TRUE(folderEntries().isEmpty());
 }
 
+TEST_F(RecordExporterTest, AReadOnlyFolderKeepsItsFiles)
+{
+    fill(ThreeReadings);
+    for (const char *name : {"kept.txt", "kept.csv", "kept.db"})
+        write(path(name), "earlier export");
+    const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ExeOwner;
+    ASSERT_TRUE(QFile::setPermissions(folder.path(), readOnly));
+    QFile probe(path("probe"));
+    if (probe.open(QIODevice::WriteOnly)) {
+        probe.remove();
+        QFile::setPermissions(folder.path(), readOnly | QFile::WriteOwner);
+        GTEST_SKIP() << "this user may write into read-only folders";
+    }
+
+    for (const char *name : {"kept.txt", "kept.csv", "kept.db"}) {
+        EXPECT_EQ(exporter.Save(path(name)), -1) << name;
+        EXPECT_EQ(contents(path(name)), "earlier export") << name;
+    }
+    QFile::setPermissions(folder.path(), readOnly | QFile::WriteOwner);
+    EXPECT_EQ(folderEntries(), (QStringList{"kept.csv", "kept.db", "kept.txt"}));
+}
+
 #ifdef Q_OS_LINUX
 // Makes every write beyond `bytes` in a regular file fail, as on a full
 // disk, for the life of the object.
