@@ -110,7 +110,11 @@ void FigureCore::Draw(Graphics &surface)
 {
     const int width = surface.Width();
     const int height = surface.Height();
-    Picture picture(width, height);
+    if (mCanvas && mCanvas->Width() == width && mCanvas->Height() == height)
+        mCanvas->Clear();
+    else
+        mCanvas = std::make_unique<Picture>(width, height);
+    Picture &picture = *mCanvas;
     Graphics &g = picture.Graphics();
     g.setForeColor(mBackGroundColor);
     g.FillRect(0, 0, width, height);

@@ -11,6 +11,7 @@ namespace metrolog {
 
 class Graph;
 class Graphics;
+class Picture;
 class Trace;
 
 // Everything of the figure control but the widget: a grid of graphs in
@@ -113,6 +114,9 @@ private:
     Color mFrameColor = 0x000000;
     int mWidth = 0;
     int mHeight = 0;
+    // The off-screen picture of the last paint, cleared and reused while the
+    // size stays: allocating a fresh one costs more than painting a page.
+    std::unique_ptr<Picture> mCanvas;
 };
 
 } // namespace metrolog

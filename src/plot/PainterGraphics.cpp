@@ -71,10 +71,14 @@ QPolygon ToPolygon(const std::vector<QPoint> &points)
 
 PainterGraphics::PainterGraphics(QPaintDevice *device) : mDevice(device) {}
 
-PainterGraphics::~PainterGraphics() = default;
+PainterGraphics::~PainterGraphics()
+{
+    End();
+}
 
 void PainterGraphics::End()
 {
+    Flush();
     if (mPainter)
         mPainter->end();
     mPainter.reset();
@@ -82,6 +86,12 @@ void PainterGraphics::End()
 }
 
 QPainter *PainterGraphics::Painter()
+{
+    Flush();
+    return Begin();
+}
+
+QPainter *PainterGraphics::Begin()
 {
     if (mPainter)
         return mPainter.get();
@@ -98,6 +108,37 @@ QPainter *PainterGraphics::Painter()
     mPainter->setRenderHint(QPainter::Antialiasing, false);
     mMode = Mode::None;
     return mPainter.get();
+}
+
+bool PainterGraphics::Batch()
+{
+    constexpr std::size_t kLargestBatch = 4096;
+    if (!Begin())
+        return false;
+    if (mBatchColor != ForeColor() || mLines.size() + mRects.size() >= kLargestBatch)
+        Flush();
+    mBatchColor = ForeColor();
+    return true;
+}
+
+void PainterGraphics::Flush()
+{
+    if (!mPainter || (mLines.empty() && mRects.empty()))
+        return;
+    const QColor color = ToQColor(mBatchColor);
+    if (!mLines.empty()) {
+        mPainter->setPen(QPen(color, 0));
+        mPainter->setBrush(Qt::NoBrush);
+        mPainter->drawLines(mLines.data(), static_cast<int>(mLines.size()));
+        mLines.clear();
+    }
+    if (!mRects.empty()) {
+        mPainter->setPen(Qt::NoPen);
+        mPainter->setBrush(color);
+        mPainter->drawRects(mRects.data(), static_cast<int>(mRects.size()));
+        mRects.clear();
+    }
+    mMode = Mode::None;
 }
 
 QPainter *PainterGraphics::OutlinePainter()
@@ -181,8 +222,8 @@ void PainterGraphics::DrawLine(int x1, int y1, int x2, int y2)
     const int w = std::max(PenWidth(), 1);
     const int h = std::max(PenHeight(), 1);
     if (w == 1 && h == 1) {
-        if (QPainter *painter = OutlinePainter())
-            painter->drawLine(x1, y1, x2, y2);
+        if (Batch())
+            mLines.emplace_back(x1, y1, x2, y2);
         return;
     }
     if (QPainter *painter = FillPainter())
@@ -205,10 +246,9 @@ void PainterGraphics::FillRect(int x, int y, int w, int h)
 {
     if (w <= 0 || h <= 0)
         return;
-    if (QPainter *painter = Painter())
-        painter->fillRect(QRect(Bounded(x), Bounded(y), std::min(w, 2 * kCoordinateLimit),
-                                std::min(h, 2 * kCoordinateLimit)),
-                          ToQColor(ForeColor()));
+    if (Batch())
+        mRects.emplace_back(Bounded(x), Bounded(y), std::min(w, 2 * kCoordinateLimit),
+                            std::min(h, 2 * kCoordinateLimit));
 }
 
 void PainterGraphics::DrawOval(int x, int y, int w, int h)

@@ -4,7 +4,9 @@
 
 #include <QColor>
 #include <QFont>
+#include <QLine>
 #include <QPainter>
+#include <QRect>
 #include <memory>
 #include <optional>
 
@@ -16,6 +18,11 @@ namespace metrolog {
 // its paint event. The painter is opened on the first drawing operation and
 // closed by End(), so the device can be read in between without a painter
 // still writing to it.
+//
+// Thin lines and rectangle fills of one colour are collected and handed to
+// the painter in batches (a trace of 50,000 points is mostly such calls);
+// any other operation, a colour change or End() draws them first. Among
+// calls of one colour the order does not change a pixel.
 //
 // Text sizes are points at 72 dpi whatever the device's resolution, so a
 // 12-point label is 12 pixels tall on every surface.
@@ -49,7 +56,10 @@ public:
     void DrawPicture(Picture &picture, int x, int y) override;
 
 private:
+    QPainter *Begin();
     QPainter *Painter();
+    bool Batch();
+    void Flush();
     QPainter *OutlinePainter();
     QPainter *FillPainter();
     QPainter *TextPainter();
@@ -67,6 +77,9 @@ private:
     std::optional<QFont> mFont;
     QString mFontFamily;
     double mFontSize = 0.0;
+    std::vector<QLine> mLines;
+    std::vector<QRect> mRects;
+    Color mBatchColor = 0;
 };
 
 } // namespace metrolog

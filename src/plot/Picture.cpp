@@ -17,4 +17,10 @@ const QImage &Picture::image()
     return mImage;
 }
 
+void Picture::Clear()
+{
+    mGraphics.End();
+    mImage.fill(Qt::transparent);
+}
+
 } // namespace metrolog

@@ -21,6 +21,8 @@ public:
     int Height() const { return mImage.height(); }
     // Finishes any drawing in progress; drawing may go on afterwards.
     const QImage &image();
+    // Makes every pixel transparent again, as in a new picture.
+    void Clear();
 
 private:
     QImage mImage;

@@ -29,10 +29,19 @@ inline int SaturatedTrunc(double value)
     return static_cast<int>(value);
 }
 
-// Nearest integer, halves away from zero; NaN gives 0.
+// Nearest integer, halves away from zero; NaN gives 0. Written out rather
+// than std::round, which is a library call in the hot path of every point.
 inline int SaturatedRound(double value)
 {
-    return SaturatedTrunc(std::round(value));
+    if (!(value > -2147483648.5 && value < 2147483647.5))
+        return SaturatedTrunc(value);
+    const long long whole = static_cast<long long>(value);
+    const double fraction = value - static_cast<double>(whole);
+    if (fraction >= 0.5)
+        return SaturatedInt(whole + 1);
+    if (fraction <= -0.5)
+        return SaturatedInt(whole - 1);
+    return static_cast<int>(whole);
 }
 
 } // namespace metrolog

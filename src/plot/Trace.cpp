@@ -27,6 +27,17 @@ struct DashPiece {
     double to;
 };
 
+// A period is LineWidth + extra pixels long.
+struct DashPattern {
+    double extra;
+    int pieceCount;
+    std::array<DashPiece, 2> pieces;
+};
+
+constexpr DashPattern kDotted = {6.0, 1, {{{0.0, 2.0}, {0.0, 0.0}}}};
+constexpr DashPattern kDashDot = {18.0, 2, {{{0.0, 8.0}, {12.0, 14.0}}}};
+constexpr DashPattern kDashed = {16.0, 1, {{{0.0, 8.0}, {0.0, 0.0}}}};
+
 template <typename Table>
 int Lookup(const QString &spec, const Table &table, int fallback)
 {
@@ -154,8 +165,12 @@ void Trace::Draw(Graphics &graphics) const
                 DrawMarker(graphics, pxc, pyc);
             if (Stem)
                 DrawStemAt(graphics, xc, yc);
-            if (previousDrawable && LineStyle != LineNone)
-                DrawSegment(graphics, xp, yp, xc, yc);
+            if (previousDrawable && LineStyle != LineNone) {
+                if (Inside(xp, yp) && Inside(xc, yc))
+                    DrawLine(graphics, pxp, pyp, pxc, pyc);
+                else
+                    DrawSegment(graphics, xp, yp, xc, yc);
+            }
         }
         previousDrawable = true;
         xp = xc;
@@ -264,27 +279,24 @@ void Trace::DrawLine(Graphics &graphics, int x1, int y1, int x2, int y2) const
     const int ex = SaturatedInt(x2 - w);
     const int ey = SaturatedInt(y2 - w);
 
-    double period = 0.0;
-    std::vector<DashPiece> pieces;
+    const DashPattern *pattern = nullptr;
     switch (LineStyle) {
     case LineSolid:
         graphics.DrawLine(sx, sy, ex, ey);
         return;
     case LineDotted:
-        period = LineWidth + 6.0;
-        pieces = {{0.0, 2.0}};
+        pattern = &kDotted;
         break;
     case LineDashDot:
-        period = LineWidth + 18.0;
-        pieces = {{0.0, 8.0}, {12.0, 14.0}};
+        pattern = &kDashDot;
         break;
     case LineDashed:
-        period = LineWidth + 16.0;
-        pieces = {{0.0, 8.0}};
+        pattern = &kDashed;
         break;
     default:
         return;
     }
+    const double period = LineWidth + pattern->extra;
 
     const double dx = static_cast<double>(x2) - x1;
     const double dy = static_cast<double>(y2) - y1;
@@ -300,9 +312,11 @@ void Trace::DrawLine(Graphics &graphics, int x1, int y1, int x2, int y2) const
     // Each segment starts its pattern afresh; pieces are not cut at its end.
     for (long long j = 0; j < periods; ++j) {
         const double offset = period * static_cast<double>(j);
-        for (const DashPiece &piece : pieces)
+        for (int p = 0; p < pattern->pieceCount; ++p) {
+            const DashPiece &piece = pattern->pieces[static_cast<std::size_t>(p)];
             graphics.DrawLine(at(offset + piece.from, sx, dx), at(offset + piece.from, sy, dy),
                               at(offset + piece.to, sx, dx), at(offset + piece.to, sy, dy));
+        }
     }
 }
 

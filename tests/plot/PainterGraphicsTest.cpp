@@ -90,6 +90,43 @@ TEST(PainterGraphicsTest, ImageCanBeReadBetweenDrawingSteps)
     EXPECT_TRUE(Painted(picture, 6, 6));
 }
 
+TEST(PainterGraphicsTest, FillCoversExactlyItsSize)
+{
+    Picture picture(10, 10);
+    picture.Graphics().FillRect(2, 2, 3, 2);
+    EXPECT_TRUE(Painted(picture, 2, 2));
+    EXPECT_TRUE(Painted(picture, 4, 3));
+    EXPECT_FALSE(Painted(picture, 5, 3));
+    EXPECT_FALSE(Painted(picture, 4, 4));
+}
+
+TEST(PainterGraphicsTest, LaterColoursPaintOverEarlierOnes)
+{
+    Picture picture(10, 10);
+    Graphics &g = picture.Graphics();
+    g.setForeColor(0xFF0000);
+    g.FillRect(0, 0, 5, 5);
+    g.setForeColor(0x0000FF);
+    g.DrawLine(0, 2, 4, 2);
+    g.setForeColor(0x00FF00);
+    g.FillRect(2, 0, 1, 5);
+    const QImage &image = picture.image();
+    EXPECT_EQ(image.pixelColor(0, 0), QColor(255, 0, 0));
+    EXPECT_EQ(image.pixelColor(1, 2), QColor(0, 0, 255));
+    EXPECT_EQ(image.pixelColor(2, 2), QColor(0, 255, 0));
+}
+
+TEST(PainterGraphicsTest, EndingTheSurfaceFinishesItsDrawing)
+{
+    QImage image(10, 10, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        PainterGraphics surface(&image);
+        surface.DrawLine(0, 5, 9, 5);
+    }
+    EXPECT_NE(qAlpha(image.pixel(9, 5)), 0);
+}
+
 TEST(PainterGraphicsTest, TextStandsOnItsBaseline)
 {
     Picture picture(100, 40);
