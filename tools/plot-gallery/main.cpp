@@ -106,7 +106,7 @@ void Styles(FigureCore &figure)
     graph->Traces()[9]->Selected = true;
     graph->setShowLegend(true);
     graph->Legend()->setLocation(metrolog::Legend::MiddleRight);
-    graph->SetLimits(0, 12, -1, 10);
+    graph->SetLimits(0, 12, 0, 10);
 }
 
 void Legends(FigureCore &figure)
