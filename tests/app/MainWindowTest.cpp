@@ -1,0 +1,190 @@
+#include "MainWindowFixture.h"
+
+#include "app/BevelButton.h"
+#include "app/winMain.h"
+#include "app/winSerial.h"
+#include "display/Canvas.h"
+#include "display/Digit.h"
+#include "display/Pictures.h"
+#include "display/SegmentTable.h"
+#include "meter/MeterLink.h"
+#include "meter/QtSerialControl.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace metrolog {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct LiveCase {
+    const char *name;
+    QByteArray frame;
+    std::vector<int> digits;
+    std::vector<int> points;
+    bool negative;
+    bool piep;
+    bool diode;
+    const char *unit;
+    const char *mode;
+};
+
+TEST_F(MainWindowFixture, ShowsLiveReadingsFromTheMeter)
+{
+    openOnMeter();
+    const LiveCase cases[] = {
+        {"12345 at 0.1 V", meterFrameBytes(countDigits(12345), 4, 1, 0, 1), {1, 2, 3, 4, 5}, {4}, false, false, false, "V=", "AUTO"},
+        {"overload", meterFrameBytes(OverloadDigits, 5, 4, 0, 1), {10, 10, 0, 12, 10}, {1}, false, false, false, "M\u2126", "AUTO"},
+        {"continuity", meterFrameBytes(countDigits(123), 0, 10, 0, 1), {0, 0, 1, 2, 3}, {3}, false, true, false, "\u2126", "AUTO"},
+        {"diode", meterFrameBytes(countDigits(5120), 0, 11, 0, 2), {0, 5, 1, 2, 0}, {1}, false, false, true, "V", "MAN"},
+        {"negative, manual range", meterFrameBytes(countDigits(4321), 2, 1, 0, 6), {0, 4, 3, 2, 1}, {2}, true, false, false, "V=", "MAN"},
+    };
+    const MainWindowControls &ui = window->controls();
+    for (const LiveCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        receive(c.frame);
+        window->UpdateUI();
+        EXPECT_EQ(digitsLeftToRight(), c.digits);
+        EXPECT_EQ(visiblePoints(), c.points);
+        EXPECT_EQ(ui.cvsNEG->isVisibleTo(ui.GroupBox1), c.negative);
+        EXPECT_EQ(ui.cvsPiep->isVisibleTo(ui.GroupBox1), c.piep);
+        EXPECT_EQ(ui.cvsDiode->isVisibleTo(ui.GroupBox1), c.diode);
+        EXPECT_EQ(ui.labUNIT->text(), QString::fromUtf8(c.unit));
+        EXPECT_EQ(ui.labAUTO->text(), QString::fromUtf8(c.mode));
+        EXPECT_EQ(ui.labPage->text(), QStringLiteral("1"));
+    }
+}
+
+TEST_F(MainWindowFixture, ShowsDashesOnceTheMeterStopsSending)
+{
+    openOnMeter();
+    receive(meterFrameBytes(countDigits(12345), 4, 1, 0, 1));
+    window->UpdateUI();
+    meter.close();
+    ASSERT_TRUE(waitUntil([&] { return window->link().TimeOut(); }, 2s));
+    window->UpdateUI();
+
+    const MainWindowControls &ui = window->controls();
+    EXPECT_EQ(digitsLeftToRight(), (std::vector<int>{11, 11, 11, 11, 11}));
+    EXPECT_TRUE(visiblePoints().empty());
+    EXPECT_EQ(ui.labUNIT->text(), QString());
+    EXPECT_EQ(ui.labAUTO->text(), QString());
+    EXPECT_TRUE(window->link().Connected());
+}
+
+TEST_F(MainWindowFixture, StoredPortThatFailsToOpenLeavesTheDisplayBlank)
+{
+    writeFile(settingsPath, "\n[SERIAL]\nserialport=/dev/metrolog-no-such-port\n");
+    makeWindow();
+    window->Event_Open();
+    window->UpdateUI();
+
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown.front(), QStringLiteral("Couldn't open the serial device: Port Not Found"));
+    EXPECT_EQ(modal.runs, 0);
+    EXPECT_FALSE(window->link().Connected());
+    EXPECT_FALSE(window->link().supervisionActive());
+    spinFor(400ms);
+    window->UpdateUI();
+    EXPECT_EQ(digitsLeftToRight(), (std::vector<int>{10, 10, 10, 10, 10}));
+}
+
+TEST_F(MainWindowFixture, WithoutSettingsAsksForAPortAndUsesTheDefaults)
+{
+    makeWindow();
+    modal.answer = [](QDialog &dialog) {
+        ASSERT_NE(dynamic_cast<winSerial *>(&dialog), nullptr);
+        static_cast<winSerial &>(dialog).btnCancel_Action();
+    };
+    window->Event_Open();
+
+    EXPECT_EQ(modal.runs, 1);
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(window->state().MaxCounts, 20000);
+    EXPECT_EQ(window->state().MaxRecords, 50000);
+    EXPECT_EQ(window->state().DataCount, 100);
+    EXPECT_DOUBLE_EQ(window->state().LineRangeMax, 200.0);
+    EXPECT_DOUBLE_EQ(window->state().LineRangeMin, -200.0);
+    // The supervision timer still runs from creation, so the display turns
+    // to dashes.
+    ASSERT_TRUE(waitUntil([&] { return window->link().TimeOut(); }, 2s));
+    window->UpdateUI();
+    EXPECT_EQ(digitsLeftToRight(), (std::vector<int>{11, 11, 11, 11, 11}));
+}
+
+TEST_F(MainWindowFixture, MaxCountsFromTheSettingsSetsOverloadAndValueAxis)
+{
+    ASSERT_TRUE(meter.open());
+    ports = {{QStringLiteral("Simulated meter"), meter.devicePath(), meter.devicePath()}};
+    writeFile(settingsPath, "[serial]\nserialport=" + meter.devicePath().toUtf8()
+                                + "\n[ut71]\nmaxcounts=40000\n");
+    makeWindow();
+    window->Event_Open();
+    EXPECT_DOUBLE_EQ(window->state().LineRangeMax, 400.0);
+    receive(meterFrameBytes(countDigits(39999), 4, 1, 0, 1));
+    window->UpdateUI();
+    EXPECT_EQ(digitsLeftToRight(), (std::vector<int>{3, 9, 9, 9, 9}));
+}
+
+TEST_F(MainWindowFixture, CloseWritesThePortAndMaxCountsAndKeepsTheOtherLimits)
+{
+    writeFile(settingsPath, "[Serial]\nserialport=/dev/metrolog-no-such-port\n[DB]\nmaxrecords=123\n");
+    makeWindow();
+    window->Event_Open();
+    window->SerialPortName = QStringLiteral("/dev/ttyUSB7");
+    window->close();
+
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(readFile(settingsPath),
+              QStringLiteral("\n[DB]\nmaxrecords=123\n\n[SERIAL]\nserialport=/dev/ttyUSB7\n\n"
+                             "[UT71]\nmaxcounts=20000\n"));
+}
+
+TEST_F(MainWindowFixture, CloseOfAFreshInstallWritesJustTheTwoKeys)
+{
+    makeWindow();
+    window->Event_Open();
+    window->bvlExit_Action();
+
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(readFile(settingsPath), QStringLiteral("\n[SERIAL]\nserialport=\n\n[UT71]\nmaxcounts=20000\n"));
+}
+
+TEST_F(MainWindowFixture, ReceiveIndicatorIsBlackWhileAFrameIsUnderWay)
+{
+    openOnMeter();
+    const QByteArray frame = meterFrameBytes(countDigits(1), 1, 1, 0, 1);
+    ASSERT_TRUE(meter.send(frame.left(5)));
+    ASSERT_TRUE(waitUntil([&] { return !window->link().ReceiveBuffer().isEmpty(); }, 2s));
+    window->Timer2_Link_Action();
+    EXPECT_EQ(window->controls().bvlConnect->captionColor(), QColor(Qt::black));
+    ASSERT_TRUE(meter.send(frame.mid(5)));
+    ASSERT_TRUE(waitUntil([&] { return window->link().ReceiveBuffer().isEmpty(); }, 2s));
+    window->Timer2_Link_Action();
+    EXPECT_EQ(window->controls().bvlConnect->captionColor(), QColor(Qt::white));
+}
+
+TEST_F(MainWindowFixture, OpensWithoutAnyPicture)
+{
+    QTemporaryDir empty;
+    setResourceFolder(empty.path());
+    makeWindow();
+    const MainWindowControls &ui = window->controls();
+    EXPECT_TRUE(ui.bvlExit->icon().isNull());
+    EXPECT_TRUE(ui.cvsNEG->backdrop().isNull());
+    EXPECT_EQ(ui.bvlConnect->caption(), QStringLiteral("°°°"));
+    window->show();
+    window->UpdateUI();
+    EXPECT_FALSE(window->grab().isNull());
+    setResourceFolder(QString());
+}
+
+} // namespace
+} // namespace metrolog
