@@ -15,7 +15,9 @@ constexpr const char *InsertSql =
     "INSERT INTO SampleRecords (SDATE, ACDC, DIGITS, UNIT, RANGE, SIGN, MULTIPLY, AUTO) "
     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8);";
 // Spares the views' queries the sort by SDATE and the search for the
-// earliest sample: some 15 % of the page query at 50,000 rows.
+// earliest sample: some 15 % of the whole-recording query at 50,000 rows
+// and of the page query at 10,000; the page query's cost is otherwise its
+// per-row date arithmetic.
 constexpr const char *CreateIndexSql =
     "CREATE INDEX SampleRecordsBySDATE ON SampleRecords (SDATE);";
 constexpr const char *CountSql = "SELECT count(*) FROM SampleRecords;";
