@@ -6,7 +6,8 @@
 namespace metrolog {
 
 // The one instance of a record window that the main window shows: made on
-// first use, brought forward unchanged while it is open, and made afresh
+// first use, brought forward unchanged (and out of the dock) while it is
+// open, and made afresh
 // (so reading the store again) after it has been closed. Closing deletes
 // the window.
 //
@@ -28,6 +29,7 @@ public:
             mWindow = make();
             mWindow->setAttribute(Qt::WA_DeleteOnClose);
         }
+        mWindow->setWindowState(mWindow->windowState() & ~Qt::WindowMinimized);
         mWindow->show();
         mWindow->raise();
         mWindow->activateWindow();

@@ -151,6 +151,26 @@ TEST_F(MainChartTest, LargePagesAndIntervalsDoNotOverflow)
     EXPECT_EQ(graph().TraceCount(), 0);
 }
 
+TEST_F(MainChartTest, DataCount0ShowsTheFirstSecondOnAZeroWidthAxis)
+{
+    insertSeconds(0, 5);
+    state.DataCount = 0;
+    chart.RenderLine();
+    EXPECT_EQ(plottedX(), std::vector<double>{0.0});
+    expectLimits(0.0, 0.0);
+    EXPECT_FALSE(figure.Render(600, 300).isNull());
+}
+
+TEST_F(MainChartTest, AStoreThatCannotBeReadShowsTheEmptyChart)
+{
+    RecordStore unopened;
+    MainChart unreadable(figure, unopened, state);
+    unreadable.RenderLine();
+    EXPECT_EQ(graph().TraceCount(), 0);
+    EXPECT_EQ(graph().YLabel, QStringLiteral("Unit"));
+    expectLimits(0.0, 100.0);
+}
+
 // A marker on the drawn graph survives only as long as the chart is not
 // rebuilt, since every rebuild replaces the graph.
 constexpr const char *Marker = "not rebuilt";

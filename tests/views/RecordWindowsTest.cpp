@@ -172,7 +172,9 @@ TEST_F(RecordWindowsTest, AnOpenTableWindowIsReusedAndAClosedOneReloaded)
 
     winTable *first = table.show(make);
     insertSeconds(10, 19);
+    first->showMinimized();
     EXPECT_EQ(table.show(make), first);
+    EXPECT_FALSE(first->isMinimized());
     EXPECT_EQ(first->Listbox1->model()->rowCount(), 10);
 
     first->btnOK->click();
@@ -181,6 +183,19 @@ TEST_F(RecordWindowsTest, AnOpenTableWindowIsReusedAndAClosedOneReloaded)
     EXPECT_EQ(second->Listbox1->model()->rowCount(), 20);
     second->close();
     runDeferredDeletes();
+}
+
+TEST(RecordViewsWithoutStoreTest, AStoreThatCannotBeReadGivesEmptyViews)
+{
+    RecordStore unopened;
+    RecordingState state;
+
+    const winTable table(unopened);
+    EXPECT_EQ(table.Listbox1->model()->rowCount(), 0);
+
+    const winZoom zoom(unopened, state);
+    EXPECT_EQ(zoom.Figure1->Graph(0)->TraceCount(), 0);
+    EXPECT_EQ(zoom.Figure1->Graph(0)->YLabel, QStringLiteral("Unit"));
 }
 
 } // namespace
