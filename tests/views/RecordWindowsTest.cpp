@@ -101,6 +101,32 @@ TEST_F(RecordWindowsTest, TableColumnsHaveTheirWidthsAndAlignments)
     }
 }
 
+TEST_F(RecordWindowsTest, WindowsAreFixedInSizeWithTheirCaptionsAndTips)
+{
+    const winTable table(store);
+    EXPECT_EQ(table.windowTitle(), QStringLiteral("Recorded Values"));
+    EXPECT_EQ(table.minimumSize(), QSize(615, 400));
+    EXPECT_EQ(table.maximumSize(), QSize(615, 400));
+    EXPECT_FALSE(table.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(table.Listbox1->geometry(), QRect(13, 14, 582, 341));
+    EXPECT_EQ(table.Listbox1->toolTip(), QStringLiteral("Recorded values"));
+    EXPECT_EQ(table.Listbox1->selectionMode(), QAbstractItemView::ExtendedSelection);
+    EXPECT_EQ(table.btnOK->geometry(), QRect(515, 367, 80, 20));
+    EXPECT_EQ(table.btnOK->text(), QStringLiteral("OK"));
+    EXPECT_TRUE(table.btnOK->isDefault());
+
+    const winZoom zoom(store, state);
+    EXPECT_EQ(zoom.windowTitle(), QStringLiteral("Recorded Values"));
+    EXPECT_EQ(zoom.minimumSize(), QSize(708, 536));
+    EXPECT_EQ(zoom.maximumSize(), QSize(708, 536));
+    EXPECT_FALSE(zoom.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(zoom.Figure1->geometry(), QRect(20, 14, 668, 477));
+    EXPECT_EQ(zoom.Figure1->toolTip(), QStringLiteral("Graph of recorded values"));
+    EXPECT_EQ(zoom.PushButton1->geometry(), QRect(608, 502, 80, 20));
+    EXPECT_EQ(zoom.PushButton1->text(), QStringLiteral("OK"));
+    EXPECT_TRUE(zoom.PushButton1->isDefault());
+}
+
 TEST_F(RecordWindowsTest, ZoomPlotsTheWholeRecordingOverTheChartsLimits)
 {
     insertSeconds(0, 250);
