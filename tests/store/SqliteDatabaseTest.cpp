@@ -1,0 +1,66 @@
+#include "store/SqliteDatabase.h"
+#include "store/SqliteStatement.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <utility>
+
+namespace metrolog {
+namespace {
+
+TEST(SqliteDatabase, AFailedOpenKeepsSqlitesText)
+{
+    QTemporaryDir folder;
+    SqliteDatabase database;
+    // A folder is no database file.
+    EXPECT_FALSE(database.open(folder.path()));
+    EXPECT_FALSE(database.isOpen());
+    EXPECT_EQ(database.errorText().toStdString(), "unable to open database file");
+}
+
+TEST(SqliteDatabase, FailuresCarrySqlitesText)
+{
+    SqliteDatabase database;
+    ASSERT_TRUE(database.open(QStringLiteral(":memory:")));
+    EXPECT_FALSE(database.exec("CREATE TABLE"));
+    EXPECT_EQ(database.errorText().toStdString(), "incomplete input");
+    EXPECT_FALSE(database.prepare("SELECT * FROM Missing;").isValid());
+    EXPECT_EQ(database.errorText().toStdString(), "no such table: Missing");
+}
+
+TEST(SqliteDatabase, AStatementRunsAgainWithNewBindings)
+{
+    SqliteDatabase database;
+    ASSERT_TRUE(database.open(QStringLiteral(":memory:")));
+    SqliteStatement echo = database.prepare("SELECT ?1, ?2, ?3;");
+    ASSERT_TRUE(echo.isValid());
+    for (int run = 0; run < 2; ++run) {
+        echo.reset();
+        ASSERT_TRUE(echo.bindInt(1, 5000000000LL + run));
+        ASSERT_TRUE(echo.bindDouble(2, 0.0001 * run));
+        ASSERT_TRUE(echo.bindText(3, QStringLiteral("\u00B5A %1").arg(run)));
+        ASSERT_EQ(echo.step(), SqliteStatement::Step::Row);
+        EXPECT_EQ(echo.columnInt64(0), 5000000000LL + run);
+        EXPECT_EQ(echo.columnDouble(1), 0.0001 * run);
+        EXPECT_EQ(echo.columnText(2), QStringLiteral("\u00B5A %1").arg(run));
+        EXPECT_EQ(echo.step(), SqliteStatement::Step::Done);
+    }
+}
+
+TEST(SqliteDatabase, MovingHandsOverTheConnection)
+{
+    SqliteDatabase first;
+    ASSERT_TRUE(first.open(QStringLiteral(":memory:")));
+    ASSERT_TRUE(first.exec("CREATE TABLE T (A INT); INSERT INTO T VALUES (1);"));
+    SqliteDatabase second = std::move(first);
+    EXPECT_FALSE(first.isOpen());
+    SqliteStatement count = second.prepare("SELECT count(*) FROM T;");
+    ASSERT_EQ(count.step(), SqliteStatement::Step::Row);
+    EXPECT_EQ(count.columnInt(0), 1);
+    EXPECT_EQ(second.totalChanges(), 1);
+}
+
+} // namespace
+} // namespace metrolog
