@@ -39,7 +39,7 @@ public:
     // One graph.
     void Initialize();
 
-    // Indices must lie within the grid.
+    // Indices must lie within the grid; others throw std::out_of_range.
     metrolog::Graph *Graph(int row, int column) const;
     metrolog::Graph *Graph(int index) const;
     int IndexOfGraph(const metrolog::Graph *graph) const;
@@ -62,6 +62,7 @@ public:
     // Composes the whole figure off-screen at the surface's size, then copies
     // it onto the surface in one operation.
     void Draw(Graphics &surface);
+    // The figure as an image of the given size, without a widget.
     QImage Render(int width, int height);
 
     void AutoScaleOccured(metrolog::Graph *graph, int axis);

@@ -5,6 +5,7 @@
 #include <QString>
 #include <array>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace metrolog {
@@ -118,6 +119,8 @@ public:
     metrolog::Trace *StemPlot(const std::vector<double> &x, const std::vector<double> &y);
     metrolog::Trace *StemPlot(const std::vector<double> &y);
 
+    // Indices of traces and text labels must lie within their collection;
+    // others throw std::out_of_range.
     metrolog::Trace *Trace(int index) const { return mTraces.at(index).get(); }
     int TraceCount() const { return static_cast<int>(mTraces.size()); }
     int IndexOfTrace(const metrolog::Trace *trace) const;

@@ -5,6 +5,7 @@
 #include "plot/Trace.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace metrolog {
 namespace {
@@ -231,6 +232,57 @@ TEST_F(FigureMouseTest, DeselectAllClearsEverySelection)
     EXPECT_FALSE(trace->Selected);
     EXPECT_FALSE(figure.Graph(1)->BoxSelected);
     EXPECT_FALSE(figure.Graph(0)->GraphSelected);
+}
+
+} // namespace
+} // namespace metrolog
+
+namespace metrolog {
+namespace {
+
+struct ExtremeCase {
+    const char *name;
+    int scaleType;
+    std::vector<double> limits;
+};
+
+// Values a caller may hand over: nothing here may crash, hang or overflow.
+TEST(FigureExtremeDataTest, PaintsWhateverTheDataAndLimits)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const ExtremeCase cases[] = {
+        {"fitted linear", Graph::ScaleLinear, {}},
+        {"fitted log", Graph::ScaleLog, {}},
+        {"equal limits", Graph::ScaleLinear, {0, 0, 3, 3}},
+        {"inverted limits", Graph::ScaleLinear, {10, -10, 5, -5}},
+        {"tiny range", Graph::ScaleLinear, {1, 1 + 1e-15, 0, 1e-300}},
+        {"huge range", Graph::ScaleLinear, {-1e308, 1e308, -1e308, 1e308}},
+        {"log with non-positive limits", Graph::ScaleLog, {-5, 0, -1, 10}},
+        {"log over all of double", Graph::ScaleLog, {1e-300, 1e300, 1e-300, 1e300}},
+        {"non-finite limits", Graph::ScaleLinear, {nan, inf, -inf, nan}},
+    };
+    const std::vector<double> x = {0, 1e308, -1e308, nan, inf, 2, 3, -0.0, 4, 5e-324};
+    const std::vector<double> y = {1, -1e308, 1e308, 2, nan, -inf, 0, 3, 1e-300, 4};
+    for (const ExtremeCase &c : cases) {
+        FigureCore figure;
+        figure.Initialize();
+        Graph *graph = figure.Graph(0);
+        graph->setXScaleType(c.scaleType);
+        graph->setYScaleType(c.scaleType);
+        for (const char *spec : {"- . 1", ": o 3", "-. s", "-- t 2", "n x"})
+            graph->Plot(x, y, spec);
+        graph->StemPlot(x, y);
+        graph->AddTextLabel("label", 1e308, -1e308);
+        graph->setShowLegend(true);
+        if (!c.limits.empty())
+            graph->setLimits(c.limits);
+        const QImage image = figure.Render(200, 150);
+        EXPECT_EQ(image.size(), QSize(200, 150)) << c.name;
+        int index = 0;
+        for (const auto &trace : graph->Traces())
+            trace->Contains(100, 75, index);
+    }
 }
 
 } // namespace
