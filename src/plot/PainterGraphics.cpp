@@ -1,6 +1,7 @@
 #include "PainterGraphics.h"
 
 #include "Picture.h"
+#include "Saturate.h"
 #include "StringShape.h"
 
 #include <QFontMetricsF>
@@ -219,8 +220,8 @@ void PainterGraphics::DrawLine(int x1, int y1, int x2, int y2)
     y1 = Bounded(y1);
     x2 = Bounded(x2);
     y2 = Bounded(y2);
-    const int w = std::max(PenWidth(), 1);
-    const int h = std::max(PenHeight(), 1);
+    const int w = std::clamp(PenWidth(), 1, kCoordinateLimit);
+    const int h = std::clamp(PenHeight(), 1, kCoordinateLimit);
     if (w == 1 && h == 1) {
         if (Batch())
             mLines.emplace_back(x1, y1, x2, y2);
@@ -237,9 +238,9 @@ void PainterGraphics::DrawRect(int x, int y, int w, int h)
     const int pw = std::min(std::max(PenWidth(), 1), w);
     const int ph = std::min(std::max(PenHeight(), 1), h);
     FillRect(x, y, w, ph);
-    FillRect(x, y + h - ph, w, ph);
+    FillRect(x, SaturatedInt(static_cast<long long>(y) + h - ph), w, ph);
     FillRect(x, y, pw, h);
-    FillRect(x + w - pw, y, pw, h);
+    FillRect(SaturatedInt(static_cast<long long>(x) + w - pw), y, pw, h);
 }
 
 void PainterGraphics::FillRect(int x, int y, int w, int h)

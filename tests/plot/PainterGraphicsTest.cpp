@@ -189,6 +189,14 @@ TEST(PainterGraphicsTest, FarAwayCoordinatesAreHarmless)
     g.DrawLine(-2147483647, 5, 2147483647, 5);
     g.FillRect(2147483000, 0, 2147483647, 5);
     g.DrawString("x", -2147483647, 2147483647);
+    g.DrawRect(2147483000, 2147483000, 2147483647, 2147483647);
+    g.setPenWidth(2147483647);
+    g.setPenHeight(2147483647);
+    g.DrawLine(2147483647, 0, -2147483647, 3);
+    g.DrawRect(-2147483647, -2147483647, 2147483647, 2147483647);
+    g.FillOval(-1073741823, -1073741823, 2147483647, 2147483647);
+    g.DrawOval(-1073741823, -1073741823, 2147483647, 2147483647);
+    g.FillPolygon({{-2147483647, 0}, {2147483647, 0}, {0, 2147483647}});
     EXPECT_TRUE(Painted(picture, 5, 5));
 }
 
