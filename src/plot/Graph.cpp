@@ -72,9 +72,9 @@ double MapToValue(double pixel, double low, double high, bool logarithmic, int o
     return (a + s * low) / s;
 }
 
-// Ticks are labelled to three digits of their spacing, so that arithmetic
+// Ticks are labelled to four digits of their spacing, so that arithmetic
 // noise (5.5e-17 for a zero tick) and long fractions (0.0333333333333333)
-// do not reach the labels.
+// do not reach the labels, while a limit such as 86399 keeps its digits.
 double LabelQuantum(const std::vector<double> &ticks)
 {
     double spacing = std::numeric_limits<double>::infinity();
@@ -85,7 +85,7 @@ double LabelQuantum(const std::vector<double> &ticks)
     }
     if (!std::isfinite(spacing))
         return 0.0;
-    return std::pow(10.0, std::floor(std::log10(spacing)) - 2.0);
+    return std::pow(10.0, std::floor(std::log10(spacing)) - 3.0);
 }
 
 QString TickText(double tick, double quantum)

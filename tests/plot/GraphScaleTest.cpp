@@ -122,7 +122,9 @@ TEST(GraphScaleTest, TickLabelsHideArithmeticNoise)
     graph.SetLimits(-0.3, 0.3, 0, 1.0 / 3);
     EXPECT_EQ(graph.XTickLabel()[5], "0");
     EXPECT_EQ(graph.XTickLabel()[4], "-0.06");
-    EXPECT_EQ(graph.YTickLabel()[1], "0.0333");
+    EXPECT_EQ(graph.YTickLabel()[1], "0.03333");
+    graph.SetLimits(0, 86399, 0, 1);
+    EXPECT_EQ(graph.XTickLabel()[10], "86399");
 }
 
 struct MappingCase {

@@ -1,7 +1,7 @@
 // Renders a few figures of the plotting library to PNG files, one per kind
 // of use: a grid of graphs, log axes, stems, every line and marker style,
 // legends at each place, text labels, and the main window's and zoom
-// window's charts. Usage: plot-gallery [output folder]
+// window's charts (one of a day's recording, one of a single sample). Usage: plot-gallery [output folder]
 #include "plot/FigureCore.h"
 #include "plot/Graph.h"
 #include "plot/Legend.h"
@@ -168,6 +168,22 @@ void MainChart(FigureCore &figure)
     graph->SetLimits(0, 100, 0, 10);
 }
 
+// A whole day's recording at one sample a second, as the zoom window shows it.
+void ZoomRecording(FigureCore &figure)
+{
+    figure.Initialize();
+    figure.setBackGroundColor(0xE7E7E7);
+    Graph *graph = figure.Graph(0);
+    graph->XLabel = "sec";
+    graph->YLabel = "V DC";
+    const std::vector<double> x = Range(86400, 0.0, 1.0);
+    graph->Plot(x, Map(x, [](double t) {
+                    return 5 + 2 * std::sin(t / 9000) + 0.05 * std::sin(t * 1.7);
+                }),
+                "- . b 1");
+    graph->SetLimits(0, 86399, 0, 10);
+}
+
 void ZoomOneSample(FigureCore &figure)
 {
     figure.Initialize();
@@ -212,7 +228,8 @@ int main(int argc, char **argv)
         {"grid", GraphGrid, 800, 600},      {"log-axes", LogAxes, 800, 360},
         {"stems", Stems, 800, 320},         {"styles", Styles, 700, 480},
         {"legends", Legends, 900, 600},     {"labels", Labels, 600, 420},
-        {"main-chart", MainChart, 450, 220}, {"zoom-one-sample", ZoomOneSample, 668, 477},
+        {"main-chart", MainChart, 450, 220}, {"zoom-recording", ZoomRecording, 668, 477},
+        {"zoom-one-sample", ZoomOneSample, 668, 477},
     };
     bool ok = true;
     for (const Entry &entry : entries) {
