@@ -1,7 +1,8 @@
 // Renders a few figures of the plotting library to PNG files, one per kind
 // of use: a grid of graphs, log axes, stems, every line and marker style,
-// legends at each place, text labels, and the main window's and zoom
-// window's charts (one of a day's recording, one of a single sample). Usage: plot-gallery [output folder]
+// legends at each place, text labels, the main window's chart and the zoom
+// window's (a day's recording, and a single sample).
+// Usage: plot-gallery [output folder]
 #include "plot/FigureCore.h"
 #include "plot/Graph.h"
 #include "plot/Legend.h"
