@@ -85,15 +85,6 @@ void BM_ChartRefreshRebuild(benchmark::State &state)
 }
 BENCHMARK(BM_ChartRefreshRebuild)->Arg(0)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
-// The store's query that both windows are filled from, for comparison.
-void BM_RecordingQuery(benchmark::State &state)
-{
-    RecordStore &store = storeOf(static_cast<int>(state.range(0)));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(store.recordingRecords());
-}
-BENCHMARK(BM_RecordingQuery)->Arg(50000)->Unit(benchmark::kMillisecond);
-
 // Making the zoom window and its first paint.
 void BM_OpenZoomWindow(benchmark::State &state)
 {
