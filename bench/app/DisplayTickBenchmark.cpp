@@ -1,0 +1,133 @@
+// One display tick of the main window (UpdateUI) on a live reading from the
+// simulated meter, with an empty store and with 50,000 recorded rows. The
+// tick runs four times a second, so it must stay well under 2 ms.
+
+#include "MeterFrameBytes.h"
+#include "PtyMeterSimulator.h"
+
+#include "app/MessageReporter.h"
+#include "app/ModalRunner.h"
+#include "app/SaveFileDialog.h"
+#include "app/winMain.h"
+#include "meter/MeterLink.h"
+#include "meter/QtPortList.h"
+#include "meter/QtSerialControl.h"
+#include "store/Clock.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+namespace metrolog {
+namespace {
+
+class SilentMessages : public MessageReporter {
+public:
+    void showMessage(const QString &) override {}
+};
+
+class NoModal : public ModalRunner {
+public:
+    void runModal(QDialog &) override {}
+};
+
+class NoSaveDialog : public SaveFileDialog {
+public:
+    std::optional<QString> chooseExportFile(QWidget *) override { return std::nullopt; }
+};
+
+class StepClock : public Clock {
+public:
+    QDateTime now() const override { return time; }
+    QDateTime time = QDateTime(QDate(2026, 12, 15), QTime(8, 0, 0));
+};
+
+// A main window open on the simulated meter, showing a live reading.
+struct LiveWindow {
+    explicit LiveWindow(int rows)
+    {
+        meter.open();
+        const QString settings = dir.filePath(QStringLiteral("Metrolog.ini"));
+        QFile file(settings);
+        file.open(QIODevice::WriteOnly);
+        file.write("[serial]\nserialport=" + meter.devicePath().toUtf8() + "\n");
+        file.close();
+
+        MainWindowServices services;
+        services.serial = std::make_unique<QtSerialControl>();
+        services.portList = [] { return std::make_unique<QtPortList>(); };
+        services.messages = &messages;
+        services.modal = &modal;
+        services.saveDialog = &saveDialog;
+        services.clock = &clock;
+        services.settingsPath = settings;
+        window = std::make_unique<winMain>(std::move(services));
+        window->Event_Open();
+        window->controls().Timer1_UI->stop();
+
+        meter.send(meterFrameBytes(countDigits(12345), 4, 1, 0, 1));
+        QElapsedTimer waited;
+        waited.start();
+        while (window->link().Data()[0] != 1 && waited.elapsed() < 2000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        window->UpdateUI();
+
+        for (int i = 0; i < rows; ++i) {
+            window->store().insertSample(window->reading(), clock.time);
+            clock.time = clock.time.addSecs(1);
+        }
+        window->UpdateUI();
+    }
+
+    QTemporaryDir dir;
+    PtyMeterSimulator meter;
+    SilentMessages messages;
+    NoModal modal;
+    NoSaveDialog saveDialog;
+    StepClock clock;
+    std::unique_ptr<winMain> window;
+};
+
+void BM_DisplayTick(benchmark::State &state)
+{
+    LiveWindow live(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        live.window->UpdateUI();
+    state.counters["rows"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_DisplayTick)->Arg(0)->Arg(50000)->Unit(benchmark::kMicrosecond);
+
+// The same tick on a shown window, including the repaint of what it changed
+// (the analog bar and the labels; the chart only when it was rebuilt).
+void BM_DisplayTickWithPaint(benchmark::State &state)
+{
+    LiveWindow live(static_cast<int>(state.range(0)));
+    live.window->show();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        live.window->UpdateUI();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    state.counters["rows"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_DisplayTickWithPaint)->Arg(0)->Arg(50000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+} // namespace metrolog
+
+int main(int argc, char **argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
