@@ -38,6 +38,8 @@ winTable::winTable(RecordStore &store, QWidget *parent)
     // from being measured row by row.
     Listbox1->verticalHeader()->hide();
     Listbox1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // Compact rows, as in a list box, rather than the style's roomy default.
+    Listbox1->verticalHeader()->setDefaultSectionSize(Listbox1->fontMetrics().height() + 6);
     Listbox1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     Listbox1->horizontalHeader()->setStretchLastSection(false);
     Listbox1->setModel(mRows);
