@@ -198,6 +198,19 @@ void winMain::createControls()
     ui.Figure1->setGeometry(8, 260, 450, 220);
     ui.Figure1->setToolTip(QStringLiteral("Graph of recorded values"));
     mChart = std::make_unique<MainChart>(*ui.Figure1, mStore, mRecorder.state());
+
+    DisplayControls &display = mDisplayControls;
+    display.digits = {ui.Digit1, ui.Digit2, ui.Digit3, ui.Digit4, ui.Digit5};
+    display.points = {ui.cvsPOINT1, ui.cvsPOINT2, ui.cvsPOINT3, ui.cvsPOINT4};
+    display.cvsNEG = ui.cvsNEG;
+    display.cvsPiep = ui.cvsPiep;
+    display.cvsDiode = ui.cvsDiode;
+    display.cvsAnalog = ui.cvsAnalog;
+    display.labACDC = ui.labACDC;
+    display.labAUTO = ui.labAUTO;
+    display.labUNIT = ui.labUNIT;
+    display.labPage = ui.labPage;
+    display.labRecords = ui.labRecords;
 }
 
 void winMain::connectControls()
@@ -339,19 +352,7 @@ void winMain::UpdateUI()
     const RecordingState &s = state();
     const DisplayState display =
         displayStateFor(mReading, mLink->Connected(), mLink->TimeOut(), s.MaxCounts, s.Page);
-    DisplayControls controls;
-    controls.digits = {mUi.Digit1, mUi.Digit2, mUi.Digit3, mUi.Digit4, mUi.Digit5};
-    controls.points = {mUi.cvsPOINT1, mUi.cvsPOINT2, mUi.cvsPOINT3, mUi.cvsPOINT4};
-    controls.cvsNEG = mUi.cvsNEG;
-    controls.cvsPiep = mUi.cvsPiep;
-    controls.cvsDiode = mUi.cvsDiode;
-    controls.cvsAnalog = mUi.cvsAnalog;
-    controls.labACDC = mUi.labACDC;
-    controls.labAUTO = mUi.labAUTO;
-    controls.labUNIT = mUi.labUNIT;
-    controls.labPage = mUi.labPage;
-    controls.labRecords = mUi.labRecords;
-    applyDisplayState(display, controls, [this] { return qint64{GetRecordCount()}; });
+    applyDisplayState(display, mDisplayControls, [this] { return qint64{GetRecordCount()}; });
     mChart->refresh();
 }
 

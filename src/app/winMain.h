@@ -3,6 +3,8 @@
 #include "MainWindowControls.h"
 #include "MainWindowServices.h"
 
+#include "display/DisplayControls.h"
+
 #include "meter/Reading.h"
 #include "store/RecordStore.h"
 #include "store/Recorder.h"
@@ -85,6 +87,8 @@ private:
 
     MainWindowServices mServices;
     MainWindowControls mUi;
+    // The controls a display tick sets, gathered once.
+    DisplayControls mDisplayControls;
     std::unique_ptr<MeterLink> mLink;
     Reading mReading;
     RecordStore mStore;
