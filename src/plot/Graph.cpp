@@ -38,40 +38,6 @@ double DecadeMultiple(int j, int e)
     return e >= 0 ? j * std::pow(10.0, e) : j / std::pow(10.0, -e);
 }
 
-// origin is the pixel of the low limit, span the signed pixel distance to
-// the high limit.
-int MapToPixel(double value, double low, double high, bool logarithmic, int origin, int span)
-{
-    if (logarithmic) {
-        if (!(value > 0.0) && !std::isnan(value))
-            return origin;
-        value = std::log10(value);
-        low = low > 0.0 ? std::log10(low) : std::numeric_limits<double>::quiet_NaN();
-        high = high > 0.0 ? std::log10(high) : std::numeric_limits<double>::quiet_NaN();
-    }
-    const double range = high - low;
-    if (!std::isfinite(range) || range == 0.0 || std::isnan(value))
-        return SaturatedRound(origin + span / 2.0);
-    return SaturatedRound(origin + span / range * (value - low));
-}
-
-double MapToValue(double pixel, double low, double high, bool logarithmic, int origin, int span)
-{
-    const double a = pixel - origin;
-    if (logarithmic) {
-        const double l = low > 0.0 ? std::log10(low) : std::numeric_limits<double>::quiet_NaN();
-        const double h = high > 0.0 ? std::log10(high) : std::numeric_limits<double>::quiet_NaN();
-        const double s = span / (h - l);
-        if (!std::isfinite(s) || s == 0.0)
-            return low;
-        return std::pow(10.0, (a + l * s) / s);
-    }
-    const double s = span / (high - low);
-    if (!std::isfinite(s) || s == 0.0)
-        return low;
-    return (a + s * low) / s;
-}
-
 // Ticks are labelled to four digits of their spacing, so that arithmetic
 // noise (5.5e-17 for a zero tick) and long fractions (0.0333333333333333)
 // do not reach the labels, while a limit such as 86399 keeps its digits.
@@ -194,30 +160,37 @@ bool Graph::BoxContains(int x, int y) const
            && y <= static_cast<long long>(mTop) + mHeight - mMarginBottom;
 }
 
+AxisMapping Graph::XMapping() const
+{
+    return AxisMapping(mX.min, mX.max, mX.scaleType == ScaleLog,
+                       SaturatedInt(static_cast<long long>(mLeft) + mMarginLeft), SpanX());
+}
+
+AxisMapping Graph::YMapping() const
+{
+    const int sy = SpanY();
+    return AxisMapping(mY.min, mY.max, mY.scaleType == ScaleLog,
+                       SaturatedInt(static_cast<long long>(mTop) + mMarginTop + sy), -sy);
+}
+
 int Graph::Value2PixelX(double value) const
 {
-    return MapToPixel(value, mX.min, mX.max, mX.scaleType == ScaleLog,
-                      SaturatedInt(static_cast<long long>(mLeft) + mMarginLeft), SpanX());
+    return XMapping().ToPixel(value);
 }
 
 int Graph::Value2PixelY(double value) const
 {
-    const int sy = SpanY();
-    return MapToPixel(value, mY.min, mY.max, mY.scaleType == ScaleLog,
-                      SaturatedInt(static_cast<long long>(mTop) + mMarginTop + sy), -sy);
+    return YMapping().ToPixel(value);
 }
 
 double Graph::Pixel2ValueX(double pixel) const
 {
-    return MapToValue(pixel, mX.min, mX.max, mX.scaleType == ScaleLog,
-                      SaturatedInt(static_cast<long long>(mLeft) + mMarginLeft), SpanX());
+    return XMapping().ToValue(pixel);
 }
 
 double Graph::Pixel2ValueY(double pixel) const
 {
-    const int sy = SpanY();
-    return MapToValue(pixel, mY.min, mY.max, mY.scaleType == ScaleLog,
-                      SaturatedInt(static_cast<long long>(mTop) + mMarginTop + sy), -sy);
+    return YMapping().ToValue(pixel);
 }
 
 void Graph::setXTick(std::vector<double> ticks)

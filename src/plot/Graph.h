@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AxisMapping.h"
 #include "Color.h"
 
 #include <QString>
@@ -22,10 +23,10 @@ class Trace;
 // arrays. Plain settings are public fields; limits, ticks and the cell go
 // through accessors because changing them has consequences.
 //
-// The mappings between values and pixels never fail: equal limits map every
-// value to the middle of the box, a non-positive value on a logarithmic axis
-// to the box's low edge, and data far outside the limits saturate at the
-// int range.
+// The mappings between values and pixels never fail (AxisMapping): equal
+// limits map every value to the middle of the box, a non-positive value on a
+// logarithmic axis to the box's low edge, and data far outside the limits
+// saturate at the int range.
 class Graph
 {
 public:
@@ -82,6 +83,10 @@ public:
     bool Contains(int x, int y) const;
     bool BoxContains(int x, int y) const;
 
+    // The mappings as they stand; they change with the limits, scale types,
+    // cell and margins.
+    AxisMapping XMapping() const;
+    AxisMapping YMapping() const;
     int Value2PixelX(double value) const;
     int Value2PixelY(double value) const;
     double Pixel2ValueX(double pixel) const;

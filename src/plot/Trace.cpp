@@ -143,6 +143,8 @@ void Trace::Draw(Graphics &graphics) const
     graphics.setPenWidth(pen);
     graphics.setPenHeight(pen);
 
+    const AxisMapping mapX = mGraph->XMapping();
+    const AxisMapping mapY = mGraph->YMapping();
     const std::size_t count = std::min(x.size(), y.size());
     bool previousDrawable = false;
     double xp = 0.0;
@@ -156,20 +158,20 @@ void Trace::Draw(Graphics &graphics) const
             previousDrawable = false;
             continue;
         }
-        const int pxc = mGraph->Value2PixelX(xc);
-        const int pyc = mGraph->Value2PixelY(yc);
+        const int pxc = mapX.ToPixel(xc);
+        const int pyc = mapY.ToPixel(yc);
         // A run of points on one pixel is drawn once, as its first point;
         // the next segment still starts from the run's last point.
         if (!previousDrawable || pxp != pxc || pyp != pyc) {
             if (MarkerStyle != MarkerNone && Inside(xc, yc))
                 DrawMarker(graphics, pxc, pyc);
             if (Stem)
-                DrawStemAt(graphics, xc, yc);
+                DrawStemAt(graphics, mapX, mapY, xc, yc);
             if (previousDrawable && LineStyle != LineNone) {
                 if (Inside(xp, yp) && Inside(xc, yc))
                     DrawLine(graphics, pxp, pyp, pxc, pyc);
                 else
-                    DrawSegment(graphics, xp, yp, xc, yc);
+                    DrawSegment(graphics, mapX, mapY, xp, yp, xc, yc);
             }
         }
         previousDrawable = true;
@@ -180,7 +182,8 @@ void Trace::Draw(Graphics &graphics) const
     }
 }
 
-void Trace::DrawStemAt(Graphics &graphics, double xc, double yc) const
+void Trace::DrawStemAt(Graphics &graphics, const AxisMapping &mapX, const AxisMapping &mapY,
+                       double xc, double yc) const
 {
     const double minY = mGraph->MinY();
     const double maxY = mGraph->MaxY();
@@ -190,11 +193,11 @@ void Trace::DrawStemAt(Graphics &graphics, double xc, double yc) const
         return;
     const double base = std::min(std::max(0.0, minY), maxY);
     const double top = std::min(std::max(yc, minY), maxY);
-    DrawStem(graphics, mGraph->Value2PixelX(xc), mGraph->Value2PixelY(base),
-             mGraph->Value2PixelY(top));
+    DrawStem(graphics, mapX.ToPixel(xc), mapY.ToPixel(base), mapY.ToPixel(top));
 }
 
-void Trace::DrawSegment(Graphics &graphics, double xp, double yp, double xc, double yc) const
+void Trace::DrawSegment(Graphics &graphics, const AxisMapping &mapX, const AxisMapping &mapY,
+                        double xp, double yp, double xc, double yc) const
 {
     const double minX = mGraph->MinX();
     const double maxX = mGraph->MaxX();
@@ -214,12 +217,12 @@ void Trace::DrawSegment(Graphics &graphics, double xp, double yp, double xc, dou
         double edgeY = yc;
         if (!FindEdgePoint(xc, yc, startX, startY, edgeX, edgeY))
             return;
-        DrawLine(graphics, mGraph->Value2PixelX(edgeX), mGraph->Value2PixelY(edgeY),
-                 mGraph->Value2PixelX(startX), mGraph->Value2PixelY(startY));
+        DrawLine(graphics, mapX.ToPixel(edgeX), mapY.ToPixel(edgeY), mapX.ToPixel(startX),
+                 mapY.ToPixel(startY));
         return;
     }
-    DrawLine(graphics, mGraph->Value2PixelX(startX), mGraph->Value2PixelY(startY),
-             mGraph->Value2PixelX(xc), mGraph->Value2PixelY(yc));
+    DrawLine(graphics, mapX.ToPixel(startX), mapY.ToPixel(startY), mapX.ToPixel(xc),
+             mapY.ToPixel(yc));
 }
 
 bool Trace::FindEdgePoint(double x1, double y1, double x2, double y2, double &xe,
@@ -409,6 +412,8 @@ bool Trace::Contains(double px, double py, int &index) const
     // Distinct pixel positions in data order; a position after a value that
     // cannot be drawn is not joined to the one before it.
     std::vector<Listed> listed;
+    const AxisMapping mapX = mGraph->XMapping();
+    const AxisMapping mapY = mGraph->YMapping();
     const std::size_t count = std::min(x.size(), y.size());
     bool joined = false;
     for (std::size_t i = 0; i < count; ++i) {
@@ -416,8 +421,8 @@ bool Trace::Contains(double px, double py, int &index) const
             joined = false;
             continue;
         }
-        const int lx = mGraph->Value2PixelX(x[i]);
-        const int ly = mGraph->Value2PixelY(y[i]);
+        const int lx = mapX.ToPixel(x[i]);
+        const int ly = mapY.ToPixel(y[i]);
         if (joined && listed.back().px == lx && listed.back().py == ly)
             continue;
         listed.push_back({lx, ly, static_cast<int>(i), joined});
@@ -437,7 +442,7 @@ bool Trace::Contains(double px, double py, int &index) const
                                 listed[i].py))
                 return true;
     if (Stem) {
-        const int zero = mGraph->Value2PixelY(0.0);
+        const int zero = mapY.ToPixel(0.0);
         for (const Listed &p : listed)
             if (LineContains(px, py, p.px, zero, p.px, p.py))
                 return true;

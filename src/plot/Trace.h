@@ -7,6 +7,7 @@
 
 namespace metrolog {
 
+class AxisMapping;
 class Graph;
 class Graphics;
 
@@ -75,8 +76,10 @@ public:
 private:
     bool Inside(double xv, double yv) const;
     bool FindEdgePoint(double x1, double y1, double x2, double y2, double &xe, double &ye) const;
-    void DrawSegment(Graphics &graphics, double xp, double yp, double xc, double yc) const;
-    void DrawStemAt(Graphics &graphics, double xc, double yc) const;
+    void DrawSegment(Graphics &graphics, const AxisMapping &mapX, const AxisMapping &mapY,
+                     double xp, double yp, double xc, double yc) const;
+    void DrawStemAt(Graphics &graphics, const AxisMapping &mapX, const AxisMapping &mapY,
+                    double xc, double yc) const;
     bool MarkerContains(double px, double py, double mx, double my) const;
 
     Graph *mGraph;
