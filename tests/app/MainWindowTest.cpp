@@ -9,8 +9,10 @@
 #include "display/SegmentTable.h"
 #include "meter/MeterLink.h"
 #include "meter/QtSerialControl.h"
+#include "plot/Figure.h"
 
 #include <QComboBox>
+#include <QGroupBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -169,6 +171,28 @@ TEST_F(MainWindowFixture, ReceiveIndicatorIsBlackWhileAFrameIsUnderWay)
     ASSERT_TRUE(waitUntil([&] { return window->link().ReceiveBuffer().isEmpty(); }, 2s));
     window->Timer2_Link_Action();
     EXPECT_EQ(window->controls().bvlConnect->captionColor(), QColor(Qt::white));
+}
+
+TEST_F(MainWindowFixture, HelpTagsReadAsDesigned)
+{
+    makeWindow();
+    const MainWindowControls &ui = window->controls();
+    const std::pair<QWidget *, const char *> tags[] = {
+        {ui.GroupBox1, "Measured Value"}, {ui.bvlConnect, "USB Connection"},
+        {ui.bvlExit, "Exit"}, {ui.labRecords, "Number of records"},
+        {ui.bvlStart, "Start Recording"}, {ui.bvlStop, "Stop Recording"},
+        {ui.bvlClear, "Delete Records"}, {ui.bvlUp, "Increase Range"}, {ui.bvlFit, "Fit"},
+        {ui.bvlDown, "Reduce Range"}, {ui.bvlSave, "Save Records"},
+        {ui.txtInterval, "Record interval in seconds"}, {ui.bvlLLeft, "First Page"},
+        {ui.bvlLeft, "Previous Page"}, {ui.bvlRRight, "Last Page"}, {ui.bvlRight, "Next Page"},
+        {ui.bvlHelp, "Info"}, {ui.labPage, "Axctual Page"}, {ui.labRecords1, "Number of records"},
+        {ui.bvlTable, "Tabel view"}, {ui.bvlZoom, "Zoom Graph"},
+        {ui.Figure1, "Graph of recorded values"},
+    };
+    for (const auto &[control, tag] : tags)
+        EXPECT_EQ(control->toolTip(), QString::fromUtf8(tag));
+    EXPECT_EQ(window->size(), QSize(466, 531));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Metrolog"));
 }
 
 TEST_F(MainWindowFixture, OpensWithoutAnyPicture)
