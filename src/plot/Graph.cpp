@@ -54,6 +54,48 @@ double LabelQuantum(const std::vector<double> &ticks)
     return std::pow(10.0, std::floor(std::log10(spacing)) - 3.0);
 }
 
+// Which ticks of a crowded axis get their label: every k-th one, k the
+// smallest step at which neighbouring labels keep `room` pixels apart,
+// counted from the tick at 0 when there is one. An even step keeps the
+// axis readable and its zero labelled, where dropping each label that
+// touches the previous one leaves an irregular, zero-less scale.
+// `pixels` holds the position of every tick, `labelled` says which ticks
+// are inside the limits and have a text.
+std::vector<bool> EvenLabelSelection(const std::vector<double> &ticks, const std::vector<int> &pixels,
+                                     const std::vector<bool> &labelled, double room)
+{
+    std::vector<std::size_t> candidates;
+    for (std::size_t i = 0; i < ticks.size(); ++i) {
+        if (labelled[i])
+            candidates.push_back(i);
+    }
+    std::vector<bool> shown(ticks.size(), false);
+    if (candidates.empty())
+        return shown;
+
+    double closest = std::numeric_limits<double>::infinity();
+    for (std::size_t j = 1; j < candidates.size(); ++j) {
+        const double gap = std::abs(static_cast<double>(pixels[candidates[j]]) - pixels[candidates[j - 1]]);
+        closest = std::min(closest, gap);
+    }
+    std::size_t step = 1;
+    if (std::isfinite(closest) && closest < room)
+        step = closest > 0.0 ? static_cast<std::size_t>(std::min(std::ceil(room / closest), 1e6))
+                             : candidates.size();
+
+    std::size_t origin = 0;
+    for (std::size_t j = 0; j < candidates.size(); ++j) {
+        if (ticks[candidates[j]] == 0.0)
+            origin = j;
+    }
+    for (std::size_t j = 0; j < candidates.size(); ++j) {
+        const std::size_t distance = j > origin ? j - origin : origin - j;
+        if (distance % step == 0)
+            shown[candidates[j]] = true;
+    }
+    return shown;
+}
+
 QString TickText(double tick, double quantum)
 {
     if (quantum > 0.0 && std::isfinite(tick)) {
@@ -562,23 +604,39 @@ void Graph::DrawAxes(Graphics &graphics)
         graphics.DrawRect(bl, bt, sx + 1, sy + 1);
     }
 
-    // A label that would overlap the one drawn before it is left out, so
-    // narrow cells show every other label rather than a smear.
+    // Crowded labels are thinned evenly (EvenLabelSelection); on an axis
+    // with uneven spacing (log) a label that would still overlap the one
+    // drawn before it is left out.
     graphics.setTextSize(TickLabelSize);
     const int ascent = graphics.TextAscent();
+    const auto labelledTicks = [&inside](const Axis &axis) {
+        std::vector<bool> labelled(axis.ticks.size(), false);
+        for (std::size_t i = 0; i < axis.ticks.size(); ++i)
+            labelled[i] = inside(axis.ticks[i], axis) && i < axis.labels.size() && !axis.labels[i].isEmpty();
+        return labelled;
+    };
+
+    std::vector<int> xPixels(mX.ticks.size());
+    double widestX = 0.0;
+    const std::vector<bool> xLabelled = labelledTicks(mX);
+    for (std::size_t i = 0; i < mX.ticks.size(); ++i) {
+        xPixels[i] = Value2PixelX(mX.ticks[i]);
+        if (xLabelled[i])
+            widestX = std::max(widestX, graphics.StringWidth(mX.labels[i]));
+    }
+    const std::vector<bool> xShown = EvenLabelSelection(mX.ticks, xPixels, xLabelled, widestX + kLabelGap);
     int nextFreeX = std::numeric_limits<int>::min();
-    std::optional<int> lastLabelY;
     for (std::size_t i = 0; i < mX.ticks.size(); ++i) {
         const double tick = mX.ticks[i];
         if (!inside(tick, mX))
             continue;
-        const int px = Value2PixelX(tick);
+        const int px = xPixels[i];
         if (between(tick, mX)) {
             graphics.setForeColor(BoxFrameColor);
             graphics.DrawLine(px, bb, px, bb - kTickMarkLength);
             graphics.DrawLine(px, bt, px, bt + kTickMarkLength);
         }
-        if (i < mX.labels.size() && !mX.labels[i].isEmpty()) {
+        if (xShown[i]) {
             const QString &label = mX.labels[i];
             const double width = graphics.StringWidth(label);
             const int left = SaturatedTrunc(px - width / 2);
@@ -589,17 +647,23 @@ void Graph::DrawAxes(Graphics &graphics)
             nextFreeX = SaturatedTrunc(left + width + kLabelGap);
         }
     }
+
+    std::vector<int> yPixels(mY.ticks.size());
+    for (std::size_t i = 0; i < mY.ticks.size(); ++i)
+        yPixels[i] = Value2PixelY(mY.ticks[i]);
+    const std::vector<bool> yShown = EvenLabelSelection(mY.ticks, yPixels, labelledTicks(mY), ascent + 1);
+    std::optional<int> lastLabelY;
     for (std::size_t i = 0; i < mY.ticks.size(); ++i) {
         const double tick = mY.ticks[i];
         if (!inside(tick, mY))
             continue;
-        const int py = Value2PixelY(tick);
+        const int py = yPixels[i];
         if (between(tick, mY)) {
             graphics.setForeColor(BoxFrameColor);
             graphics.DrawLine(bl, py, bl + kTickMarkLength, py);
             graphics.DrawLine(br, py, br - kTickMarkLength, py);
         }
-        if (i < mY.labels.size() && !mY.labels[i].isEmpty()) {
+        if (yShown[i]) {
             if (lastLabelY && std::abs(static_cast<long long>(*lastLabelY) - py) < ascent + 1)
                 continue;
             graphics.setForeColor(TextColor);

@@ -84,9 +84,24 @@ TEST_F(GraphDrawTest, OverlappingTickLabelsAreLeftOut)
     graph.setYTick({});
     graph.Draw(surface);
     const QStringList labels = surface.Only("DrawString");
-    ASSERT_GE(labels.size(), 2);
+    ASSERT_GE(labels.size(), 1);
     EXPECT_LT(labels.size(), 11);
     EXPECT_EQ(labels.first(), "DrawString(0,18,279,0,plain)");
+}
+
+TEST_F(GraphDrawTest, CrowdedLabelsAreThinnedEvenlyAroundZero)
+{
+    // 11 ticks 0.4 apart on a box about 100 pixels high: 12-pixel labels
+    // fit on every other tick, and the scale keeps its zero.
+    graph.setHeight(140);
+    graph.SetLimits(0, 10, -2, 2);
+    graph.setXTick({});
+    graph.setYTick({-2, -1.6, -1.2, -0.8, -0.4, 0, 0.4, 0.8, 1.2, 1.6, 2});
+    graph.Draw(surface);
+    QStringList texts;
+    for (const QString &call : surface.Only("DrawString"))
+        texts << call.section(QLatin1Char('('), 1).section(QLatin1Char(','), 0, 0);
+    EXPECT_EQ(texts, (QStringList{"-1.6", "-0.8", "0", "0.8", "1.6"}));
 }
 
 TEST_F(GraphDrawTest, NoGridWithoutGridEvenWithMinorGrid)
