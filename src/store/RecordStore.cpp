@@ -20,7 +20,6 @@ constexpr const char *InsertSql =
 // per-row date arithmetic.
 constexpr const char *CreateIndexSql =
     "CREATE INDEX SampleRecordsBySDATE ON SampleRecords (SDATE);";
-constexpr const char *CountSql = "SELECT count(*) FROM SampleRecords;";
 constexpr const char *PageSqlHead =
     "SELECT q.SDATE, q.UNIT, q.RANGE, q.AUTO, q.DIGITS, q.SIGN, q.MULTIPLY, "
     "strftime('%s',q.SDATE) - strftime('%s',coalesce((select r.SDATE from SampleRecords as r "
@@ -77,13 +76,21 @@ QString RecordStore::errorText() const
 
 std::int32_t RecordStore::GetRecordCount()
 {
+    // The row count of the store's own "SELECT * FROM SampleRecords;". The
+    // main window asks only when the store has changed, so stepping through
+    // the rows costs once per sample, not once per display tick.
     if (!mCount.isValid())
-        mCount = mDatabase.prepare(CountSql);
-    mCount.reset();
-    if (mCount.step() != SqliteStatement::Step::Row)
+        mCount = mDatabase.prepare(SelectAllSql);
+    if (!mCount.isValid())
         return -1;
-    const std::int64_t count = mCount.columnInt64(0);
     mCount.reset();
+    std::int64_t count = 0;
+    SqliteStatement::Step step;
+    while ((step = mCount.step()) == SqliteStatement::Step::Row)
+        ++count;
+    mCount.reset();
+    if (step != SqliteStatement::Step::Done)
+        return -1;
     return static_cast<std::int32_t>(std::min<std::int64_t>(count, std::numeric_limits<std::int32_t>::max()));
 }
 
