@@ -14,7 +14,7 @@
 #include "meter/QtSerialControl.h"
 #include "store/Clock.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -22,7 +22,6 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 
 namespace metrolog {
 namespace {
@@ -121,13 +120,3 @@ BENCHMARK(BM_DisplayTickWithPaint)->Arg(0)->Arg(50000)->Unit(benchmark::kMicrose
 
 } // namespace
 } // namespace metrolog
-
-int main(int argc, char **argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -9,12 +9,10 @@
 #include "plot/Graph.h"
 #include "plot/Picture.h"
 
-#include <QGuiApplication>
 #include <QPainter>
 #include <QPolygon>
 #include <benchmark/benchmark.h>
 #include <cmath>
-#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -110,16 +108,3 @@ void BM_MainChart101(benchmark::State &state)
 BENCHMARK(BM_MainChart101)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    // Text needs a GUI application; the offscreen platform needs no display.
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -3,7 +3,6 @@
 #include "store/RecordStore.h"
 
 #include <QByteArray>
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -179,14 +178,3 @@ BENCHMARK(BM_ExportDb)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecon
 
 } // namespace
 } // namespace metrolog
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

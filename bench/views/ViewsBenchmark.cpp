@@ -6,7 +6,6 @@
 #include "views/winTable.h"
 #include "views/winZoom.h"
 
-#include <QApplication>
 #include <QDateTime>
 #include <QTableView>
 
@@ -14,7 +13,6 @@
 
 #include <sys/resource.h>
 
-#include <cstdlib>
 #include <map>
 #include <memory>
 
@@ -112,16 +110,3 @@ BENCHMARK(BM_OpenTableWindow)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace metrolog
-
-int main(int argc, char **argv)
-{
-    // Windows are made without a display.
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
