@@ -10,7 +10,7 @@ bash scripts/install-deps.sh
 jobs=$(nproc)
 
 echo "== Release build"
-bash scripts/build.sh build/release -DCMAKE_BUILD_TYPE=Release
+bash scripts/build.sh build/release -DCMAKE_BUILD_TYPE=Release -DMETROLOG_TESTS=ON -DMETROLOG_BENCH=ON
 ctest --test-dir build/release --output-on-failure -j "$jobs"
 
 echo "== Sanitizer build (clang, ASan + UBSan, fuzz targets)"
