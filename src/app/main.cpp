@@ -8,7 +8,7 @@
 #include "store/SystemClock.h"
 
 #include <QApplication>
-#include <QDir>
+#include <QScreen>
 #include <QStandardPaths>
 
 int main(int argc, char **argv)
@@ -36,6 +36,11 @@ int main(int argc, char **argv)
 
     metrolog::winMain window(std::move(services));
     messages.setParent(&window);
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect frame = window.frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        window.move(frame.topLeft());
+    }
     window.show();
     window.Event_Open();
     return app.exec();
