@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds Metrolog in Release and starts it.
 #
-#   scripts/start.sh            talks to a simulated meter on a pseudo-terminal,
-#                               with a scratch settings folder (your own
-#                               ~/.config/Metrolog/Metrolog.ini is not touched)
+#   scripts/start.sh            talks to a simulated meter on a pseudo-terminal
 #   scripts/start.sh /dev/ttyUSB0
-#                               talks to a real meter on that device, with your
-#                               own settings
+#                               talks to a real meter on that device
+#
+# Either way the program gets a scratch settings folder naming that device,
+# so your own ~/.config/Metrolog/Metrolog.ini is not touched.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -28,24 +28,26 @@ run_window() {
   fi
 }
 
-if [ $# -ge 1 ]; then
-  run_window "$bin/metrolog"
-  exit 0
-fi
-
 scratch=$(mktemp -d /tmp/metrolog-demo.XXXXXX)
-sim_out=$scratch/simulator.out
-"$bin/metrolog-cli" simulate >"$sim_out" &
-sim=$!
-trap 'kill $sim 2>/dev/null || true; rm -rf "$scratch"' EXIT
+sim=""
+trap '[ -n "$sim" ] && kill $sim 2>/dev/null; rm -rf "$scratch"' EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
-for _ in $(seq 50); do
-  [ -s "$sim_out" ] && break
-  sleep 0.1
-done
-device=$(head -n 1 "$sim_out")
-[ -n "$device" ] || { echo "The simulated meter did not start." >&2; exit 1; }
-echo "Simulated meter on $device"
+if [ $# -ge 1 ]; then
+  device=$1
+else
+  sim_out=$scratch/simulator.out
+  "$bin/metrolog-cli" simulate >"$sim_out" &
+  sim=$!
+  for _ in $(seq 50); do
+    [ -s "$sim_out" ] && break
+    sleep 0.1
+  done
+  device=$(head -n 1 "$sim_out")
+  [ -n "$device" ] || { echo "The simulated meter did not start." >&2; exit 1; }
+  echo "Simulated meter on $device"
+fi
 
 mkdir -p "$scratch/config/Metrolog"
 printf '\n[SERIAL]\nserialport=%s\n' "$device" >"$scratch/config/Metrolog/Metrolog.ini"
