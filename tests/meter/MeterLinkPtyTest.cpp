@@ -6,8 +6,14 @@
 #include "meter/QtSerialControl.h"
 #include "meter/SerialErrorText.h"
 
+#include <QFile>
+#include <QProcess>
 #include <QTemporaryFile>
+#include <cerrno>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 #include <vector>
 
 namespace metrolog {
@@ -62,6 +68,49 @@ TEST(MeterLinkOnPseudoTerminal, ReceivesTheFramesSentAndTimesOutWhenTheMeterVani
     EXPECT_EQ(seen.size(), 3u);
     // The hung-up device is closed rather than polled without end.
     EXPECT_TRUE(waitUntil([&] { return !link.Serial1().isOpen(); }, 2s));
+}
+
+// Whether the terminal is still marked for exclusive use, as a reader that
+// opened it through Qt leaves it until it closes the port.
+bool inExclusiveUse(const QString &device)
+{
+    const int fd = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return errno == EBUSY;
+    int exclusive = 0;
+    ioctl(fd, TIOCGEXCL, &exclusive);
+    ::close(fd);
+    return exclusive != 0;
+}
+
+// A reader killed outright never puts the line back (exclusive use, its own
+// line settings); the simulated meter must still open for the next reader,
+// as a real port does once its last user is gone.
+TEST(MeterLinkOnPseudoTerminal, OpensAgainAfterItsReaderWasKilled)
+{
+    PtyMeterSimulator meter;
+    ASSERT_TRUE(meter.open()) << meter.errorText().toStdString();
+    const QByteArray frame = meterFrameBytes(countDigits(12345), 4, 1, 0, 1);
+
+    QProcess reader;
+    reader.start(QStringLiteral(METROLOG_CLI_PATH), {QStringLiteral("decode"), meter.devicePath()});
+    ASSERT_TRUE(reader.waitForStarted(5000));
+    // A printed reading shows that the reader has the port open.
+    ASSERT_TRUE(waitUntil([&] { return meter.send(frame) && reader.waitForReadyRead(100); }, 5s))
+        << reader.readAllStandardError().toStdString();
+    reader.kill();
+    ASSERT_TRUE(reader.waitForFinished(5000));
+    EXPECT_EQ(reader.exitStatus(), QProcess::CrashExit);
+
+    EXPECT_TRUE(waitUntil([&] { return !inExclusiveUse(meter.devicePath()); }, 2s));
+    MeterLink link(std::make_unique<QtSerialControl>());
+    link.Serial1().setSerialPort({meter.devicePath(), meter.devicePath(), meter.devicePath()});
+    ASSERT_TRUE(link.Serial1().Open()) << link.Serial1().LastErrorText().toStdString();
+    bool received = false;
+    QObject::connect(&link, &MeterLink::frameReceived, [&] { received = true; });
+    ASSERT_TRUE(meter.send(frame));
+    EXPECT_TRUE(waitUntil([&] { return received; }, 2s));
+    EXPECT_EQ(link.Data(), lowBits(frame));
 }
 
 TEST(QtSerialControl, MissingDeviceIsPortNotFound)

@@ -2,11 +2,15 @@
 
 #include <QThread>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
 #include <pty.h>
+#include <sys/eventfd.h>
+#include <sys/inotify.h>
 #include <sys/ioctl.h>
-#include <termios.h>
 #include <unistd.h>
 
 namespace metrolog {
@@ -37,9 +41,56 @@ bool PtyMeterSimulator::open()
     fcntl(mMaster, F_SETFL, fcntl(mMaster, F_GETFL) | O_NONBLOCK);
     fcntl(mMaster, F_SETFD, FD_CLOEXEC);
     fcntl(mSlave, F_SETFD, FD_CLOEXEC);
+    tcgetattr(mSlave, &mLineSettings);
     mDevicePath = QString::fromLocal8Bit(name);
+
+    // The kernel reports every close of the device, a killed reader's too.
+    mCloseWatch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    mStopWatching = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (mCloseWatch < 0 || mStopWatching < 0
+        || inotify_add_watch(mCloseWatch, name, IN_CLOSE_WRITE | IN_CLOSE_NOWRITE) < 0) {
+        mErrorText = QStringLiteral("cannot watch the pseudo-terminal %1: %2")
+                         .arg(mDevicePath, QString::fromLocal8Bit(std::strerror(errno)));
+        close();
+        return false;
+    }
+    // The stop signals belong to the thread that owns the simulator, whose
+    // sleeps they are meant to cut short.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    sigset_t previous;
+    pthread_sigmask(SIG_BLOCK, &stopSignals, &previous);
+    mWatcher = std::thread(&PtyMeterSimulator::watchReaders, this);
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     mErrorText.clear();
     return true;
+}
+
+void PtyMeterSimulator::watchReaders()
+{
+    pollfd fds[2] = {{mCloseWatch, POLLIN, 0}, {mStopWatching, POLLIN, 0}};
+    for (;;) {
+        if (poll(fds, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        if (fds[1].revents != 0)
+            return;
+        alignas(inotify_event) char events[4096];
+        if (read(mCloseWatch, events, sizeof events) > 0)
+            restoreLine();
+    }
+}
+
+void PtyMeterSimulator::restoreLine()
+{
+    // Fails (harmlessly) when a reader that closed properly already put the
+    // settings back: then there is nothing to change.
+    tcsetattr(mSlave, TCSANOW, &mLineSettings);
+    ioctl(mSlave, TIOCNXCL);
 }
 
 bool PtyMeterSimulator::send(const QByteArray &bytes)
@@ -89,11 +140,15 @@ bool PtyMeterSimulator::waitUntilRead(std::chrono::milliseconds timeout, const s
 
 void PtyMeterSimulator::close()
 {
-    if (mMaster >= 0)
-        ::close(mMaster);
-    if (mSlave >= 0)
-        ::close(mSlave);
-    mMaster = mSlave = -1;
+    if (mWatcher.joinable()) {
+        eventfd_write(mStopWatching, 1);
+        mWatcher.join();
+    }
+    for (int *fd : {&mCloseWatch, &mStopWatching, &mMaster, &mSlave}) {
+        if (*fd >= 0)
+            ::close(*fd);
+        *fd = -1;
+    }
 }
 
 } // namespace metrolog

@@ -4,6 +4,8 @@
 #include <QString>
 #include <chrono>
 #include <functional>
+#include <termios.h>
+#include <thread>
 
 namespace metrolog {
 
@@ -20,6 +22,15 @@ namespace metrolog {
 // event loop; sendPaced() blocks for the characters' time on the wire and
 // suits a tool. The pseudo-terminal is raw: bytes arrive unchanged (a
 // carriage return stays 13).
+//
+// Like a real port once its last user is gone, the line is put back every
+// time a reader closes it, however it went (a reader killed outright never
+// does it itself): not in exclusive use, and with the settings it had at
+// open(). The pseudo-terminal lives as long as the simulator, so otherwise
+// the next reader finds it busy (EBUSY unless root), or cannot set the
+// meter's line: a pseudo-terminal always keeps 8 bits without parity, and
+// when the dead reader's settings leave nothing else to change, tcsetattr()
+// fails with EINVAL and Qt reports invalid options.
 class PtyMeterSimulator
 {
 public:
@@ -59,8 +70,17 @@ public:
     void close();
 
 private:
+    // Runs on mWatcher: waits for readers to close the device and puts the
+    // line back each time, until close() wakes it.
+    void watchReaders();
+    void restoreLine();
+
     int mMaster = -1;
     int mSlave = -1;
+    int mCloseWatch = -1;
+    int mStopWatching = -1;
+    termios mLineSettings {};
+    std::thread mWatcher;
     QString mDevicePath;
     QString mErrorText;
 };
