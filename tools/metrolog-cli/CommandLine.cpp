@@ -6,6 +6,10 @@ CommandLine::CommandLine(const QStringList &arguments, const std::set<QString> &
 {
     for (int i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
+        if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
+            mHelpRequested = true;
+            continue;
+        }
         if (!argument.startsWith(QLatin1String("--"))) {
             mOperands.append(argument);
             continue;
@@ -35,18 +39,22 @@ std::optional<QString> CommandLine::option(const QString &name) const
     return found->second;
 }
 
-std::optional<long long> CommandLine::number(const QString &name, long long fallback, long long minimum)
+std::optional<long long> CommandLine::number(const QString &name, long long fallback, long long minimum,
+                                             long long maximum)
 {
     const std::optional<QString> text = option(name);
     if (!text)
         return fallback;
     bool ok = false;
     const long long value = text->toLongLong(&ok);
-    if (!ok || value < minimum) {
-        mError = QStringLiteral("option --%1 needs a whole number of at least %2, not \"%3\"")
-                     .arg(name)
-                     .arg(minimum)
-                     .arg(*text);
+    if (!ok || value < minimum || value > maximum) {
+        mError = maximum == std::numeric_limits<long long>::max()
+            ? QStringLiteral("option --%1 needs a whole number of at least %2, not \"%3\"").arg(name).arg(minimum).arg(*text)
+            : QStringLiteral("option --%1 needs a whole number from %2 to %3, not \"%4\"")
+                  .arg(name)
+                  .arg(minimum)
+                  .arg(maximum)
+                  .arg(*text);
         return std::nullopt;
     }
     return value;

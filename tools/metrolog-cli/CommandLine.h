@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -9,28 +10,31 @@
 namespace metrolog {
 
 // The options and operands of one subcommand: "--name VALUE" or
-// "--name=VALUE" for the options it knows, everything else an operand ("-"
-// included). Unknown options and missing values make it invalid, with a
-// one-line error.
+// "--name=VALUE" for the options it knows, "--help" or "-h" anywhere to ask
+// for the usage, everything else an operand ("-" included). Unknown options
+// and missing values make it invalid, with a one-line error.
 class CommandLine
 {
 public:
     CommandLine(const QStringList &arguments, const std::set<QString> &optionsWithValue);
 
     bool isValid() const { return mError.isEmpty(); }
+    bool helpRequested() const { return mHelpRequested; }
     QString error() const { return mError; }
 
     std::optional<QString> option(const QString &name) const;
     const QStringList &operands() const { return mOperands; }
 
-    // The option as a whole number of at least minimum, fallback when it is
-    // absent; nothing (and error() set) when it is not such a number.
-    std::optional<long long> number(const QString &name, long long fallback, long long minimum);
+    // The option as a whole number from minimum to maximum, fallback when it
+    // is absent; nothing (and error() set) when it is not such a number.
+    std::optional<long long> number(const QString &name, long long fallback, long long minimum,
+                                    long long maximum = std::numeric_limits<long long>::max());
 
 private:
     std::map<QString, QString> mOptions;
     QStringList mOperands;
     QString mError;
+    bool mHelpRequested = false;
 };
 
 } // namespace metrolog

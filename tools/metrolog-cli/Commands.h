@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <initializer_list>
 
 namespace metrolog {
 
@@ -8,6 +9,15 @@ namespace metrolog {
 // and returns the process exit status.
 int runSimulate(const QStringList &arguments);
 int runDecode(const QStringList &arguments);
+
+// What each subcommand takes, as the usage text shows it (continuation lines
+// indented to follow "usage: ").
+extern const char SimulateUsage[];
+extern const char DecodeUsage[];
+
+// Writes the usage text of the given subcommands to standard output;
+// returns 0, the exit status of --help.
+int printUsage(std::initializer_list<const char *> commands);
 
 // Writes "metrolog-cli: message" as one line to standard error; returns the
 // exit status to use (1 for failures, 2 for bad usage).

@@ -21,6 +21,8 @@
 
 namespace metrolog {
 
+const char DecodeUsage[] = "metrolog-cli decode [--max-counts N] [FILE|-|DEVICE]\n";
+
 namespace {
 
 // The meter's display shows up to 20000 counts before it reads overload.
@@ -95,15 +97,23 @@ int decodeSerialPort(const QString &device, long long maxCounts)
         std::fflush(stdout);
     });
     installStopSignalHandlers();
-    QTimer stopPoll;
-    QObject::connect(&stopPoll, &QTimer::timeout, [] {
-        if (stopRequested())
+    // The serial control closes the port when the device hangs up (the cable
+    // is pulled, the simulator ends); nothing more can come then.
+    int status = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (stopRequested()) {
+            status = interruptedStatus();
             QCoreApplication::quit();
+        } else if (!link.Serial1().isOpen()) {
+            status = reportError(QStringLiteral("the serial port %1 hung up").arg(device));
+            QCoreApplication::quit();
+        }
     });
-    stopPoll.start(50);
+    watch.start(50);
     QCoreApplication::exec();
     link.Serial1().Close();
-    return 0;
+    return status;
 }
 
 } // namespace
@@ -114,6 +124,8 @@ int runDecode(const QStringList &arguments)
     const auto maxCounts = line.number(QStringLiteral("max-counts"), DefaultMaxCounts, 0);
     if (!line.isValid())
         return reportError(line.error(), 2);
+    if (line.helpRequested())
+        return printUsage({DecodeUsage});
     if (line.operands().size() > 1)
         return reportError(QStringLiteral("unexpected argument \"%1\"").arg(line.operands().at(1)), 2);
     const QString source = line.operands().value(0, QStringLiteral("-"));

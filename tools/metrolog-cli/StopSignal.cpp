@@ -6,11 +6,11 @@ namespace metrolog {
 
 namespace {
 
-volatile std::sig_atomic_t stopFlag = 0;
+volatile std::sig_atomic_t stopSignal = 0;
 
-void onStopSignal(int)
+void onStopSignal(int signal)
 {
-    stopFlag = 1;
+    stopSignal = signal;
 }
 
 } // namespace
@@ -26,7 +26,12 @@ void installStopSignalHandlers()
 
 bool stopRequested()
 {
-    return stopFlag != 0;
+    return stopSignal != 0;
+}
+
+int interruptedStatus()
+{
+    return 128 + stopSignal;
 }
 
 } // namespace metrolog

@@ -7,4 +7,8 @@ namespace metrolog {
 void installStopSignalHandlers();
 bool stopRequested();
 
+// The exit status of a run that the stop signal cut short: 128 plus the
+// signal's number, as a shell reports a process the signal ended.
+int interruptedStatus();
+
 } // namespace metrolog

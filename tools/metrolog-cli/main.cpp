@@ -3,15 +3,6 @@
 #include <QCoreApplication>
 #include <cstdio>
 
-namespace {
-
-const char Usage[] =
-    "usage: metrolog-cli simulate [--link PATH] [--scenario dc|walk|overload|noisy] [--replay FILE]\n"
-    "                             [--interval-ms N] [--count N]\n"
-    "       metrolog-cli decode [--max-counts N] [FILE|-|DEVICE]\n";
-
-} // namespace
-
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -19,10 +10,8 @@ int main(int argc, char **argv)
     if (arguments.isEmpty())
         return metrolog::reportError(QStringLiteral("missing command (simulate or decode); see --help"), 2);
     const QString command = arguments.takeFirst();
-    if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
-        std::fputs(Usage, stdout);
-        return 0;
-    }
+    if (command == QLatin1String("--help") || command == QLatin1String("-h"))
+        return metrolog::printUsage({metrolog::SimulateUsage, metrolog::DecodeUsage});
     if (command == QLatin1String("simulate"))
         return metrolog::runSimulate(arguments);
     if (command == QLatin1String("decode"))
@@ -31,6 +20,17 @@ int main(int argc, char **argv)
 }
 
 namespace metrolog {
+
+int printUsage(std::initializer_list<const char *> commands)
+{
+    const char *prefix = "usage: ";
+    for (const char *command : commands) {
+        std::fputs(prefix, stdout);
+        std::fputs(command, stdout);
+        prefix = "       ";
+    }
+    return 0;
+}
 
 int reportError(const QString &message, int status)
 {
