@@ -19,7 +19,8 @@ bash scripts/build.sh build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
+# Quoted for the sanitizer's own option parser, which splits at blanks.
+export LSAN_OPTIONS="suppressions='$root/tests/lsan.supp':print_suppressions=0"
 
 fuzz_seconds=${METROLOG_FUZZ_SECONDS:-20}
 for fuzzer in build/sanitize/bin/fuzz_*; do
@@ -27,11 +28,15 @@ for fuzzer in build/sanitize/bin/fuzz_*; do
   name=$(basename "$fuzzer")
   corpus=build/sanitize/fuzz-corpus/$name
   mkdir -p "$corpus"
+  # The corpus, then the committed seeds when the fuzzer has any.
+  folders=("$corpus")
   seeds=tests/fuzz/seeds/$name
+  [ -d "$seeds" ] && folders+=("$seeds")
+  log=build/sanitize/$name.log
   echo "== Fuzzing $name for ${fuzz_seconds}s"
   "$fuzzer" -max_total_time="$fuzz_seconds" -rss_limit_mb=512 -timeout=5 -print_final_stats=0 \
-    "$corpus" $( [ -d "$seeds" ] && echo "$seeds" ) 2>build/sanitize/$name.log \
-    || { tail -n 60 build/sanitize/$name.log; exit 1; }
+    "${folders[@]}" 2>"$log" \
+    || { tail -n 60 "$log"; exit 1; }
 done
 
 echo "== Sanitizer tests"
