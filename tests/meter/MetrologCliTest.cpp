@@ -194,7 +194,7 @@ public:
             char buffer[256];
             const ssize_t n = ::read(mFd, buffer, length < 0 ? sizeof buffer
                                                              : std::min<size_t>(sizeof buffer, length - received.size()));
-            if (n <= 0 && errno != EAGAIN)
+            if (n == 0 || (n < 0 && errno != EAGAIN))
                 break;
             if (n > 0)
                 received.append(buffer, n);
@@ -309,7 +309,7 @@ TEST(MetrologCliSimulate, LinkLeavesWhatItDidNotMake)
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("file"));
     const QString link = dir.filePath(QStringLiteral("link"));
-    QFile(file).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QFile(file).open(QIODevice::WriteOnly));
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), link));
     for (const QString &path : {file, link}) {
         const CliRun run = runCli({QStringLiteral("simulate"), QStringLiteral("--link"), path});
