@@ -50,6 +50,9 @@ TEST_F(PortDialog, PreselectsTheStoredPort)
 {
     const PreselectCase cases[] = {
         {"second port", "/dev/ttyUSB0", 1},
+        {"short name", "ttyUSB0", 1},
+        {"other letter case", "/dev/ttyusb1", 2},
+        {"short name in other letter case", "TTYS0", 0},
         {"no match", "/dev/ttyACM0", -1},
         {"nothing stored", "", -1},
     };
@@ -60,6 +63,34 @@ TEST_F(PortDialog, PreselectsTheStoredPort)
         EXPECT_EQ(dialog().PopupMenu1()->count(), 3);
         EXPECT_EQ(dialog().PopupMenu1()->itemText(1), QStringLiteral("ttyUSB0 (USB-Serial)"));
         EXPECT_EQ(dialog().PopupMenu1()->currentIndex(), c.row);
+        // Start-up opens the port that the dialog preselects.
+        const std::optional<SerialPortEntry> found = ports.FindByDeviceName(serialPortName);
+        ASSERT_EQ(found.has_value(), c.row >= 0);
+        if (found)
+            EXPECT_EQ(found->OutputDriverName, ports.SerialPort(c.row).OutputDriverName);
+    }
+}
+
+TEST_F(PortDialog, AnExactDeviceNameWinsOverOneInAnotherLetterCase)
+{
+    ports = FixedPortList({
+        {QStringLiteral("ttyS0"), QStringLiteral("/dev/ttyS0"), QStringLiteral("/dev/ttyS0")},
+        {QStringLiteral("ttys0"), QStringLiteral("/dev/ttys0"), QStringLiteral("/dev/ttys0")},
+    });
+    const PreselectCase cases[] = {
+        {"first exactly", "/dev/ttyS0", 0},
+        {"second exactly", "/dev/ttys0", 1},
+        {"first by short name", "ttyS0", 0},
+        {"neither exactly", "/dev/TTYS0", 1},
+    };
+    for (const PreselectCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        serialPortName = QString::fromUtf8(c.stored);
+        mDialog.reset();
+        EXPECT_EQ(dialog().PopupMenu1()->currentIndex(), c.row);
+        const std::optional<SerialPortEntry> found = ports.FindByDeviceName(serialPortName);
+        ASSERT_TRUE(found.has_value());
+        EXPECT_EQ(found->OutputDriverName, ports.SerialPort(c.row).OutputDriverName);
     }
 }
 
