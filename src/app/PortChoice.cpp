@@ -10,12 +10,7 @@ namespace metrolog {
 
 int preselectedPortRow(const PortList &ports, const QString &serialPortName)
 {
-    int selected = -1;
-    for (int i = 0; i < ports.SerialPortCount(); ++i) {
-        if (ports.SerialPort(i).InputDriverName == serialPortName)
-            selected = i;
-    }
-    return selected;
+    return ports.RowOfDeviceName(serialPortName);
 }
 
 bool openChosenPort(PortChoice &choice, int row)

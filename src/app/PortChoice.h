@@ -17,8 +17,8 @@ struct PortChoice {
     QString &serialPortName;
 };
 
-// Row to preselect: the last port whose input device name equals the stored
-// name, or -1 when none does.
+// Row to preselect: the port that start-up finds by the stored name
+// (PortList::RowOfDeviceName), or -1 when none does.
 int preselectedPortRow(const PortList &ports, const QString &serialPortName);
 
 // Opens the port at `row` on the link (closing the current one first). On

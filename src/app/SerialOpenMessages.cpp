@@ -9,11 +9,15 @@ namespace {
 
 // Serial devices on Linux belong to a group (dialout on Debian); without
 // membership the open fails with "Access Denied", which alone does not tell
-// a user what to do.
-QString accessHint(int code)
+// a user what to do. A port that another program holds is refused with the
+// same code, and there the group advice would mislead.
+QString accessHint(const SerialControl &serial)
 {
-    if (code != SerialAccessDenied)
+    if (serial.LastErrorCode() != SerialAccessDenied)
         return {};
+    if (serial.LastErrorIsPortInUse())
+        return QStringLiteral("\n\nThe device is in use by another program; "
+                              "close that program and try again.");
     return QStringLiteral("\n\nOn Linux, add your user to the group that owns the device "
                           "(usually dialout: sudo usermod -aG dialout $USER) and log in again.");
 }
@@ -24,13 +28,13 @@ QString startupOpenFailureMessage(const SerialControl &serial)
 {
     const int code = serial.LastErrorCode();
     return QStringLiteral("Couldn't open the serial device: ")
-        + serialErrorText(code, serial.LastErrorText()) + accessHint(code);
+        + serialErrorText(code, serial.LastErrorText()) + accessHint(serial);
 }
 
 QString chosenPortOpenFailureMessage(const SerialControl &serial)
 {
     const int code = serial.LastErrorCode();
-    return QStringLiteral("Couldn't open the device: ") + QString::number(code) + accessHint(code);
+    return QStringLiteral("Couldn't open the device: ") + QString::number(code) + accessHint(serial);
 }
 
 } // namespace metrolog

@@ -7,11 +7,13 @@ namespace metrolog {
 class SerialControl;
 
 // "Couldn't open the serial device: " + the error's text, for a stored port
-// that fails to open at start-up.
+// that fails to open at start-up. On Access Denied a second paragraph says
+// what to do: close the other program that holds the port, or join the
+// device's group.
 QString startupOpenFailureMessage(const SerialControl &serial);
 
 // "Couldn't open the device: " + the error number, for a port chosen in the
-// port dialog.
+// port dialog; the same second paragraph on Access Denied.
 QString chosenPortOpenFailureMessage(const SerialControl &serial);
 
 } // namespace metrolog

@@ -9,6 +9,10 @@ namespace metrolog {
 
 // The system's serial ports. Production code uses QtPortList; tests use
 // fakes.
+//
+// Start-up finds the stored port and the port dialog preselects it by the
+// one rule of RowOfDeviceName, so a name that opens a port at start also
+// selects it in the dialog.
 class PortList
 {
 public:
@@ -17,9 +21,23 @@ public:
     virtual int SerialPortCount() const = 0;
     // The port at index 0 to SerialPortCount() - 1.
     virtual SerialPortEntry SerialPort(int index) const = 0;
-    // The port whose device name (InputDriverName or OutputDriverName) is
-    // deviceName; nothing when there is none.
-    virtual std::optional<SerialPortEntry> FindByDeviceName(const QString &deviceName) const = 0;
+
+    // The row of the listed port that deviceName names, or -1. A name names
+    // a port when it equals one of the port's device names (InputDriverName,
+    // OutputDriverName) or their short form without "/dev/" (ttyUSB0, as
+    // the serial facility accepts it), in any letter case. An exact match
+    // wins over one in another letter case; among equal matches the later
+    // port wins.
+    int RowOfDeviceName(const QString &deviceName) const;
+
+    // The port at RowOfDeviceName; otherwise an unlisted device that can
+    // still be opened by that name (UnlistedDevice); otherwise nothing.
+    std::optional<SerialPortEntry> FindByDeviceName(const QString &deviceName) const;
+
+protected:
+    // A device the list does not show but that can be opened by its name.
+    // None by default.
+    virtual std::optional<SerialPortEntry> UnlistedDevice(const QString &deviceName) const;
 };
 
 } // namespace metrolog

@@ -19,13 +19,12 @@ bool isCharacterDevice(const QString &path)
 QtPortList::QtPortList()
 {
     for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts()) {
-        Port port;
-        port.shortName = info.portName();
-        port.entry.Name = info.description().isEmpty()
+        SerialPortEntry port;
+        port.Name = info.description().isEmpty()
             ? info.portName()
             : QStringLiteral("%1 (%2)").arg(info.portName(), info.description());
-        port.entry.InputDriverName = info.systemLocation();
-        port.entry.OutputDriverName = info.systemLocation();
+        port.InputDriverName = info.systemLocation();
+        port.OutputDriverName = info.systemLocation();
         mPorts.append(port);
     }
 }
@@ -39,19 +38,11 @@ SerialPortEntry QtPortList::SerialPort(int index) const
 {
     if (index < 0 || index >= mPorts.size())
         return {};
-    return mPorts.at(index).entry;
+    return mPorts.at(index);
 }
 
-std::optional<SerialPortEntry> QtPortList::FindByDeviceName(const QString &deviceName) const
+std::optional<SerialPortEntry> QtPortList::UnlistedDevice(const QString &deviceName) const
 {
-    if (deviceName.isEmpty())
-        return std::nullopt;
-    for (const Port &port : mPorts) {
-        if (port.entry.OutputDriverName.compare(deviceName, Qt::CaseInsensitive) == 0
-            || port.entry.InputDriverName.compare(deviceName, Qt::CaseInsensitive) == 0
-            || port.shortName.compare(deviceName, Qt::CaseInsensitive) == 0)
-            return port.entry;
-    }
     if (isCharacterDevice(deviceName))
         return SerialPortEntry{deviceName, deviceName, deviceName};
     return std::nullopt;

@@ -10,9 +10,9 @@ namespace metrolog {
 // indexes stay stable while a dialog shows them; make a new list to see
 // ports plugged in since.
 //
-// FindByDeviceName also accepts the port's short name (ttyUSB0), and an
-// existing character device that the system list does not show, such as a
-// pseudo-terminal, so that a simulated meter can be opened by its path.
+// FindByDeviceName also accepts an existing character device that the
+// system list does not show, such as a pseudo-terminal, so that a simulated
+// meter can be opened by its path.
 class QtPortList : public PortList
 {
 public:
@@ -20,14 +20,12 @@ public:
 
     int SerialPortCount() const override;
     SerialPortEntry SerialPort(int index) const override;
-    std::optional<SerialPortEntry> FindByDeviceName(const QString &deviceName) const override;
+
+protected:
+    std::optional<SerialPortEntry> UnlistedDevice(const QString &deviceName) const override;
 
 private:
-    struct Port {
-        SerialPortEntry entry;
-        QString shortName;
-    };
-    QList<Port> mPorts;
+    QList<SerialPortEntry> mPorts;
 };
 
 } // namespace metrolog

@@ -1,5 +1,6 @@
 #include "QtSerialControl.h"
 
+#include "PortRefusal.h"
 #include "SerialErrorText.h"
 
 namespace metrolog {
@@ -27,6 +28,7 @@ bool QtSerialControl::Open()
         mPort.close();
     mLastErrorCode = SerialNoError;
     mLastErrorText.clear();
+    mLastErrorIsPortInUse = false;
 
     const QString device = mEntry.OutputDriverName.isEmpty() ? mEntry.InputDriverName : mEntry.OutputDriverName;
     if (device.isEmpty()) {
@@ -43,8 +45,11 @@ bool QtSerialControl::Open()
     mPort.setParity(QSerialPort::OddParity);
     mPort.setStopBits(QSerialPort::OneStop);
     mPort.setFlowControl(QSerialPort::NoFlowControl);
-    if (!mPort.open(QIODevice::ReadWrite))
+    if (!mPort.open(QIODevice::ReadWrite)) {
+        mLastErrorIsPortInUse = mLastErrorCode == SerialAccessDenied
+            && PortRefusal::observe(device, mPort.errorString()).inUse();
         return false;
+    }
 
     mSettingModemLines = true;
     mPort.setDataTerminalReady(true);
@@ -74,6 +79,11 @@ int QtSerialControl::LastErrorCode() const
 QString QtSerialControl::LastErrorText() const
 {
     return serialErrorText(mLastErrorCode, mLastErrorText);
+}
+
+bool QtSerialControl::LastErrorIsPortInUse() const
+{
+    return mLastErrorIsPortInUse;
 }
 
 QString QtSerialControl::ReadAll()

@@ -32,6 +32,7 @@ public:
 
     int LastErrorCode() const override;
     QString LastErrorText() const override;
+    bool LastErrorIsPortInUse() const override;
 
     QString ReadAll() override;
 
@@ -48,6 +49,7 @@ private:
     SerialPortEntry mEntry;
     int mLastErrorCode = 0;
     QString mLastErrorText;
+    bool mLastErrorIsPortInUse = false;
     bool mSettingModemLines = false;
 };
 

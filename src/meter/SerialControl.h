@@ -33,6 +33,10 @@ public:
     // the serial facility, named by LastErrorText().
     virtual int LastErrorCode() const = 0;
     virtual QString LastErrorText() const = 0;
+    // Whether the last Open was refused because another program holds the
+    // port. That refusal reports Access Denied too, but no change of the
+    // user's permissions mends it.
+    virtual bool LastErrorIsPortInUse() const = 0;
 
     // All bytes waiting, one character per byte (Latin-1, so a byte with
     // bit 7 set survives as a character code above 127).

@@ -41,14 +41,6 @@ public:
     explicit FixedPortList(std::vector<SerialPortEntry> ports) : mPorts(std::move(ports)) {}
     int SerialPortCount() const override { return static_cast<int>(mPorts.size()); }
     SerialPortEntry SerialPort(int index) const override { return mPorts.at(static_cast<std::size_t>(index)); }
-    std::optional<SerialPortEntry> FindByDeviceName(const QString &deviceName) const override
-    {
-        for (const SerialPortEntry &port : mPorts) {
-            if (port.InputDriverName == deviceName || port.OutputDriverName == deviceName)
-                return port;
-        }
-        return std::nullopt;
-    }
 
 private:
     std::vector<SerialPortEntry> mPorts;

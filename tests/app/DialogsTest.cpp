@@ -1,6 +1,8 @@
 #include "AppFakes.h"
+#include "PtyMeterSimulator.h"
 
 #include "app/PortChoice.h"
+#include "app/SerialOpenMessages.h"
 #include "app/winHelp.h"
 #include "app/winSerial.h"
 #include "meter/MeterLink.h"
@@ -8,6 +10,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QSerialPort>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -50,6 +53,9 @@ TEST_F(PortDialog, PreselectsTheStoredPort)
 {
     const PreselectCase cases[] = {
         {"second port", "/dev/ttyUSB0", 1},
+        {"short name", "ttyUSB0", 1},
+        {"other letter case", "/dev/ttyusb1", 2},
+        {"short name in other letter case", "TTYS0", 0},
         {"no match", "/dev/ttyACM0", -1},
         {"nothing stored", "", -1},
     };
@@ -60,6 +66,34 @@ TEST_F(PortDialog, PreselectsTheStoredPort)
         EXPECT_EQ(dialog().PopupMenu1()->count(), 3);
         EXPECT_EQ(dialog().PopupMenu1()->itemText(1), QStringLiteral("ttyUSB0 (USB-Serial)"));
         EXPECT_EQ(dialog().PopupMenu1()->currentIndex(), c.row);
+        // Start-up opens the port that the dialog preselects.
+        const std::optional<SerialPortEntry> found = ports.FindByDeviceName(serialPortName);
+        ASSERT_EQ(found.has_value(), c.row >= 0);
+        if (found)
+            EXPECT_EQ(found->OutputDriverName, ports.SerialPort(c.row).OutputDriverName);
+    }
+}
+
+TEST_F(PortDialog, AnExactDeviceNameWinsOverOneInAnotherLetterCase)
+{
+    ports = FixedPortList({
+        {QStringLiteral("ttyS0"), QStringLiteral("/dev/ttyS0"), QStringLiteral("/dev/ttyS0")},
+        {QStringLiteral("ttys0"), QStringLiteral("/dev/ttys0"), QStringLiteral("/dev/ttys0")},
+    });
+    const PreselectCase cases[] = {
+        {"first exactly", "/dev/ttyS0", 0},
+        {"second exactly", "/dev/ttys0", 1},
+        {"first by short name", "ttyS0", 0},
+        {"neither exactly", "/dev/TTYS0", 1},
+    };
+    for (const PreselectCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        serialPortName = QString::fromUtf8(c.stored);
+        mDialog.reset();
+        EXPECT_EQ(dialog().PopupMenu1()->currentIndex(), c.row);
+        const std::optional<SerialPortEntry> found = ports.FindByDeviceName(serialPortName);
+        ASSERT_TRUE(found.has_value());
+        EXPECT_EQ(found->OutputDriverName, ports.SerialPort(c.row).OutputDriverName);
     }
 }
 
@@ -85,6 +119,75 @@ TEST_F(PortDialog, OkOnAPortThatFailsReportsTheNumberAndRemembersThePort)
     EXPECT_FALSE(link.Connected());
     EXPECT_EQ(serialPortName, QStringLiteral("/dev/ttyUSB1"));
     EXPECT_EQ(finished.count(), 1);
+}
+
+// Qt refuses a port that another program holds with the same error as a
+// device closed to this user; the advice to join the device's group would
+// send the user the wrong way.
+TEST_F(PortDialog, OkOnAPortHeldByAnotherProgramSaysItIsInUse)
+{
+    PtyMeterSimulator meter;
+    ASSERT_TRUE(meter.open()) << meter.errorText().toStdString();
+    QSerialPort holder(meter.devicePath());
+    ASSERT_TRUE(holder.open(QIODevice::ReadWrite)) << holder.errorString().toStdString();
+    ports = FixedPortList({{QStringLiteral("Simulated meter"), meter.devicePath(), meter.devicePath()}});
+    dialog().PopupMenu1()->setCurrentIndex(0);
+    dialog().btnOK_Action();
+
+    ASSERT_EQ(messages.shown.size(), 1u);
+    const QString &message = messages.shown.front();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Couldn't open the device: 1"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("in use by another program"))) << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("dialout"))) << message.toStdString();
+    EXPECT_FALSE(link.Connected());
+}
+
+// A serial control that only reports how its last open failed.
+class RefusedSerial : public SerialControl {
+public:
+    RefusedSerial(int code, bool inUse) : mCode(code), mInUse(inUse) {}
+    void setSerialPort(const SerialPortEntry &) override {}
+    SerialPortEntry serialPort() const override { return {}; }
+    bool Open() override { return false; }
+    void Close() override {}
+    bool isOpen() const override { return false; }
+    int LastErrorCode() const override { return mCode; }
+    QString LastErrorText() const override { return QString(); }
+    bool LastErrorIsPortInUse() const override { return mInUse; }
+    QString ReadAll() override { return QString(); }
+
+private:
+    int mCode;
+    bool mInUse;
+};
+
+TEST(SerialOpenMessages, AccessDeniedAdvisesByItsCause)
+{
+    const QString inUse = QStringLiteral("\n\nThe device is in use by another program; "
+                                         "close that program and try again.");
+    const QString group = QStringLiteral("\n\nOn Linux, add your user to the group that owns the device "
+                                         "(usually dialout: sudo usermod -aG dialout $USER) and log in again.");
+    const QString startupDenied = QStringLiteral("Couldn't open the serial device: Access Denied");
+    const QString chosenDenied = QStringLiteral("Couldn't open the device: 1");
+    struct Case {
+        const char *name;
+        int code;
+        bool inUse;
+        QString startup;
+        QString chosen;
+    };
+    const Case cases[] = {
+        {"closed to the user", 1, false, startupDenied + group, chosenDenied + group},
+        {"held by another program", 1, true, startupDenied + inUse, chosenDenied + inUse},
+        {"not found", 2, false, QStringLiteral("Couldn't open the serial device: Port Not Found"),
+         QStringLiteral("Couldn't open the device: 2")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const RefusedSerial serial(c.code, c.inUse);
+        EXPECT_EQ(startupOpenFailureMessage(serial), c.startup);
+        EXPECT_EQ(chosenPortOpenFailureMessage(serial), c.chosen);
+    }
 }
 
 TEST_F(PortDialog, CancelChangesNothing)

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSerialPort>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -96,6 +97,25 @@ TEST_F(MainWindowFixture, StoredPortThatFailsToOpenLeavesTheDisplayBlank)
     spinFor(400ms);
     window->UpdateUI();
     EXPECT_EQ(digitsLeftToRight(), (std::vector<int>{10, 10, 10, 10, 10}));
+}
+
+TEST_F(MainWindowFixture, StoredPortHeldByAnotherProgramIsReportedInUse)
+{
+    ASSERT_TRUE(meter.open()) << meter.errorText().toStdString();
+    QSerialPort holder(meter.devicePath());
+    ASSERT_TRUE(holder.open(QIODevice::ReadWrite)) << holder.errorString().toStdString();
+    ports = {{QStringLiteral("Simulated meter"), meter.devicePath(), meter.devicePath()}};
+    writeFile(settingsPath, "[Serial]\nserialport=" + meter.devicePath().toUtf8() + "\n");
+    makeWindow();
+    window->Event_Open();
+
+    ASSERT_EQ(messages.shown.size(), 1u);
+    const QString &message = messages.shown.front();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Couldn't open the serial device: Access Denied")))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("in use by another program"))) << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("dialout"))) << message.toStdString();
+    EXPECT_FALSE(window->link().Connected());
 }
 
 TEST_F(MainWindowFixture, WithoutSettingsAsksForAPortAndUsesTheDefaults)

@@ -20,6 +20,7 @@ public:
     bool isOpen() const override { return mOpen; }
     int LastErrorCode() const override { return 0; }
     QString LastErrorText() const override { return QString(); }
+    bool LastErrorIsPortInUse() const override { return false; }
     QString ReadAll() override { return std::exchange(mWaiting, QString()); }
 
     // Makes text waiting and raises DataAvailable, as a read would.

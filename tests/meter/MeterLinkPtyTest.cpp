@@ -2,12 +2,14 @@
 #include "MeterFrameBytes.h"
 #include "PtyMeterSimulator.h"
 #include "meter/MeterLink.h"
+#include "meter/PortRefusal.h"
 #include "meter/QtPortList.h"
 #include "meter/QtSerialControl.h"
 #include "meter/SerialErrorText.h"
 
 #include <QFile>
 #include <QProcess>
+#include <QSerialPort>
 #include <QTemporaryFile>
 #include <cerrno>
 #include <fcntl.h>
@@ -122,6 +124,76 @@ TEST(QtSerialControl, MissingDeviceIsPortNotFound)
     EXPECT_EQ(control.LastErrorCode(), SerialPortNotFound);
     EXPECT_EQ(control.LastErrorText(), QStringLiteral("Port Not Found"));
     EXPECT_FALSE(QtPortList().FindByDeviceName(missing).has_value());
+}
+
+// A port that another program holds is refused with Qt's permission error;
+// it must not pass for a device closed to this user.
+TEST(QtSerialControl, PortHeldByAnotherProgramIsAccessDeniedInUse)
+{
+    PtyMeterSimulator meter;
+    ASSERT_TRUE(meter.open()) << meter.errorText().toStdString();
+    auto holder = std::make_unique<QSerialPort>(meter.devicePath());
+    ASSERT_TRUE(holder->open(QIODevice::ReadWrite)) << holder->errorString().toStdString();
+
+    QtSerialControl control;
+    control.setSerialPort({meter.devicePath(), meter.devicePath(), meter.devicePath()});
+    EXPECT_FALSE(control.Open());
+    EXPECT_EQ(control.LastErrorCode(), SerialAccessDenied);
+    EXPECT_EQ(control.LastErrorText(), QStringLiteral("Access Denied"));
+    EXPECT_TRUE(control.LastErrorIsPortInUse());
+
+    holder.reset();
+    ASSERT_TRUE(control.Open()) << control.LastErrorText().toStdString();
+    EXPECT_FALSE(control.LastErrorIsPortInUse());
+}
+
+TEST(PortRefusal, AnOpenableOrBusyDeviceIsInUseOtherwiseItIsClosedToTheUser)
+{
+    struct Case {
+        const char *name;
+        PortRefusal refusal;
+        bool inUse;
+    };
+    const Case cases[] = {
+        {"no access to the device", {false, false}, false},
+        {"device open to the user, Qt's lock file held", {true, false}, true},
+        {"kernel's exclusive use", {true, true}, true},
+        {"busy before anything else was learnt", {false, true}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.refusal.inUse(), c.inUse);
+    }
+}
+
+TEST(PortRefusal, ObservesTheDeviceByPathOrShortNameAndTheBusyError)
+{
+    PtyMeterSimulator meter;
+    ASSERT_TRUE(meter.open()) << meter.errorText().toStdString();
+    const QString path = meter.devicePath();
+    ASSERT_TRUE(path.startsWith(QStringLiteral("/dev/")));
+    const QString busy = qt_error_string(EBUSY);
+    const QString denied = qt_error_string(EACCES);
+    const QString locked = QStringLiteral("Permission error while locking the device");
+
+    struct Case {
+        const char *name;
+        QString device;
+        QString errorText;
+        bool readWritable;
+        bool busy;
+    };
+    const Case cases[] = {
+        {"path, busy", path, busy, true, true},
+        {"short name, lock file", path.mid(5), locked, true, false},
+        {"missing device, denied", QStringLiteral("/dev/metrolog-no-such-device"), denied, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const PortRefusal refusal = PortRefusal::observe(c.device, c.errorText);
+        EXPECT_EQ(refusal.readWritable, c.readWritable);
+        EXPECT_EQ(refusal.busy, c.busy);
+    }
 }
 
 TEST(QtPortList, RegularFileIsNoPort)
