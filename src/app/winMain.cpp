@@ -278,8 +278,8 @@ void winMain::Event_Open()
     if (!mStore.open())
         showMessage(QStringLiteral("Database error: ") + mStore.errorText());
 
-    s.LineRangeMin = -s.MaxCounts * 0.01;
-    s.LineRangeMax = s.MaxCounts * 0.01;
+    // Full scale at a hundredth per count until the first Fit or start.
+    RangeFit(s, 0.01);
 
     mChart->ShowEmptyChart();
 
