@@ -1,6 +1,7 @@
 #include "meter/Reading.h"
 #include "store/RecordExporter.h"
 #include "store/RecordStore.h"
+#include "store/RecordingState.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -157,7 +158,8 @@ void BM_ExportCsv(benchmark::State &state)
     RecordStore store;
     fill(store, int(state.range(0)));
     QTemporaryDir folder;
-    RecordExporter exporter(store, [](const QString &) {});
+    const RecordingState limits;
+    RecordExporter exporter(store, limits, [](const QString &) {});
     compareWithBaseline(
         state, [&] { return exporter.SaveTXT(2, folder.filePath("export.csv")); },
         [&] { return rawCsv(store, folder.filePath("raw.csv")); });
@@ -169,7 +171,8 @@ void BM_ExportDb(benchmark::State &state)
     RecordStore store;
     fill(store, int(state.range(0)));
     QTemporaryDir folder;
-    RecordExporter exporter(store, [](const QString &) {});
+    const RecordingState limits;
+    RecordExporter exporter(store, limits, [](const QString &) {});
     compareWithBaseline(
         state, [&] { return exporter.SaveDB(folder.filePath("export.db")); },
         [&] { return backupCopy(store, folder.filePath("backup.db")); });

@@ -101,7 +101,7 @@ void BM_OpenTableWindow(benchmark::State &state)
 {
     RecordStore &store = storeOf(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        winTable table(store);
+        winTable table(store, RecordingState().MaxCounts);
         benchmark::DoNotOptimize(table.grab());
     }
     reportPeakMemory(state);

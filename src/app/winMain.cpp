@@ -99,7 +99,7 @@ winMain::winMain(MainWindowServices services, QWidget *parent)
     , mLink(std::make_unique<MeterLink>(std::move(mServices.serial), mServices.timeOutPeriod))
     , mRecorder(mStore, *mServices.clock)
     , mExporter(std::make_unique<RecordExporter>(
-          mStore, [this](const QString &message) { showMessage(message); }))
+          mStore, mRecorder.state(), [this](const QString &message) { showMessage(message); }))
 {
     setWindowTitle(QStringLiteral("Metrolog"));
     setFixedSize(466, 531);
@@ -278,8 +278,8 @@ void winMain::Event_Open()
     if (!mStore.open())
         showMessage(QStringLiteral("Database error: ") + mStore.errorText());
 
-    s.LineRangeMin = -s.MaxCounts * 0.01;
-    s.LineRangeMax = s.MaxCounts * 0.01;
+    // Full scale at a hundredth per count until the first Fit or start.
+    RangeFit(s, 0.01);
 
     mChart->ShowEmptyChart();
 
@@ -442,7 +442,7 @@ void winMain::bvlSave_Action()
 
 void winMain::bvlTable_Action()
 {
-    mTable.show([this] { return new winTable(mStore, this); });
+    mTable.show([this] { return new winTable(mStore, state().MaxCounts, this); });
 }
 
 void winMain::bvlZoom_Action()

@@ -1,6 +1,7 @@
 #include "DisplayState.h"
 
 #include "meter/MeasurementTexts.h"
+#include "meter/Overload.h"
 #include "meter/Reading.h"
 
 namespace metrolog {
@@ -29,7 +30,7 @@ int pointFor(double multiplier)
 std::array<int, 5> digitCodesFor(std::int32_t count, std::int32_t maxCounts)
 {
     // Reads " 0L " as the meter's own overload sign does.
-    if (maxCounts < count)
+    if (isOverload(count, maxCounts))
         return {kBlank, kLetterL, 0, kBlank, kBlank};
     // The top position is not reduced modulo 10: a count of 100000 or more
     // gives a code that shows blank, a dash, L or H.

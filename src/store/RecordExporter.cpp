@@ -1,8 +1,8 @@
 #include "store/RecordExporter.h"
 
 #include "meter/MeasurementTexts.h"
-#include "meter/ValueText.h"
 #include "store/RecordStore.h"
+#include "store/RecordingState.h"
 #include "store/SampleRecord.h"
 #include "store/SqliteDatabase.h"
 #include "store/SqliteStatement.h"
@@ -95,8 +95,8 @@ std::filesystem::path nativePath(const QString &file)
 
 } // namespace
 
-RecordExporter::RecordExporter(RecordStore &store, Reporter reporter)
-    : mStore(store), mReporter(std::move(reporter))
+RecordExporter::RecordExporter(RecordStore &store, const RecordingState &state, Reporter reporter)
+    : mStore(store), mState(state), mReporter(std::move(reporter))
 {
 }
 
@@ -147,7 +147,7 @@ int RecordExporter::SaveTXT(int format, const QString &file)
             block += separator;
             block += texts.acdc(acdc);
             block += separator;
-            block += valueText(sample.value()).toUtf8();
+            block += sample.valueText(mState.MaxCounts).toUtf8();
             block += separator;
             block += texts.unit(unit, range, status);
             block += separator;

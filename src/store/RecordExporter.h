@@ -7,6 +7,7 @@
 namespace metrolog {
 
 class RecordStore;
+struct RecordingState;
 
 // Writes every row of the store to a file the user chose: tab-separated
 // text, CSV ("DATE;ACDC;VALUE;UNIT;AUTO") or an SQLite database with the
@@ -24,8 +25,10 @@ public:
     // result message.
     using Reporter = std::function<void(const QString &message)>;
 
-    // The store must outlive the exporter.
-    RecordExporter(RecordStore &store, Reporter reporter);
+    // The store and the state must outlive the exporter. The text exports
+    // write "OL" as the VALUE of a sample over the state's MaxCounts, read
+    // at each export so that it is the window's limit.
+    RecordExporter(RecordStore &store, const RecordingState &state, Reporter reporter);
 
     // Exports by the last characters of the file name, ignoring letter
     // case and not needing a dot: "txt" tab-separated text, else "db" a
@@ -51,6 +54,7 @@ public:
 
 private:
     RecordStore &mStore;
+    const RecordingState &mState;
     Reporter mReporter;
 };
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "meter/Overload.h"
+#include "meter/ValueText.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -25,6 +28,14 @@ struct SampleRecord
     // The measured value; DIGITS goes to double first so that the product
     // is the same in every view and export.
     double value() const { return static_cast<double>(DIGITS) * SIGN * MULTIPLY; }
+
+    // The VALUE text of the table window and the text exports: "OL" for an
+    // overload, as the meter showed it, since its count is no measurement;
+    // otherwise the value. The raw columns keep the count either way.
+    QString valueText(std::int32_t maxCounts) const
+    {
+        return isOverload(DIGITS, maxCounts) ? QStringLiteral("OL") : metrolog::valueText(value());
+    }
 };
 
 } // namespace metrolog

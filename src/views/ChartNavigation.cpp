@@ -59,8 +59,11 @@ void RangeDown(RecordingState &state)
 
 void RangeFit(RecordingState &state, double UT_Multiply)
 {
-    state.LineRangeMin = -state.MaxCounts * UT_Multiply;
-    state.LineRangeMax = state.MaxCounts * UT_Multiply;
+    // Negated as a double: the settings file may hold the lowest int32,
+    // whose negation does not fit an int32.
+    const double limit = static_cast<double>(state.MaxCounts) * UT_Multiply;
+    state.LineRangeMin = -limit;
+    state.LineRangeMax = limit;
 }
 
 } // namespace metrolog

@@ -12,7 +12,8 @@ bool MainChart::Inputs::operator==(const Inputs &other) const
 {
     return revision == other.revision && Page == other.Page && DataCount == other.DataCount
         && RecordInterval == other.RecordInterval && Interval == other.Interval
-        && LineRangeMin == other.LineRangeMin && LineRangeMax == other.LineRangeMax;
+        && MaxCounts == other.MaxCounts && LineRangeMin == other.LineRangeMin
+        && LineRangeMax == other.LineRangeMax;
 }
 
 MainChart::MainChart(Figure &figure, RecordStore &store, const RecordingState &state)
@@ -47,7 +48,7 @@ void MainChart::RenderLine()
         return;
     }
     Graph &graph = ResetRecordChart(mFigure);
-    PlotRecords(graph, records);
+    PlotRecords(graph, records, mState.MaxCounts);
     // The x-axis starts at the first sample of the page, not at the page's
     // nominal start.
     const double x0 = static_cast<double>(records.front().SECONDS);
@@ -65,6 +66,7 @@ MainChart::Inputs MainChart::currentInputs() const
     inputs.DataCount = mState.DataCount;
     inputs.RecordInterval = mState.RecordInterval;
     inputs.Interval = mState.Interval;
+    inputs.MaxCounts = mState.MaxCounts;
     inputs.LineRangeMin = mState.LineRangeMin;
     inputs.LineRangeMax = mState.LineRangeMax;
     return inputs;

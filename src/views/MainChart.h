@@ -33,8 +33,9 @@ public:
     // before there are any rows.
     void ShowEmptyChart();
 
-    // RenderLine() when the store, Page, DataCount, RecordInterval, Interval
-    // or the value limits changed since the last rebuild; otherwise nothing.
+    // RenderLine() when the store, Page, DataCount, RecordInterval, Interval,
+    // MaxCounts or the value limits changed since the last rebuild; otherwise
+    // nothing.
     void refresh();
 
     // Rebuilds the chart of the current Page from the store and asks for a
@@ -49,6 +50,7 @@ private:
         std::int32_t DataCount = 0;
         std::int32_t RecordInterval = 0;
         std::int32_t Interval = 0;
+        std::int32_t MaxCounts = 0;
         double LineRangeMin = 0.0;
         double LineRangeMax = 0.0;
 

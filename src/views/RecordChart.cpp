@@ -1,9 +1,12 @@
 #include "views/RecordChart.h"
 
 #include "meter/MeasurementTexts.h"
+#include "meter/Overload.h"
 #include "plot/FigureCore.h"
 #include "plot/Graph.h"
 #include "store/SampleRecord.h"
+
+#include <limits>
 
 namespace metrolog {
 
@@ -16,7 +19,7 @@ Graph &ResetRecordChart(FigureCore &figure)
     return graph;
 }
 
-void PlotRecords(Graph &graph, const std::vector<SampleRecord> &records)
+void PlotRecords(Graph &graph, const std::vector<SampleRecord> &records, std::int32_t maxCounts)
 {
     std::vector<double> x;
     std::vector<double> y;
@@ -24,7 +27,8 @@ void PlotRecords(Graph &graph, const std::vector<SampleRecord> &records)
     y.reserve(records.size());
     for (const SampleRecord &record : records) {
         x.push_back(static_cast<double>(record.SECONDS));
-        y.push_back(record.value());
+        y.push_back(isOverload(record.DIGITS, maxCounts) ? std::numeric_limits<double>::quiet_NaN()
+                                                         : record.value());
     }
     graph.Plot(x, y, QStringLiteral("- . b 1"));
     const SampleRecord &first = records.front();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 namespace metrolog {
@@ -16,7 +17,10 @@ Graph &ResetRecordChart(FigureCore &figure);
 
 // Plots the rows as one solid blue line with point markers, x the SECONDS
 // and y the value of each row, and labels the y-axis with the unit of the
-// first row. The rows must not be empty. The caller sets the limits after.
-void PlotRecords(Graph &graph, const std::vector<SampleRecord> &records);
+// first row. A row over maxCounts is an overload and has no value: it is
+// plotted as NaN, which breaks the line there and which the fitting of the
+// value axis passes over. The rows must not be empty. The caller sets the
+// limits after.
+void PlotRecords(Graph &graph, const std::vector<SampleRecord> &records, std::int32_t maxCounts);
 
 } // namespace metrolog

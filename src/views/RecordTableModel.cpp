@@ -1,7 +1,6 @@
 #include "views/RecordTableModel.h"
 
 #include "meter/MeasurementTexts.h"
-#include "meter/ValueText.h"
 
 namespace metrolog {
 
@@ -17,7 +16,7 @@ Qt::Alignment columnAlignment(int column)
     return (numeric ? Qt::AlignRight : Qt::AlignHCenter) | Qt::AlignVCenter;
 }
 
-QString cellText(const SampleRecord &record, int column)
+QString cellText(const SampleRecord &record, int column, std::int32_t maxCounts)
 {
     switch (column) {
     case RecordTableModel::ColumnDATE:
@@ -25,7 +24,7 @@ QString cellText(const SampleRecord &record, int column)
     case RecordTableModel::ColumnACDC:
         return GetACDCtxt(record.ACDC);
     case RecordTableModel::ColumnVALUE:
-        return valueText(record.value());
+        return record.valueText(maxCounts);
     case RecordTableModel::ColumnUNIT:
         return GetUNITtxt(record.UNIT, record.RANGE, record.AUTO);
     case RecordTableModel::ColumnAUTO:
@@ -39,7 +38,8 @@ QString cellText(const SampleRecord &record, int column)
 
 } // namespace
 
-RecordTableModel::RecordTableModel(QObject *parent) : QAbstractTableModel(parent)
+RecordTableModel::RecordTableModel(std::int32_t maxCounts, QObject *parent)
+    : QAbstractTableModel(parent), mMaxCounts(maxCounts)
 {
 }
 
@@ -65,7 +65,7 @@ QVariant RecordTableModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= ColumnCount)
         return {};
     if (role == Qt::DisplayRole)
-        return cellText(mRecords[static_cast<std::size_t>(index.row())], index.column());
+        return cellText(mRecords[static_cast<std::size_t>(index.row())], index.column(), mMaxCounts);
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(columnAlignment(index.column()));
     return {};

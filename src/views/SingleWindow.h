@@ -12,7 +12,8 @@ namespace metrolog {
 // the window.
 //
 //   SingleWindow<winTable> mTable;
-//   bvlTable_Action: mTable.show([this] { return new winTable(mStore, this); });
+//   bvlTable_Action:
+//       mTable.show([this] { return new winTable(mStore, state().MaxCounts, this); });
 template <typename Window>
 class SingleWindow
 {

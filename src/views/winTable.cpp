@@ -15,12 +15,12 @@ constexpr int ColumnWidths[RecordTableModel::ColumnCount] = {150, 70, 100, 50, 7
 
 } // namespace
 
-winTable::winTable(RecordStore &store, QWidget *parent)
+winTable::winTable(RecordStore &store, std::int32_t maxCounts, QWidget *parent)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                           | Qt::WindowMinimizeButtonHint)
     , Listbox1(new QTableView(this))
     , btnOK(new QPushButton(QStringLiteral("OK"), this))
-    , mRows(new RecordTableModel(this))
+    , mRows(new RecordTableModel(maxCounts, this))
 {
     setWindowTitle(QStringLiteral("Recorded Values"));
     setFixedSize(615, 400);

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <cstdint>
+
 class QPushButton;
 class QTableView;
 
@@ -15,14 +17,16 @@ class RecordTableModel;
 // running recording; the main window makes a fresh one to see new rows
 // (SingleWindow.h):
 //
-//   bvlTable_Action: mTable.show([this] { return new winTable(mStore, this); });
+//   bvlTable_Action:
+//       mTable.show([this] { return new winTable(mStore, state().MaxCounts, this); });
 class winTable : public QDialog
 {
     Q_OBJECT
 
 public:
-    // Reads the store once, here; it is not kept.
-    explicit winTable(RecordStore &store, QWidget *parent = nullptr);
+    // Reads the store once, here; it is not kept. A sample over maxCounts,
+    // the main window's limit, reads "OL".
+    winTable(RecordStore &store, std::int32_t maxCounts, QWidget *parent = nullptr);
 
     QTableView *Listbox1;
     QPushButton *btnOK;

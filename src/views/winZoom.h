@@ -24,8 +24,8 @@ class winZoom : public QDialog
     Q_OBJECT
 
 public:
-    // Reads the store and the state's DataCount and value limits once,
-    // here; neither is kept.
+    // Reads the store and the state's DataCount, MaxCounts and value limits
+    // once, here; neither is kept.
     winZoom(RecordStore &store, const RecordingState &state, QWidget *parent = nullptr);
 
     Figure *Figure1;

@@ -22,6 +22,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 namespace metrolog {
 namespace {
 
@@ -153,6 +156,17 @@ TEST_F(MainWindowFixture, MaxCountsFromTheSettingsSetsOverloadAndValueAxis)
     receive(meterFrameBytes(countDigits(39999), 4, 1, 0, 1));
     window->UpdateUI();
     EXPECT_EQ(digitsLeftToRight(), (std::vector<int>{3, 9, 9, 9, 9}));
+}
+
+TEST_F(MainWindowFixture, TheLowestMaxCountsGivesTheValueAxisOppositeLimits)
+{
+    writeFile(settingsPath, "[Serial]\nserialport=/dev/metrolog-no-such-port\n"
+                            "[UT71]\nmaxcounts=-99999999999\n");
+    makeWindow();
+    window->Event_Open();
+    EXPECT_EQ(window->state().MaxCounts, std::numeric_limits<std::int32_t>::min());
+    EXPECT_DOUBLE_EQ(window->state().LineRangeMax, -21474836.48);
+    EXPECT_DOUBLE_EQ(window->state().LineRangeMin, 21474836.48);
 }
 
 TEST_F(MainWindowFixture, CloseWritesThePortAndMaxCountsAndKeepsTheOtherLimits)

@@ -1,10 +1,19 @@
 #include "MainWindowFixture.h"
 
 #include "app/BevelButton.h"
+#include "plot/Figure.h"
+#include "plot/Graph.h"
+#include "plot/Trace.h"
+#include "views/winTable.h"
+#include "views/winZoom.h"
 
+#include <QAbstractItemModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTimer>
+
+#include <cmath>
 
 namespace metrolog {
 namespace {
@@ -56,6 +65,50 @@ TEST_F(MainWindowFixture, RecordsWhatTheMeterSendsAndExportsIt)
                              "2026-12-15 09:30:00;;1234.5;V=;AUTO\n"
                              "2026-12-15 09:30:02;;-4.321;V=;MAN\n"
                              "2026-12-15 09:30:04;;23.5;°C;AUTO\n"));
+}
+
+// A count over the limit of the settings file, though within the default
+// one, is an overload in the export, the table and the zoom plot alike.
+TEST_F(MainWindowFixture, TheSettingsLimitMakesAnOverloadEverywhere)
+{
+    ASSERT_TRUE(meter.open());
+    ports = {{QStringLiteral("Simulated meter"), meter.devicePath(), meter.devicePath()}};
+    writeFile(settingsPath, "[serial]\nserialport=" + meter.devicePath().toUtf8()
+                                + "\n[ut71]\nmaxcounts=5000\n");
+    makeWindow();
+    window->Event_Open();
+    receive(meterFrameBytes(countDigits(12345), 4, 1, 0, 1));
+    window->UpdateUI();
+    window->bvlStart_Action();
+    receive(meterFrameBytes(countDigits(4321), 2, 1, 0, 6));
+    window->UpdateUI();
+    clock.time = clock.time.addSecs(1);
+    window->Timer3_Interval_Action();
+    window->bvlStop_Action();
+
+    saveDialog.answer = dir.filePath(QStringLiteral("limit.csv"));
+    window->bvlSave_Action();
+    EXPECT_EQ(readFile(*saveDialog.answer),
+              QStringLiteral("DATE;ACDC;VALUE;UNIT;AUTO\n"
+                             "2026-12-15 09:30:00;;OL;V=;AUTO\n"
+                             "2026-12-15 09:30:01;;-4.321;V=;MAN\n"));
+
+    window->bvlTable_Action();
+    const auto *table = window->findChild<winTable *>();
+    ASSERT_NE(table, nullptr);
+    const QAbstractItemModel &rows = *table->Listbox1->model();
+    ASSERT_EQ(rows.rowCount(), 2);
+    EXPECT_EQ(rows.index(0, 2).data().toString(), QStringLiteral("OL"));
+    EXPECT_EQ(rows.index(1, 2).data().toString(), QStringLiteral("-4.321"));
+
+    window->bvlZoom_Action();
+    const auto *zoom = window->findChild<winZoom *>();
+    ASSERT_NE(zoom, nullptr);
+    ASSERT_EQ(zoom->Figure1->Graph(0)->TraceCount(), 1);
+    const std::vector<double> &values = zoom->Figure1->Graph(0)->Trace(0)->y;
+    ASSERT_EQ(values.size(), 2u);
+    EXPECT_TRUE(std::isnan(values[0]));
+    EXPECT_DOUBLE_EQ(values[1], -4.321);
 }
 
 TEST_F(MainWindowFixture, StartIsRefusedWithoutAMeter)

@@ -2,6 +2,7 @@
 #include "meter/Reading.h"
 #include "store/RecordExporter.h"
 #include "store/RecordStore.h"
+#include "store/RecordingState.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -103,8 +106,9 @@ protected:
 
     QTemporaryDir folder;
     RecordStore store;
+    RecordingState state;
     QStringList messages;
-    RecordExporter exporter{store, [this](const QString &message) { messages << message; }};
+    RecordExporter exporter{store, state, [this](const QString &message) { messages << message; }};
 };
 
 struct TextCase
@@ -131,6 +135,58 @@ INSTANTIATE_TEST_SUITE_P(Cases, TextExport,
                          ::testing::Values(TextCase{"tab separated", 1, "out.txt", TabText},
                                            TextCase{"CSV", 2, "out.csv", CsvText}),
                          caseName<TextCase>);
+
+// The count of a sample against the window's MaxCounts, in megohms at
+// 0.01 per count as the meter's overload frame ("::0<:", 110130 counts).
+struct OverloadCase
+{
+    const char *name;
+    std::int32_t maxCounts;
+    std::int32_t digits;
+    const char *value;
+};
+
+class OverloadExport : public RecordExporterTest, public ::testing::WithParamInterface<OverloadCase> {};
+
+TEST_P(OverloadExport, TextsReadOLAndTheDatabaseKeepsTheCount)
+{
+    const OverloadCase &c = GetParam();
+    state.MaxCounts = c.maxCounts;
+    fill({reading(0, c.digits, 4, 5, 1.0, 0.01, 1)});
+
+    ASSERT_EQ(exporter.SaveTXT(1, path("out.txt")), 1);
+    ASSERT_EQ(exporter.SaveTXT(2, path("out.csv")), 1);
+    ASSERT_EQ(exporter.SaveDB(path("out.db")), 1);
+
+    const std::string ohms = "M\xE2\x84\xA6";
+    EXPECT_EQ(contents(path("out.txt")), "DATE\tACDC\tVALUE\tUNIT\tAUTO\n2026-03-01 10:00:00\t\t"
+                                             + std::string(c.value) + "\t" + ohms + "\tAUTO\n");
+    EXPECT_EQ(contents(path("out.csv")), "DATE;ACDC;VALUE;UNIT;AUTO\n2026-03-01 10:00:00;;"
+                                             + std::string(c.value) + ";" + ohms + ";AUTO\n");
+    SqliteDatabase copy;
+    ASSERT_TRUE(copy.open(path("out.db")));
+    SqliteStatement row = copy.prepare("SELECT DIGITS, MULTIPLY FROM Records;");
+    ASSERT_EQ(row.step(), SqliteStatement::Step::Row);
+    EXPECT_EQ(row.columnInt(0), c.digits);
+    EXPECT_EQ(row.columnDouble(1), 0.01);
+}
+
+constexpr std::int32_t LowestInt32 = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t HighestInt32 = std::numeric_limits<std::int32_t>::max();
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OverloadExport,
+    ::testing::Values(OverloadCase{"the meters overload frame", 20000, 110130, "OL"},
+                      OverloadCase{"one count over the limit", 20000, 20001, "OL"},
+                      OverloadCase{"a count at the limit", 20000, 20000, "200"},
+                      OverloadCase{"a count within a raised limit", 40000, 39999, "399.99"},
+                      OverloadCase{"a count over a raised limit", 40000, 40001, "OL"},
+                      OverloadCase{"zero under a limit of zero", 0, 0, "0"},
+                      OverloadCase{"one count over a limit of zero", 0, 1, "OL"},
+                      OverloadCase{"zero over the lowest limit", LowestInt32, 0, "OL"},
+                      OverloadCase{"the highest count under the highest limit", HighestInt32, HighestInt32,
+                                   "21474836.47"}),
+    caseName<OverloadCase>);
 
 TEST_F(RecordExporterTest, AnEmptyStoreLeavesTheHeaderAlone)
 {

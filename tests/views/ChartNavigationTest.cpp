@@ -83,6 +83,35 @@ TEST(ValueRangeTest, FitSpansTheFullScaleOfTheReading)
     EXPECT_DOUBLE_EQ(state.LineRangeMin, -200.0);
 }
 
+struct FitCase
+{
+    const char *name;
+    std::int32_t maxCounts;
+    double multiply;
+    double max;
+};
+
+class ExtremeFit : public ::testing::TestWithParam<FitCase> {};
+
+// Any int32 from the settings file gives limits of opposite sign, even the
+// lowest, whose negation has no int32.
+TEST_P(ExtremeFit, LimitsAreTheFullScaleAndItsNegation)
+{
+    const FitCase &c = GetParam();
+    const RecordingState state = fittedState(c.maxCounts, c.multiply);
+    EXPECT_DOUBLE_EQ(state.LineRangeMax, c.max);
+    EXPECT_DOUBLE_EQ(state.LineRangeMin, -c.max);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExtremeFit,
+    ::testing::Values(FitCase{"LowestMaxCountsAtAHundredth", Smallest, 0.01, -21474836.48},
+                      FitCase{"LowestMaxCountsAtOne", Smallest, 1.0, -2147483648.0},
+                      FitCase{"HighestMaxCountsAtOne", Largest, 1.0, 2147483647.0},
+                      FitCase{"NegativeMaxCounts", -20000, 0.01, -200.0},
+                      FitCase{"ZeroMaxCounts", 0, 0.01, 0.0}),
+    [](const ::testing::TestParamInfo<FitCase> &info) { return info.param.name; });
+
 // Up and Down must stop at the decades 20000 and 2 whatever the reading's
 // resolution was at Fit, even though the factors 0.1 and 0.001 are not
 // exact in binary.

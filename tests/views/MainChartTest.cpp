@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -105,6 +106,32 @@ TEST_F(MainChartTest, PlotsTheValuesInBlueUnderTheFirstRowsUnit)
     EXPECT_EQ(graph().YLabel, QStringLiteral("V="));
     EXPECT_EQ(graph().XLabel, QStringLiteral("sec"));
     EXPECT_EQ(figure.BackGroundColor(), Color(0xE7E7E7));
+}
+
+TEST_F(MainChartTest, AnOverloadBreaksTheLineAndStaysOutOfTheValueFit)
+{
+    state.MaxCounts = 3000;
+    insertAt(0, volts(2500));
+    insertAt(1, volts(110130));
+    insertAt(2, volts(3001));
+    insertAt(3, volts(1000));
+
+    chart.RenderLine();
+
+    ASSERT_EQ(graph().TraceCount(), 1);
+    const Trace &trace = *graph().Trace(0);
+    EXPECT_EQ(trace.x, (std::vector<double>{0.0, 1.0, 2.0, 3.0}));
+    ASSERT_EQ(trace.y.size(), 4u);
+    EXPECT_DOUBLE_EQ(trace.y[0], 2.5);
+    EXPECT_TRUE(std::isnan(trace.y[1]));
+    EXPECT_TRUE(std::isnan(trace.y[2]));
+    EXPECT_DOUBLE_EQ(trace.y[3], 1.0);
+    expectLimits(0.0, 100.0);
+
+    // Fitted to the plotted values, the value axis spans only the readings.
+    graph().AutoFitY();
+    EXPECT_DOUBLE_EQ(graph().MinY(), 1.0);
+    EXPECT_DOUBLE_EQ(graph().MaxY(), 2.5);
 }
 
 TEST_F(MainChartTest, AnEmptyChartFollowsTheTypedInterval)
@@ -218,6 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"DataCount", [](MainChartTest &, RecordingState &s) { s.DataCount = 10; }},
         ChangeCase{"RecordInterval", [](MainChartTest &, RecordingState &s) { s.RecordInterval = 2; }},
         ChangeCase{"Interval", [](MainChartTest &, RecordingState &s) { s.Interval = 2; }},
+        ChangeCase{"MaxCounts", [](MainChartTest &, RecordingState &s) { s.MaxCounts = 10; }},
         ChangeCase{"RangeUp", [](MainChartTest &, RecordingState &s) {
             s.LineRangeMax = 200.0;
             s.LineRangeMin = -200.0;

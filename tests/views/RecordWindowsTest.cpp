@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,7 +65,7 @@ TEST_F(RecordWindowsTest, TableListsTheRowsInTimeOrderWithTheirTexts)
     insertAt(65, acAmps);
     insertAt(0, negative);
 
-    const winTable table(store);
+    const winTable table(store, state.MaxCounts);
     const QAbstractItemModel &model = *table.Listbox1->model();
 
     ASSERT_EQ(model.rowCount(), 2);
@@ -74,9 +75,58 @@ TEST_F(RecordWindowsTest, TableListsTheRowsInTimeOrderWithTheirTexts)
               (std::vector<std::string>{"2026-03-01 10:01:05", "AC", "0.07", "mA", "MAN", "65"}));
 }
 
+// Volts at 0.001 per count around counts over the window's MaxCounts of
+// 3000: the samples at seconds 1 and 2 are overloads.
+class OverloadRowsTest : public RecordWindowsTest
+{
+protected:
+    void SetUp() override
+    {
+        RecordWindowsTest::SetUp();
+        state.MaxCounts = 3000;
+        insertAt(0, volts(2500));
+        insertAt(1, volts(3001));
+        insertAt(2, volts(110130));
+        insertAt(3, volts(3000));
+    }
+};
+
+TEST_F(OverloadRowsTest, TableReadsOLForACountOverTheWindowsLimit)
+{
+    const winTable table(store, state.MaxCounts);
+    const QAbstractItemModel &model = *table.Listbox1->model();
+
+    ASSERT_EQ(model.rowCount(), 4);
+    std::vector<std::string> values;
+    for (int row = 0; row < 4; ++row)
+        values.push_back(model.index(row, 2).data().toString().toStdString());
+    EXPECT_EQ(values, (std::vector<std::string>{"2.5", "OL", "OL", "3"}));
+    EXPECT_EQ(rowTexts(model, 1),
+              (std::vector<std::string>{"2026-03-01 10:00:01", "DC", "OL", "V=", "AUTO", "1"}));
+}
+
+TEST_F(OverloadRowsTest, ZoomBreaksTheLineAtAnOverloadAndKeepsTheChartsLimits)
+{
+    const winZoom zoom(store, state);
+    const Graph &graph = *zoom.Figure1->Graph(0);
+
+    ASSERT_EQ(graph.TraceCount(), 1);
+    const Trace &trace = *graph.Trace(0);
+    EXPECT_EQ(trace.x, (std::vector<double>{0.0, 1.0, 2.0, 3.0}));
+    ASSERT_EQ(trace.y.size(), 4u);
+    EXPECT_DOUBLE_EQ(trace.y[0], 2.5);
+    EXPECT_TRUE(std::isnan(trace.y[1]));
+    EXPECT_TRUE(std::isnan(trace.y[2]));
+    EXPECT_DOUBLE_EQ(trace.y[3], 3.0);
+    EXPECT_EQ(graph.MinX(), 0.0);
+    EXPECT_EQ(graph.MaxX(), 3.0);
+    EXPECT_EQ(graph.MinY(), -2.0);
+    EXPECT_EQ(graph.MaxY(), 2.0);
+}
+
 TEST_F(RecordWindowsTest, TableOfAnEmptyStoreShowsOnlyTheHeadings)
 {
-    const winTable table(store);
+    const winTable table(store, state.MaxCounts);
     const QAbstractItemModel &model = *table.Listbox1->model();
 
     EXPECT_EQ(model.rowCount(), 0);
@@ -89,7 +139,7 @@ TEST_F(RecordWindowsTest, TableOfAnEmptyStoreShowsOnlyTheHeadings)
 TEST_F(RecordWindowsTest, TableColumnsHaveTheirWidthsAndAlignments)
 {
     insertSeconds(0, 0);
-    const winTable table(store);
+    const winTable table(store, state.MaxCounts);
     const QAbstractItemModel &model = *table.Listbox1->model();
     const int widths[] = {150, 70, 100, 50, 70, 100};
     const bool right[] = {false, false, true, false, false, true};
@@ -103,7 +153,7 @@ TEST_F(RecordWindowsTest, TableColumnsHaveTheirWidthsAndAlignments)
 
 TEST_F(RecordWindowsTest, WindowsAreFixedInSizeWithTheirCaptionsAndTips)
 {
-    const winTable table(store);
+    const winTable table(store, state.MaxCounts);
     EXPECT_EQ(table.windowTitle(), QStringLiteral("Recorded Values"));
     EXPECT_EQ(table.minimumSize(), QSize(615, 400));
     EXPECT_EQ(table.maximumSize(), QSize(615, 400));
@@ -193,7 +243,7 @@ TEST_F(RecordWindowsTest, AnOpenZoomWindowIsReusedAndAClosedOneRebuilt)
 TEST_F(RecordWindowsTest, AnOpenTableWindowIsReusedAndAClosedOneReloaded)
 {
     SingleWindow<winTable> table;
-    auto make = [this] { return new winTable(store); };
+    auto make = [this] { return new winTable(store, state.MaxCounts); };
     insertSeconds(0, 9);
 
     winTable *first = table.show(make);
@@ -216,7 +266,7 @@ TEST(RecordViewsWithoutStoreTest, AStoreThatCannotBeReadGivesEmptyViews)
     RecordStore unopened;
     RecordingState state;
 
-    const winTable table(unopened);
+    const winTable table(unopened, state.MaxCounts);
     EXPECT_EQ(table.Listbox1->model()->rowCount(), 0);
 
     const winZoom zoom(unopened, state);
