@@ -1,9 +1,10 @@
 #include "settings/classini_file.h"
 
+#include "files/AtomicFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <QStringView>
 
 #include <charconv>
@@ -163,6 +164,7 @@ void classini_file::Load()
 
 bool classini_file::Save() const
 {
+    SaveError.clear();
     if (FileInfo.isEmpty())
         return false;
     QString text;
@@ -174,17 +176,10 @@ bool classini_file::Save() const
         }
         text += oneLine(realKey.second) + QLatin1Char('=') + oneLine(value) + QLatin1Char('\n');
     }
-    QSaveFile file(FileInfo);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = text.toUtf8();
-    // A short write (disk full, file size limit) leaves no error on the
-    // file, and commit would then replace the old file with a truncated one.
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    AtomicFile file(FileInfo);
+    const bool saved = file.open() && file.write(text.toUtf8()) && file.commit();
+    SaveError = file.errorString();
+    return saved;
 }
 
 void classini_file::Clear()

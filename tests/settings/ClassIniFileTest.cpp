@@ -6,12 +6,15 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <csignal>
+#include "FileSizeLimit.h"
+
 #include <cstdint>
 #include <limits>
 #include <string>
-#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <type_traits>
+#include <unistd.h>
 #include <vector>
 
 namespace metrolog {
@@ -315,27 +318,112 @@ TEST_F(IniFileTest, SaveWithoutUsablePathReportsFailure)
     EXPECT_FALSE(missingFolder.Save());
 }
 
-// A file size limit makes the write fail part way, as a full disk would.
-TEST_F(IniFileTest, FailedSaveKeepsPreviousFile)
+// A file size limit makes the write fail part way, as a full disk would. A
+// small file stays in Qt's write buffer until the file is closed, so only the
+// last write fails.
+struct FullDiskCase {
+    const char *name;
+    int valueLength;
+    rlim_t limit;
+};
+
+const FullDiskCase FullDiskCases[] = {
+    {"LargeFile", 16384, 4096},
+    {"SmallFile", 3, 8},
+};
+
+class IniFullDiskTest : public IniFileTest, public testing::WithParamInterface<FullDiskCase> {};
+
+TEST_P(IniFullDiskTest, FailedSaveKeepsPreviousFile)
 {
     writeFile("\n[S]\nk=old\n");
     classini_file ini(path());
-    ini.Put("s", "k", QString(16384, QLatin1Char('x')));
+    ini.Put("s", "k", QString(GetParam().valueLength, QLatin1Char('x')));
 
-    rlimit previous{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
-    rlimit small = previous;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    const bool saved = ini.Save();
-    std::signal(SIGXFSZ, previousHandler);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &previous), 0);
+    bool saved = true;
+    {
+        FileSizeLimit limit(GetParam().limit);
+        saved = ini.Save();
+    }
 
     EXPECT_FALSE(saved);
+    EXPECT_TRUE(ini.ErrorText().contains(path())) << ini.ErrorText().toStdString();
     const std::string after = readFile();
     EXPECT_TRUE(after == "\n[S]\nk=old\n") << "file now holds " << after.size() << " bytes";
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Metrolog.ini")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, IniFullDiskTest, testing::ValuesIn(FullDiskCases),
+                         [](const testing::TestParamInfo<FullDiskCase> &info) { return info.param.name; });
+
+// Load reads only a regular file; Save replaces nothing else. A special file
+// of the scratch folder stands for a device or pipe elsewhere, which an
+// ordinary file must never replace.
+struct SpecialTargetCase {
+    const char *name;
+    bool throughLink;
+    mode_t type;
+};
+
+const SpecialTargetCase SpecialTargetCases[] = {
+    {"Fifo", false, S_IFIFO},
+    {"LinkToFifo", true, S_IFIFO},
+    {"LinkToDevice", true, S_IFCHR},
+    {"Folder", false, S_IFDIR},
+};
+
+class IniSpecialTargetTest : public IniFileTest, public testing::WithParamInterface<SpecialTargetCase> {};
+
+TEST_P(IniSpecialTargetTest, SaveRefusesAndLeavesItAlone)
+{
+    const SpecialTargetCase &c = GetParam();
+    const QString special = c.throughLink ? dir.filePath(QStringLiteral("special")) : path();
+    const QByteArray name = QFile::encodeName(special);
+    if (c.type == S_IFDIR) {
+        ASSERT_TRUE(QDir().mkdir(special));
+    } else if (mknod(name.constData(), c.type | 0666, c.type == S_IFCHR ? makedev(1, 3) : 0) != 0) {
+        GTEST_SKIP() << "this user may not make such a file";
+    }
+    if (c.throughLink) {
+        ASSERT_EQ(symlink(name.constData(), QFile::encodeName(path()).constData()), 0);
+    }
+
+    classini_file ini(path());
+    ini.Put("s", "k", "v");
+    EXPECT_FALSE(ini.Save());
+    EXPECT_TRUE(ini.ErrorText().contains(special)) << ini.ErrorText().toStdString();
+
+    struct stat status{};
+    ASSERT_EQ(lstat(name.constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & S_IFMT, c.type);
+    EXPECT_EQ(QFileInfo(path()).isSymLink(), c.throughLink);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+              c.throughLink ? 2 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, IniSpecialTargetTest, testing::ValuesIn(SpecialTargetCases),
+                         [](const testing::TestParamInfo<SpecialTargetCase> &info) { return info.param.name; });
+
+TEST_F(IniFileTest, SaveWritesThroughALinkToARegularFile)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("real")));
+    const QString real = dir.filePath(QStringLiteral("real/settings.ini"));
+    {
+        QFile file(real);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[s]\nk=old\n");
+    }
+    ASSERT_EQ(symlink("real/settings.ini", QFile::encodeName(path()).constData()), 0);
+
+    classini_file ini(path());
+    ini.Load();
+    ini.Put("s", "k", "new");
+    ASSERT_TRUE(ini.Save()) << ini.ErrorText().toStdString();
+    EXPECT_TRUE(ini.ErrorText().isEmpty());
+    EXPECT_EQ(QFileInfo(path()).symLinkTarget(), real);
+    EXPECT_EQ(readFile(), "\n[S]\nk=new\n");
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("real"))).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("settings.ini")});
 }
 
 TEST_F(IniFileTest, SaveThenLoadGivesBackTrimmedValues)
