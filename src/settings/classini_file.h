@@ -59,7 +59,8 @@ public:
     // The leading decimal number, truncated toward zero and clamped to the
     // int32 range; 0 when the text does not start with a number.
     std::int32_t Get(const QString &section, const QString &key, std::int32_t defaultValue);
-    // The leading decimal number (or "inf", "nan"); 0 when there is none.
+    // The leading decimal number, an infinity when it is too large; 0 when
+    // the text does not start with a number (so also for "inf" and "nan").
     float Get(const QString &section, const QString &key, float defaultValue);
 
     void Put(const QString &section, const QString &key, const QString &value);
@@ -68,7 +69,8 @@ public:
     void Put(const QString &section, const QString &key, bool value);
     void Put(const QString &section, const QString &key, RgbColor value);
     void Put(const QString &section, const QString &key, std::int32_t value);
-    // The shortest text that reads back as the same float.
+    // The shortest text that reads back as the same float; an infinity as
+    // "1e39" or "-1e39", a NaN as "nan", which reads back as 0.
     void Put(const QString &section, const QString &key, float value);
 
     void Remove(const QString &section, const QString &key);

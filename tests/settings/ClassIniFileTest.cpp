@@ -198,7 +198,10 @@ const TypedCase<float> SingleCases[] = {
     {"Overflow", "1e40", Infinity},
     {"NegativeOverflow", "-1e40", -Infinity},
     {"Underflow", "1e-50", 0.0f},
-    {"InfinityWord", "-inf", -Infinity},
+    {"InfinityWord", "-inf", 0.0f},
+    {"PlusInfinityWord", "+infinity", 0.0f},
+    {"NanWord", "nan", 0.0f},
+    {"NegativeNanWord", "-nan", 0.0f},
 };
 
 class SingleReadTest : public testing::TestWithParam<TypedCase<float>> {};
@@ -255,10 +258,11 @@ INSTANTIATE_TEST_SUITE_P(Texts, BooleanReadTest, testing::ValuesIn(BooleanCases)
 
 TEST_F(IniFileTest, TypedValuesSurviveSaveAndLoad)
 {
-    const float singles[] = {0.1f, -3.4028235e38f, std::numeric_limits<float>::denorm_min(), Infinity};
+    const float singles[] = {0.1f, -3.4028235e38f, std::numeric_limits<float>::denorm_min(), Infinity,
+                             -Infinity};
     const std::int32_t integers[] = {Int32Min, -42, Int32Max};
     classini_file written(path());
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 5; ++i)
         written.Put("single", QString::number(i), singles[i]);
     for (int i = 0; i < 3; ++i)
         written.Put("int", QString::number(i), integers[i]);
@@ -269,7 +273,7 @@ TEST_F(IniFileTest, TypedValuesSurviveSaveAndLoad)
 
     classini_file read(path());
     read.Load();
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 5; ++i)
         EXPECT_EQ(read.Get("single", QString::number(i), 7.0f), singles[i]) << i;
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(read.Get("int", QString::number(i), std::int32_t{7}), integers[i]) << i;
