@@ -360,31 +360,31 @@ TEST_P(IniFullDiskTest, FailedSaveKeepsPreviousFile)
 INSTANTIATE_TEST_SUITE_P(Files, IniFullDiskTest, testing::ValuesIn(FullDiskCases),
                          [](const testing::TestParamInfo<FullDiskCase> &info) { return info.param.name; });
 
-// Load reads only a regular file; Save replaces nothing else. A special file
-// of the scratch folder stands for a device or pipe elsewhere, which an
+// Load reads only a regular file; Save replaces nothing else. A FIFO or device
+// node in the scratch folder stands for a device or pipe elsewhere, which an
 // ordinary file must never replace.
-struct SpecialTargetCase {
+struct NonRegularTargetCase {
     const char *name;
     bool throughLink;
     mode_t type;
 };
 
-const SpecialTargetCase SpecialTargetCases[] = {
+const NonRegularTargetCase NonRegularTargetCases[] = {
     {"Fifo", false, S_IFIFO},
     {"LinkToFifo", true, S_IFIFO},
     {"LinkToDevice", true, S_IFCHR},
     {"Folder", false, S_IFDIR},
 };
 
-class IniSpecialTargetTest : public IniFileTest, public testing::WithParamInterface<SpecialTargetCase> {};
+class IniNonRegularTargetTest : public IniFileTest, public testing::WithParamInterface<NonRegularTargetCase> {};
 
-TEST_P(IniSpecialTargetTest, SaveRefusesAndLeavesItAlone)
+TEST_P(IniNonRegularTargetTest, SaveRefusesAndLeavesItAlone)
 {
-    const SpecialTargetCase &c = GetParam();
-    const QString special = c.throughLink ? dir.filePath(QStringLiteral("special")) : path();
-    const QByteArray name = QFile::encodeName(special);
+    const NonRegularTargetCase &c = GetParam();
+    const QString node = c.throughLink ? dir.filePath(QStringLiteral("node")) : path();
+    const QByteArray name = QFile::encodeName(node);
     if (c.type == S_IFDIR) {
-        ASSERT_TRUE(QDir().mkdir(special));
+        ASSERT_TRUE(QDir().mkdir(node));
     } else if (mknod(name.constData(), c.type | 0666, c.type == S_IFCHR ? makedev(1, 3) : 0) != 0) {
         GTEST_SKIP() << "this user may not make such a file";
     }
@@ -395,7 +395,7 @@ TEST_P(IniSpecialTargetTest, SaveRefusesAndLeavesItAlone)
     classini_file ini(path());
     ini.Put("s", "k", "v");
     EXPECT_FALSE(ini.Save());
-    EXPECT_TRUE(ini.ErrorText().contains(special)) << ini.ErrorText().toStdString();
+    EXPECT_TRUE(ini.ErrorText().contains(node)) << ini.ErrorText().toStdString();
 
     struct stat status{};
     ASSERT_EQ(lstat(name.constData(), &status), 0);
@@ -405,8 +405,8 @@ TEST_P(IniSpecialTargetTest, SaveRefusesAndLeavesItAlone)
               c.throughLink ? 2 : 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, IniSpecialTargetTest, testing::ValuesIn(SpecialTargetCases),
-                         [](const testing::TestParamInfo<SpecialTargetCase> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Targets, IniNonRegularTargetTest, testing::ValuesIn(NonRegularTargetCases),
+                         [](const testing::TestParamInfo<NonRegularTargetCase> &info) { return info.param.name; });
 
 TEST_F(IniFileTest, SaveWritesThroughALinkToARegularFile)
 {
