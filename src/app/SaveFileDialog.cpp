@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace metrolog {
@@ -22,31 +21,38 @@ constexpr ExportType kTypes[] = {
 
 } // namespace
 
-std::optional<QString> QtSaveFileDialog::chooseExportFile(QWidget *parent)
+void QtSaveFileDialog::prepare(QFileDialog &dialog, const QString &folder)
 {
     QStringList filters;
     for (const ExportType &type : kTypes)
         filters << QString::fromLatin1(type.filter);
 
-    QFileDialog dialog(parent, QStringLiteral("Title Property"));
+    dialog.setWindowTitle(QStringLiteral("Title Property"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters(filters);
     dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Prompt Text"));
-    dialog.setDirectory(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+    dialog.setDirectory(folder);
     dialog.selectFile(QStringLiteral("DataFile"));
+    // A name typed without an extension gets the one of the chosen type.
+    // The dialog adds it itself, so that its question before replacing a
+    // file is about the name the export will write.
+    dialog.setDefaultSuffix(QString::fromLatin1(kTypes[0].extension));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString &filter) {
+        for (const ExportType &type : kTypes) {
+            if (filter == QLatin1String(type.filter))
+                dialog.setDefaultSuffix(QString::fromLatin1(type.extension));
+        }
+    });
+}
+
+std::optional<QString> QtSaveFileDialog::chooseExportFile(QWidget *parent)
+{
+    QFileDialog dialog(parent);
+    prepare(dialog, QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-
-    QString file = dialog.selectedFiles().constFirst();
-    // A name typed without an extension gets the one of the chosen type, as
-    // people expect of a save dialog; the export itself goes by the name.
-    if (QFileInfo(file).suffix().isEmpty()) {
-        const int type = filters.indexOf(dialog.selectedNameFilter());
-        if (type >= 0)
-            file += QLatin1Char('.') + QString::fromLatin1(kTypes[type].extension);
-    }
-    return file;
+    return dialog.selectedFiles().constFirst();
 }
 
 } // namespace metrolog

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+class QFileDialog;
 class QWidget;
 
 namespace metrolog {
@@ -17,10 +18,14 @@ public:
 };
 
 // Production: Qt's save dialog with the three export types, starting on the
-// desktop with the name "DataFile".
+// desktop with the name "DataFile" and giving back that name with the
+// extension of the chosen type.
 class QtSaveFileDialog : public SaveFileDialog {
 public:
     std::optional<QString> chooseExportFile(QWidget *parent) override;
+
+    // Sets up a dialog as the export dialog, starting in the given folder.
+    static void prepare(QFileDialog &dialog, const QString &folder);
 };
 
 } // namespace metrolog

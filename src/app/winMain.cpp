@@ -288,19 +288,19 @@ void winMain::Event_Open()
         mLink->startSupervision();
 }
 
-void winMain::saveSettings(bool withMaxCounts)
+QString winMain::saveSettings(bool withMaxCounts)
 {
     // The file is loaded first so that keys this program only reads
     // ("maxrecords", "datacount") survive; a user's limits stay in force.
     if (mServices.settingsPath.isEmpty())
-        return;
+        return QString();
     QDir().mkpath(QFileInfo(mServices.settingsPath).absolutePath());
     classini_file settings(mServices.settingsPath);
     settings.Load();
     settings.Put(QStringLiteral("serial"), QStringLiteral("serialport"), SerialPortName);
     if (withMaxCounts)
         settings.Put(QStringLiteral("UT71"), QStringLiteral("maxcounts"), QString::number(state().MaxCounts));
-    settings.Save();
+    return settings.Save() ? QString() : settings.ErrorText();
 }
 
 void winMain::Event_Close()
@@ -308,7 +308,9 @@ void winMain::Event_Close()
     if (mClosed)
         return;
     mClosed = true;
-    saveSettings(true);
+    const QString failure = saveSettings(true);
+    if (!failure.isEmpty())
+        showMessage(QStringLiteral("Couldn't save the settings: ") + failure);
     for (QTimer *timer : {mUi.Timer1_UI, mUi.Timer2_Link, mUi.Timer3_Interval})
         timer->stop();
     mLink->stopSupervision();
@@ -324,6 +326,7 @@ void winMain::closeEvent(QCloseEvent *event)
 
 void winMain::bvlExit_Action()
 {
+    // The close that follows saves again and reports a failure once.
     saveSettings(false);
     close();
 }

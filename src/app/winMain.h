@@ -83,7 +83,8 @@ private:
     void connectControls();
     void applyRecordingControls(const RecordingControls &controls);
     void showMessage(const QString &text);
-    void saveSettings(bool withMaxCounts);
+    // Why the settings file could not be written; empty when it was.
+    QString saveSettings(bool withMaxCounts);
 
     MainWindowServices mServices;
     MainWindowControls mUi;

@@ -1,9 +1,10 @@
 #include "settings/classini_file.h"
 
+#include "files/AtomicFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <QStringView>
 
 #include <charconv>
@@ -34,15 +35,26 @@ QByteArray numberStart(const QString &text)
     return bytes;
 }
 
+// Whether the bytes start with digits or a decimal point, after an optional
+// minus sign: std::from_chars would also read the words "inf" and "nan",
+// which are no numbers to a person editing the file.
+bool startsWithNumber(const QByteArray &bytes)
+{
+    const qsizetype first = bytes.startsWith('-') ? 1 : 0;
+    if (first >= bytes.size())
+        return false;
+    const char c = bytes.at(first);
+    return (c >= '0' && c <= '9') || c == '.';
+}
+
 // The leading decimal number of the text; 0 when the text does not start
-// with digits (so neither "inf" nor "nan" count), an infinity on overflow.
+// with one, an infinity on overflow.
 double leadingDecimal(const QByteArray &bytes)
 {
+    if (!startsWithNumber(bytes))
+        return 0.0;
     const char *first = bytes.constData();
     const char *last = first + bytes.size();
-    const char *digits = bytes.startsWith('-') ? first + 1 : first;
-    if (digits == last || !((*digits >= '0' && *digits <= '9') || *digits == '.'))
-        return 0.0;
     double value = 0.0;
     const auto result = std::from_chars(first, last, value);
     if (result.ec == std::errc::result_out_of_range) {
@@ -68,6 +80,8 @@ std::int32_t readInt32(const QString &text)
 float readSingle(const QString &text)
 {
     const QByteArray bytes = numberStart(text);
+    if (!startsWithNumber(bytes))
+        return 0.0f;
     float value = 0.0f;
     const auto result = std::from_chars(bytes.constData(), bytes.constData() + bytes.size(), value);
     if (result.ec != std::errc::result_out_of_range)
@@ -80,6 +94,10 @@ float readSingle(const QString &text)
 
 QString singleText(float value)
 {
+    // An infinity is written as a number too large for a float, which reads
+    // back as that infinity.
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("1e39") : QStringLiteral("-1e39");
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return QString::fromLatin1(buffer, result.ptr - buffer);
@@ -163,6 +181,7 @@ void classini_file::Load()
 
 bool classini_file::Save() const
 {
+    SaveError.clear();
     if (FileInfo.isEmpty())
         return false;
     QString text;
@@ -174,17 +193,10 @@ bool classini_file::Save() const
         }
         text += oneLine(realKey.second) + QLatin1Char('=') + oneLine(value) + QLatin1Char('\n');
     }
-    QSaveFile file(FileInfo);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = text.toUtf8();
-    // A short write (disk full, file size limit) leaves no error on the
-    // file, and commit would then replace the old file with a truncated one.
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    AtomicFile file(FileInfo);
+    const bool saved = file.open() && file.write(text.toUtf8()) && file.commit();
+    SaveError = file.errorString();
+    return saved;
 }
 
 void classini_file::Clear()

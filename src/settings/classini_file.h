@@ -13,8 +13,8 @@ namespace metrolog {
 // Named text values grouped in sections, read from and written to a text
 // file in INI form (UTF-8). Section names and key names ignore letter case
 // and surrounding white space; values keep their case. Typed Get and Put
-// convert to and from the stored text. No operation reports an error: a
-// missing or unreadable file loads as an empty store.
+// convert to and from the stored text. Load reports no error: a missing or
+// unreadable file loads as an empty store. Save tells why it failed.
 //
 // File form, as Save writes it: for each section an empty line and the
 // header "[SECTION]", then one "key=value" line per key, sections and keys
@@ -35,9 +35,14 @@ public:
 
     // Writes the whole store, replacing the file atomically: on failure the
     // previous file stays as it was. Returns false when the path is empty or
-    // the file could not be written. A line break inside a name or a value
-    // is written as a space, so that no value can forge another line.
+    // the file could not be written; like Load, it takes only a regular file
+    // (through any link) and refuses a device, a pipe or a read-only file
+    // (AtomicFile). A line break inside a name or a value is written as a
+    // space, so that no value can forge another line.
     bool Save() const;
+    // Why the last Save failed, naming the file; empty after one that
+    // succeeded.
+    QString ErrorText() const { return SaveError; }
 
     void Clear();
 
@@ -54,7 +59,8 @@ public:
     // The leading decimal number, truncated toward zero and clamped to the
     // int32 range; 0 when the text does not start with a number.
     std::int32_t Get(const QString &section, const QString &key, std::int32_t defaultValue);
-    // The leading decimal number (or "inf", "nan"); 0 when there is none.
+    // The leading decimal number, an infinity when it is too large; 0 when
+    // the text does not start with a number (so also for "inf" and "nan").
     float Get(const QString &section, const QString &key, float defaultValue);
 
     void Put(const QString &section, const QString &key, const QString &value);
@@ -63,7 +69,8 @@ public:
     void Put(const QString &section, const QString &key, bool value);
     void Put(const QString &section, const QString &key, RgbColor value);
     void Put(const QString &section, const QString &key, std::int32_t value);
-    // The shortest text that reads back as the same float.
+    // The shortest text that reads back as the same float; an infinity as
+    // "1e39" or "-1e39", a NaN as "nan", which reads back as 0.
     void Put(const QString &section, const QString &key, float value);
 
     void Remove(const QString &section, const QString &key);
@@ -79,6 +86,7 @@ private:
 
     QString FileInfo;
     std::map<RealKey, QString> INI_Data;
+    mutable QString SaveError;
 };
 
 } // namespace metrolog

@@ -1,5 +1,6 @@
 #include "store/RecordExporter.h"
 
+#include "files/AtomicFile.h"
 #include "meter/MeasurementTexts.h"
 #include "store/RecordStore.h"
 #include "store/RecordingState.h"
@@ -9,11 +10,6 @@
 
 #include <QByteArray>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QTemporaryFile>
-
-#include <filesystem>
-#include <system_error>
 
 namespace metrolog {
 
@@ -31,11 +27,6 @@ constexpr const char *CopySql = "INSERT INTO export.Records SELECT * FROM main.S
 
 // Lines are gathered and written in blocks of about this size.
 constexpr int WriteBlock = 64 * 1024;
-
-bool writeAll(QSaveFile &out, const QByteArray &bytes)
-{
-    return out.write(bytes) == bytes.size();
-}
 
 // Consecutive rows nearly always share their codes, so each text is made
 // again only when its codes change.
@@ -88,11 +79,6 @@ private:
     bool mHaveUnit = false;
 };
 
-std::filesystem::path nativePath(const QString &file)
-{
-    return std::filesystem::u8path(file.toStdString());
-}
-
 } // namespace
 
 RecordExporter::RecordExporter(RecordStore &store, const RecordingState &state, Reporter reporter)
@@ -114,8 +100,8 @@ int RecordExporter::Save(const QString &file)
 int RecordExporter::SaveTXT(int format, const QString &file)
 {
     const char separator = format == 2 ? ';' : '\t';
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
+    AtomicFile out(file);
+    if (!out.open())
         return -1;
 
     QByteArray block;
@@ -155,7 +141,7 @@ int RecordExporter::SaveTXT(int format, const QString &file)
             block += '\n';
             ++rows;
             if (block.size() >= WriteBlock) {
-                if (!writeAll(out, block))
+                if (!out.write(block))
                     return -1;
                 block.clear();
             }
@@ -164,27 +150,23 @@ int RecordExporter::SaveTXT(int format, const QString &file)
         if (step == SqliteStatement::Step::Error)
             return -1;
     }
-    if (!writeAll(out, block) || !out.commit())
+    if (!out.write(block) || !out.commit())
         return -1;
     return rows;
 }
 
 int RecordExporter::SaveDB(const QString &file)
 {
-    const QFileInfo target(file);
-    // Reserves a unique name beside the target; removed again unless the
-    // export completes and renames it.
-    QTemporaryFile temporary(target.absolutePath() + QLatin1Char('/') + target.fileName()
-                             + QStringLiteral(".XXXXXX"));
-    if (!temporary.open()) {
-        mReporter(QStringLiteral("Database error: ") + temporary.errorString());
+    // SQLite builds the database in the empty temporary file.
+    AtomicFile out(file);
+    if (!out.open()) {
+        mReporter(QStringLiteral("Database error: ") + out.errorString());
         return -1;
     }
-    temporary.close();
 
     {
         SqliteDatabase created;
-        if (!created.open(temporary.fileName())) {
+        if (!created.open(out.temporaryPath())) {
             mReporter(QStringLiteral("Database error: ") + created.errorText());
             return -1;
         }
@@ -199,7 +181,7 @@ int RecordExporter::SaveDB(const QString &file)
     // The rows go across in one statement on the store's own connection.
     SqliteDatabase &store = mStore.database();
     SqliteStatement attach = store.prepare(AttachSql);
-    attach.bindText(1, temporary.fileName());
+    attach.bindText(1, out.temporaryPath());
     if (attach.step() != SqliteStatement::Step::Done) {
         mReporter(QStringLiteral("Database error: ") + store.errorText());
         return -1;
@@ -217,13 +199,9 @@ int RecordExporter::SaveDB(const QString &file)
     if (!copied || !detached)
         return -1;
 
-    // Replaces an existing file in one step; the user agreed to the
-    // overwrite in the save dialog.
-    std::error_code error;
-    std::filesystem::rename(nativePath(temporary.fileName()), nativePath(file), error);
-    if (error)
+    // The user agreed to replace an existing file in the save dialog.
+    if (!out.commit())
         return -1;
-    temporary.setAutoRemove(false);
     return rows;
 }
 

@@ -11,9 +11,11 @@ struct RecordingState;
 
 // Writes every row of the store to a file the user chose: tab-separated
 // text, CSV ("DATE;ACDC;VALUE;UNIT;AUTO") or an SQLite database with the
-// table Records. Files are written under a temporary name in the target
-// folder and renamed over the target only when complete, so a failed
-// export leaves neither a partial file nor a damaged earlier one.
+// table Records. Every format replaces its target alike (AtomicFile): under a
+// temporary name beside it, renamed over it only when complete and on disk,
+// so a failed export leaves neither a partial file nor a damaged earlier
+// one. A link is written through, a replaced file keeps its mode and a
+// read-only file or one that is not a regular file is refused.
 //
 // The main window's bvlSave_Action, after its save dialog:
 //   show(RecordExporter::ResultMessage(exporter.Save(file), file))

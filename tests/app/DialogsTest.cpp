@@ -2,18 +2,29 @@
 #include "PtyMeterSimulator.h"
 
 #include "app/PortChoice.h"
+#include "app/SaveFileDialog.h"
 #include "app/SerialOpenMessages.h"
 #include "app/winHelp.h"
 #include "app/winSerial.h"
 #include "meter/MeterLink.h"
 #include "meter/QtSerialControl.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSerialPort>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace metrolog {
 namespace {
@@ -200,6 +211,58 @@ TEST_F(PortDialog, CancelChangesNothing)
     EXPECT_EQ(serialPortName, QStringLiteral("/dev/ttyUSB0"));
     EXPECT_TRUE(link.Connected());
     EXPECT_TRUE(messages.shown.empty());
+}
+
+struct ExportTypeCase {
+    const char *name;
+    int downKeys;
+    const char *file;
+};
+
+// The export dialog as the program sets it up, but Qt's own rather than the
+// platform's so that it runs offscreen. The name it gives back must be the
+// one its replace question was about.
+TEST(ExportDialog, NamesTheFileByTheChosenTypeAndAsksBeforeReplacingIt)
+{
+    const ExportTypeCase cases[] = {
+        {"type left as it is", 0, "DataFile.txt"},
+        {"database", 1, "DataFile.db"},
+        {"CSV", 2, "DataFile.csv"},
+    };
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const ExportTypeCase &c : cases) {
+        QFile earlier(folder.filePath(QString::fromLatin1(c.file)));
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier export");
+    }
+
+    for (const ExportTypeCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        QtSaveFileDialog::prepare(dialog, folder.path());
+        dialog.show();
+        auto *types = dialog.findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+        ASSERT_NE(types, nullptr);
+        for (int i = 0; i < c.downKeys; ++i)
+            QTest::keyClick(types, Qt::Key_Down);
+        EXPECT_EQ(dialog.selectedFiles().join(QLatin1Char('|')).toStdString(),
+                  folder.filePath(QString::fromLatin1(c.file)).toStdString());
+
+        QString question;
+        QTimer::singleShot(0, &dialog, [&question] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                question = box->text();
+                box->button(QMessageBox::No)->click();
+            }
+        });
+        auto *buttons = dialog.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+        ASSERT_NE(buttons, nullptr);
+        buttons->button(QDialogButtonBox::Save)->click();
+        EXPECT_EQ(question.toStdString(), std::string(c.file) + " already exists.\nDo you want to replace it?");
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+    }
 }
 
 TEST(HelpWindow, ShowsNameAndVersionAndClosesOnReturn)

@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "MainWindowFixture.h"
 
 #include "app/BevelButton.h"
@@ -191,6 +192,33 @@ TEST_F(MainWindowFixture, CloseOfAFreshInstallWritesJustTheTwoKeys)
 
     EXPECT_EQ(quits, 1);
     EXPECT_EQ(readFile(settingsPath), QStringLiteral("\n[SERIAL]\nserialport=\n\n[UT71]\nmaxcounts=20000\n"));
+}
+
+// Qt holds a settings file this small in memory until it is closed, so only
+// the last write fails, as on a full disk.
+TEST_F(MainWindowFixture, CloseOnAFullDiskKeepsTheSettingsAndSaysSo)
+{
+    const QByteArray earlier = "[Serial]\nserialport=/dev/metrolog-no-such-port\n[DB]\nmaxrecords=123\n";
+    const std::pair<const char *, void (winMain::*)()> routes[] = {
+        {"close button", &winMain::Event_Close},
+        {"exit button", &winMain::bvlExit_Action},
+    };
+    for (const auto &[name, route] : routes) {
+        SCOPED_TRACE(name);
+        writeFile(settingsPath, earlier);
+        makeWindow();
+        window->Event_Open();
+        messages.shown.clear();
+        {
+            FileSizeLimit limit(8);
+            ((*window).*route)();
+        }
+        EXPECT_EQ(readFile(settingsPath), QString::fromUtf8(earlier));
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_TRUE(messages.shown.front().startsWith(QStringLiteral("Couldn't save the settings: ") + settingsPath))
+            << messages.shown.front().toStdString();
+    }
+    EXPECT_EQ(quits, 2);
 }
 
 TEST_F(MainWindowFixture, ReceiveIndicatorIsBlackWhileAFrameIsUnderWay)

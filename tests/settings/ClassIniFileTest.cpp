@@ -6,12 +6,15 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <csignal>
+#include "FileSizeLimit.h"
+
 #include <cstdint>
 #include <limits>
 #include <string>
-#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <type_traits>
+#include <unistd.h>
 #include <vector>
 
 namespace metrolog {
@@ -195,7 +198,10 @@ const TypedCase<float> SingleCases[] = {
     {"Overflow", "1e40", Infinity},
     {"NegativeOverflow", "-1e40", -Infinity},
     {"Underflow", "1e-50", 0.0f},
-    {"InfinityWord", "-inf", -Infinity},
+    {"InfinityWord", "-inf", 0.0f},
+    {"PlusInfinityWord", "+infinity", 0.0f},
+    {"NanWord", "nan", 0.0f},
+    {"NegativeNanWord", "-nan", 0.0f},
 };
 
 class SingleReadTest : public testing::TestWithParam<TypedCase<float>> {};
@@ -252,10 +258,11 @@ INSTANTIATE_TEST_SUITE_P(Texts, BooleanReadTest, testing::ValuesIn(BooleanCases)
 
 TEST_F(IniFileTest, TypedValuesSurviveSaveAndLoad)
 {
-    const float singles[] = {0.1f, -3.4028235e38f, std::numeric_limits<float>::denorm_min(), Infinity};
+    const float singles[] = {0.1f, -3.4028235e38f, std::numeric_limits<float>::denorm_min(), Infinity,
+                             -Infinity};
     const std::int32_t integers[] = {Int32Min, -42, Int32Max};
     classini_file written(path());
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 5; ++i)
         written.Put("single", QString::number(i), singles[i]);
     for (int i = 0; i < 3; ++i)
         written.Put("int", QString::number(i), integers[i]);
@@ -266,7 +273,7 @@ TEST_F(IniFileTest, TypedValuesSurviveSaveAndLoad)
 
     classini_file read(path());
     read.Load();
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 5; ++i)
         EXPECT_EQ(read.Get("single", QString::number(i), 7.0f), singles[i]) << i;
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(read.Get("int", QString::number(i), std::int32_t{7}), integers[i]) << i;
@@ -315,27 +322,112 @@ TEST_F(IniFileTest, SaveWithoutUsablePathReportsFailure)
     EXPECT_FALSE(missingFolder.Save());
 }
 
-// A file size limit makes the write fail part way, as a full disk would.
-TEST_F(IniFileTest, FailedSaveKeepsPreviousFile)
+// A file size limit makes the write fail part way, as a full disk would. A
+// small file stays in Qt's write buffer until the file is closed, so only the
+// last write fails.
+struct FullDiskCase {
+    const char *name;
+    int valueLength;
+    rlim_t limit;
+};
+
+const FullDiskCase FullDiskCases[] = {
+    {"LargeFile", 16384, 4096},
+    {"SmallFile", 3, 8},
+};
+
+class IniFullDiskTest : public IniFileTest, public testing::WithParamInterface<FullDiskCase> {};
+
+TEST_P(IniFullDiskTest, FailedSaveKeepsPreviousFile)
 {
     writeFile("\n[S]\nk=old\n");
     classini_file ini(path());
-    ini.Put("s", "k", QString(16384, QLatin1Char('x')));
+    ini.Put("s", "k", QString(GetParam().valueLength, QLatin1Char('x')));
 
-    rlimit previous{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
-    rlimit small = previous;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    const bool saved = ini.Save();
-    std::signal(SIGXFSZ, previousHandler);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &previous), 0);
+    bool saved = true;
+    {
+        FileSizeLimit limit(GetParam().limit);
+        saved = ini.Save();
+    }
 
     EXPECT_FALSE(saved);
+    EXPECT_TRUE(ini.ErrorText().contains(path())) << ini.ErrorText().toStdString();
     const std::string after = readFile();
     EXPECT_TRUE(after == "\n[S]\nk=old\n") << "file now holds " << after.size() << " bytes";
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Metrolog.ini")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, IniFullDiskTest, testing::ValuesIn(FullDiskCases),
+                         [](const testing::TestParamInfo<FullDiskCase> &info) { return info.param.name; });
+
+// Load reads only a regular file; Save replaces nothing else. A FIFO or device
+// node in the scratch folder stands for a device or pipe elsewhere, which an
+// ordinary file must never replace.
+struct NonRegularTargetCase {
+    const char *name;
+    bool throughLink;
+    mode_t type;
+};
+
+const NonRegularTargetCase NonRegularTargetCases[] = {
+    {"Fifo", false, S_IFIFO},
+    {"LinkToFifo", true, S_IFIFO},
+    {"LinkToDevice", true, S_IFCHR},
+    {"Folder", false, S_IFDIR},
+};
+
+class IniNonRegularTargetTest : public IniFileTest, public testing::WithParamInterface<NonRegularTargetCase> {};
+
+TEST_P(IniNonRegularTargetTest, SaveRefusesAndLeavesItAlone)
+{
+    const NonRegularTargetCase &c = GetParam();
+    const QString node = c.throughLink ? dir.filePath(QStringLiteral("node")) : path();
+    const QByteArray name = QFile::encodeName(node);
+    if (c.type == S_IFDIR) {
+        ASSERT_TRUE(QDir().mkdir(node));
+    } else if (mknod(name.constData(), c.type | 0666, c.type == S_IFCHR ? makedev(1, 3) : 0) != 0) {
+        GTEST_SKIP() << "this user may not make such a file";
+    }
+    if (c.throughLink) {
+        ASSERT_EQ(symlink(name.constData(), QFile::encodeName(path()).constData()), 0);
+    }
+
+    classini_file ini(path());
+    ini.Put("s", "k", "v");
+    EXPECT_FALSE(ini.Save());
+    EXPECT_TRUE(ini.ErrorText().contains(node)) << ini.ErrorText().toStdString();
+
+    struct stat status{};
+    ASSERT_EQ(lstat(name.constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & S_IFMT, c.type);
+    EXPECT_EQ(QFileInfo(path()).isSymLink(), c.throughLink);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+              c.throughLink ? 2 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, IniNonRegularTargetTest, testing::ValuesIn(NonRegularTargetCases),
+                         [](const testing::TestParamInfo<NonRegularTargetCase> &info) { return info.param.name; });
+
+TEST_F(IniFileTest, SaveWritesThroughALinkToARegularFile)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("real")));
+    const QString real = dir.filePath(QStringLiteral("real/settings.ini"));
+    {
+        QFile file(real);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[s]\nk=old\n");
+    }
+    ASSERT_EQ(symlink("real/settings.ini", QFile::encodeName(path()).constData()), 0);
+
+    classini_file ini(path());
+    ini.Load();
+    ini.Put("s", "k", "new");
+    ASSERT_TRUE(ini.Save()) << ini.ErrorText().toStdString();
+    EXPECT_TRUE(ini.ErrorText().isEmpty());
+    EXPECT_EQ(QFileInfo(path()).symLinkTarget(), real);
+    EXPECT_EQ(readFile(), "\n[S]\nk=new\n");
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("real"))).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("settings.ini")});
 }
 
 TEST_F(IniFileTest, SaveThenLoadGivesBackTrimmedValues)

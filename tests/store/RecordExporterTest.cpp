@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -16,8 +17,10 @@
 #include <vector>
 
 #ifdef Q_OS_LINUX
-#include <csignal>
-#include <sys/resource.h>
+#include "FileSizeLimit.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace metrolog {
@@ -326,36 +329,98 @@ TEST_F(RecordExporterTest, AReadOnlyFolderKeepsItsFiles)
 }
 
 #ifdef Q_OS_LINUX
-// Makes every write beyond `bytes` in a regular file fail, as on a full
-// disk, for the life of the object.
-class FileSizeLimit
+struct TargetCase
 {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &mOld);
-        mOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = mOld;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &mOld);
-        std::signal(SIGXFSZ, mOldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-
-private:
-    rlimit mOld{};
-    void (*mOldHandler)(int) = nullptr;
+    const char *name;
+    const char *extension;
+    Written written;
 };
 
+// Every format treats the file it replaces alike.
+class ExportTarget : public RecordExporterTest, public ::testing::WithParamInterface<TargetCase>
+{
+protected:
+    QString file(const QString &base) const { return path(base + '.' + GetParam().extension); }
+
+    static mode_t mode(const QString &file)
+    {
+        struct stat status{};
+        if (stat(QFile::encodeName(file).constData(), &status) != 0)
+            return 0;
+        return status.st_mode & 07777;
+    }
+
+    static void setMode(const QString &file, mode_t mode)
+    {
+        ASSERT_EQ(chmod(QFile::encodeName(file).constData(), mode), 0);
+    }
+};
+
+TEST_P(ExportTarget, ANewFileGetsTheModeOfTheUmask)
+{
+    fill(ThreeReadings);
+    const mode_t previous = umask(027);
+    const int result = exporter.Save(file("new"));
+    umask(previous);
+    EXPECT_EQ(result, 3);
+    EXPECT_EQ(mode(file("new")), mode_t{0640});
+}
+
+TEST_P(ExportTarget, AnExistingFileKeepsItsMode)
+{
+    fill(ThreeReadings);
+    write(file("kept"), "earlier export");
+    setMode(file("kept"), 0604);
+    EXPECT_EQ(exporter.Save(file("kept")), 3);
+    EXPECT_EQ(kind(file("kept")), GetParam().written);
+    EXPECT_EQ(mode(file("kept")), mode_t{0604});
+}
+
+// A file that grants no one write access is refused even to root, whom the
+// file system would let write it.
+TEST_P(ExportTarget, AReadOnlyFileIsRefused)
+{
+    fill(ThreeReadings);
+    write(file("locked"), "earlier export");
+    setMode(file("locked"), 0444);
+    EXPECT_EQ(exporter.Save(file("locked")), -1);
+    EXPECT_EQ(contents(file("locked")), "earlier export");
+    EXPECT_EQ(mode(file("locked")), mode_t{0444});
+    EXPECT_EQ(folderEntries(), QStringList{QFileInfo(file("locked")).fileName()});
+}
+
+TEST_P(ExportTarget, ALinkIsWrittenThroughToItsFile)
+{
+    fill(ThreeReadings);
+    ASSERT_TRUE(QDir(folder.path()).mkdir("real"));
+    const QString real = QStringLiteral("real/data.") + GetParam().extension;
+    write(path(real), "earlier export");
+    setMode(path(real), 0640);
+    // Relative, as links usually are: it names the file from the link's folder.
+    ASSERT_EQ(symlink(QFile::encodeName(real).constData(), QFile::encodeName(file("link")).constData()), 0);
+
+    EXPECT_EQ(exporter.Save(file("link")), 3);
+    EXPECT_EQ(QFileInfo(file("link")).symLinkTarget(), path(real));
+    EXPECT_EQ(kind(path(real)), GetParam().written);
+    EXPECT_EQ(mode(path(real)), mode_t{0640});
+    EXPECT_EQ(QDir(path("real")).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QFileInfo(real).fileName()});
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ExportTarget,
+                         ::testing::Values(TargetCase{"tab separated", "txt", Written::TabText},
+                                           TargetCase{"CSV", "csv", Written::Csv},
+                                           TargetCase{"database", "db", Written::Database}),
+                         caseName<TargetCase>);
+
+// A small export stays in Qt's write buffer until the file is closed, so
+// only the last write fails.
 struct FailedWriteCase
 {
     const char *name;
     const char *file;
+    std::size_t rows;
+    rlim_t limit;
     int expectedMessages;
 };
 
@@ -364,13 +429,13 @@ class FailedWrite : public RecordExporterTest, public ::testing::WithParamInterf
 TEST_P(FailedWrite, ReportsFailureAndKeepsTheEarlierFile)
 {
     const FailedWriteCase &c = GetParam();
-    std::vector<Reading> many(5000, ThreeReadings[1]);
+    std::vector<Reading> many(c.rows, ThreeReadings[1]);
     fill(many);
     write(path(c.file), "earlier export");
 
     int result = 0;
     {
-        FileSizeLimit limit(16 * 1024);
+        FileSizeLimit limit(c.limit);
         result = exporter.Save(path(c.file));
     }
     EXPECT_EQ(result, -1) << c.name;
@@ -382,9 +447,12 @@ TEST_P(FailedWrite, ReportsFailureAndKeepsTheEarlierFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FailedWrite,
-                         ::testing::Values(FailedWriteCase{"tab separated", "full.txt", 0},
-                                           FailedWriteCase{"CSV", "full.csv", 0},
-                                           FailedWriteCase{"database", "full.db", 1}),
+                         ::testing::Values(FailedWriteCase{"tab separated", "full.txt", 5000, 16 * 1024, 0},
+                                           FailedWriteCase{"CSV", "full.csv", 5000, 16 * 1024, 0},
+                                           FailedWriteCase{"database", "full.db", 5000, 16 * 1024, 1},
+                                           FailedWriteCase{"small tab separated", "full.txt", 3, 40, 0},
+                                           FailedWriteCase{"small CSV", "full.csv", 3, 40, 0},
+                                           FailedWriteCase{"small database", "full.db", 3, 40, 1}),
                          caseName<FailedWriteCase>);
 #endif
 

@@ -1,0 +1,149 @@
+#include "files/AtomicFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace metrolog {
+
+namespace {
+
+// As many links as the system itself follows before it gives up.
+constexpr int MaxLinks = 40;
+constexpr int MaxNameAttempts = 100;
+
+QByteArray encoded(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+// The file at the end of a chain of symbolic links, or the path itself.
+QFileInfo linkedFile(const QString &path)
+{
+    QFileInfo info(path);
+    for (int i = 0; i < MaxLinks && info.isSymLink(); ++i)
+        info.setFile(info.symLinkTarget());
+    return info;
+}
+
+QString randomSuffix()
+{
+    static const char Characters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QString suffix;
+    for (int i = 0; i < 6; ++i)
+        suffix += QLatin1Char(Characters[QRandomGenerator::global()->bounded(int(sizeof Characters) - 1)]);
+    return suffix;
+}
+
+} // namespace
+
+AtomicFile::AtomicFile(const QString &target)
+    : mTarget(target)
+{
+}
+
+AtomicFile::~AtomicFile()
+{
+    discard();
+}
+
+bool AtomicFile::open()
+{
+    const QFileInfo linked = linkedFile(mTarget);
+    mTarget = linked.absoluteFilePath();
+    if (linked.isSymLink()) {
+        errno = ELOOP;
+        return failWithSystemError();
+    }
+    const QByteArray target = encoded(mTarget);
+    struct stat status{};
+    const bool exists = ::stat(target.constData(), &status) == 0;
+    if (!exists && errno != ENOENT)
+        return failWithSystemError();
+    if (exists) {
+        if (S_ISDIR(status.st_mode))
+            return fail(QStringLiteral("%1 is a folder").arg(mTarget));
+        if (!S_ISREG(status.st_mode))
+            return fail(QStringLiteral("%1 is not a regular file").arg(mTarget));
+        if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(target.constData(), W_OK) != 0)
+            return fail(QStringLiteral("%1 is read-only").arg(mTarget));
+    }
+
+    for (int attempt = 0; attempt < MaxNameAttempts && mDescriptor < 0; ++attempt) {
+        const QString candidate = mTarget + QLatin1Char('.') + randomSuffix();
+        // The kernel takes the umask from 0666, as for any new file.
+        mDescriptor = ::open(encoded(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (mDescriptor >= 0)
+            mTemporary = candidate;
+        else if (errno != EEXIST)
+            return failWithSystemError();
+    }
+    if (mDescriptor < 0)
+        return failWithSystemError();
+    if (exists && ::fchmod(mDescriptor, status.st_mode & 07777) != 0)
+        return failWithSystemError();
+    return true;
+}
+
+bool AtomicFile::write(const QByteArray &bytes)
+{
+    if (mDescriptor < 0)
+        return false;
+    const char *data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(mDescriptor, data, static_cast<size_t>(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return failWithSystemError();
+        data += written;
+        left -= written;
+    }
+    return true;
+}
+
+bool AtomicFile::commit()
+{
+    if (mDescriptor < 0)
+        return false;
+    // A full disk may show only now, on some file systems.
+    if (::fsync(mDescriptor) != 0)
+        return failWithSystemError();
+    if (::close(std::exchange(mDescriptor, -1)) != 0)
+        return failWithSystemError();
+    if (::rename(encoded(mTemporary).constData(), encoded(mTarget).constData()) != 0)
+        return failWithSystemError();
+    mTemporary.clear();
+    return true;
+}
+
+bool AtomicFile::fail(const QString &error)
+{
+    mError = error;
+    discard();
+    return false;
+}
+
+bool AtomicFile::failWithSystemError()
+{
+    return fail(mTarget + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+void AtomicFile::discard()
+{
+    if (mDescriptor >= 0)
+        ::close(std::exchange(mDescriptor, -1));
+    if (!mTemporary.isEmpty())
+        ::unlink(encoded(std::exchange(mTemporary, QString())).constData());
+}
+
+} // namespace metrolog
