@@ -24,7 +24,15 @@ AxisMapping::AxisMapping(double low, double high, bool logarithmic, int origin, 
       mSpan(span)
 {
     const double end = logarithmic ? Log10OrNaN(high) : high;
-    const double range = end - mStart;
+    double range = end - mStart;
+    // Limits of opposite sign near the end of the double range (a fit of
+    // -1e308 ... 1e308) differ by more than a double holds; halved values
+    // keep their proportions and stay finite.
+    if (std::isinf(range) && std::isfinite(mStart) && std::isfinite(end)) {
+        mFactor = 0.5;
+        range = end * mFactor - mStart * mFactor;
+    }
+    mStartScaled = mStart * mFactor;
     mScale = span / range;
     mUsable = std::isfinite(range) && range != 0.0 && std::isfinite(mScale);
 }
@@ -38,7 +46,7 @@ int AxisMapping::ToPixel(double value) const
             return mOrigin;
         value = std::log10(value);
     }
-    return SaturatedRound(mOrigin + mScale * (value - mStart));
+    return SaturatedRound(mOrigin + mScale * (value * mFactor - mStartScaled));
 }
 
 double AxisMapping::ToValue(double pixel) const
@@ -46,7 +54,7 @@ double AxisMapping::ToValue(double pixel) const
     if (!mUsable || mScale == 0.0)
         return mLow;
     const double a = pixel - mOrigin;
-    const double value = (a + mScale * mStart) / mScale;
+    const double value = (a + mScale * mStartScaled) / mScale / mFactor;
     return mLogarithmic ? std::pow(10.0, value) : value;
 }
 

@@ -22,6 +22,10 @@ public:
 private:
     double mLow;
     double mStart;
+    // Values are multiplied by this before mapping: 1, or 0.5 when the
+    // limits lie further apart than a double holds.
+    double mFactor = 1.0;
+    double mStartScaled;
     bool mLogarithmic;
     bool mUsable;
     int mOrigin;

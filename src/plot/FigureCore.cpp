@@ -8,8 +8,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <stdexcept>
 
 namespace metrolog {
+
+namespace {
+
+// Graphs are counted and indexed with int.
+int GridSize(long long count)
+{
+    if (count > std::numeric_limits<int>::max())
+        throw std::out_of_range("more graphs than an int counts");
+    return static_cast<int>(count);
+}
+
+} // namespace
 
 FigureCore::FigureCore() = default;
 
@@ -29,21 +43,23 @@ void FigureCore::Cleanup()
 
 void FigureCore::Initialize(int rows, int columns)
 {
-    mRows = std::max(rows, -1);
-    mColumns = std::max(columns, -1);
+    const long long rowCount = std::max(rows, -1) + 1LL;
+    const long long columnCount = std::max(columns, -1) + 1LL;
+    const int count = GridSize(rowCount * columnCount);
+    mRows = static_cast<int>(rowCount - 1);
+    mColumns = static_cast<int>(columnCount - 1);
     Cleanup();
-    const std::size_t count = static_cast<std::size_t>(mRows + 1) * (mColumns + 1);
-    for (std::size_t k = 0; k < count; ++k)
+    for (int k = 0; k < count; ++k)
         mGraphs.push_back(std::make_unique<metrolog::Graph>(this));
     SetGraphLocations(mWidth, mHeight);
 }
 
 void FigureCore::Initialize(int n)
 {
+    const int count = GridSize(std::max(n + 1LL, 0LL));
     Cleanup();
-    const int count = std::max(n + 1, 0);
     mRows = std::max(SaturatedRound(std::sqrt(static_cast<double>(count))) - 1, 0);
-    mColumns = std::max((count + mRows) / (mRows + 1) - 1, 0);
+    mColumns = static_cast<int>(std::max((count + static_cast<long long>(mRows)) / (mRows + 1) - 1, 0LL));
     for (int k = 0; k < count; ++k)
         mGraphs.push_back(std::make_unique<metrolog::Graph>(this));
     SetGraphLocations(mWidth, mHeight);
@@ -56,7 +72,13 @@ void FigureCore::Initialize()
 
 metrolog::Graph *FigureCore::Graph(int row, int column) const
 {
-    return Graph(column + row * (mColumns + 1));
+    // Checked here, because a column past the last would otherwise name a
+    // graph of the next row.
+    const long long index = column + row * (mColumns + 1LL);
+    if (row < 0 || row > mRows || column < 0 || column > mColumns
+        || index >= static_cast<long long>(mGraphs.size()))
+        throw std::out_of_range("no graph at this row and column");
+    return mGraphs[static_cast<std::size_t>(index)].get();
 }
 
 metrolog::Graph *FigureCore::Graph(int index) const

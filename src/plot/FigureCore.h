@@ -32,9 +32,11 @@ public:
     FigureCore(const FigureCore &) = delete;
     FigureCore &operator=(const FigureCore &) = delete;
 
-    // Both arguments are highest indices, not counts.
+    // Both arguments are highest indices, not counts. More graphs than an
+    // int counts throw std::out_of_range and leave the figure as it was.
     void Initialize(int rows, int columns);
-    // n + 1 graphs in a grid as near square as possible.
+    // n + 1 graphs in a grid as near square as possible, within the same
+    // limit.
     void Initialize(int n);
     // One graph.
     void Initialize();

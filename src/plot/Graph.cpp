@@ -3,10 +3,11 @@
 #include "FigureCore.h"
 #include "Graphics.h"
 #include "Legend.h"
-#include "NumberText.h"
 #include "Saturate.h"
 #include "StringShape.h"
 #include "TextLabel.h"
+#include "TickFormatter.h"
+#include "TickLocator.h"
 #include "Trace.h"
 
 #include <algorithm>
@@ -23,42 +24,15 @@ constexpr int kOuterMargin = 20;
 constexpr int kTickMarkLength = 5;
 constexpr int kLabelGap = 4;
 constexpr double kYLabelRotation = -1.5707963268;
-constexpr std::size_t kMostLabelledLogTicks = 11;
-
-bool IsDecadeBoundary(double value)
-{
-    const double l = std::log10(value);
-    return std::abs(l - std::round(l)) < 1e-6;
-}
-
-// j x 10^e computed so that 0.3 is 3 / 10, not the 0.30000000000000004 of
-// 3 x 0.1, which would fall outside a limit of 0.3.
-double DecadeMultiple(int j, int e)
-{
-    return e >= 0 ? j * std::pow(10.0, e) : j / std::pow(10.0, -e);
-}
-
-// Ticks are labelled to four digits of their spacing, so that arithmetic
-// noise (5.5e-17 for a zero tick) and long fractions (0.0333333333333333)
-// do not reach the labels, while a limit such as 86399 keeps its digits.
-double LabelQuantum(const std::vector<double> &ticks)
-{
-    double spacing = std::numeric_limits<double>::infinity();
-    for (std::size_t i = 1; i < ticks.size(); ++i) {
-        const double d = std::abs(ticks[i] - ticks[i - 1]);
-        if (d > 0.0 && d < spacing)
-            spacing = d;
-    }
-    if (!std::isfinite(spacing))
-        return 0.0;
-    return std::pow(10.0, std::floor(std::log10(spacing)) - 3.0);
-}
 
 // Which ticks of a crowded axis get their label: every k-th one, k the
-// smallest step at which neighbouring labels keep `room` pixels apart,
+// smallest step at which any two labels k apart keep `room` pixels apart,
 // counted from the tick at 0 when there is one. An even step keeps the
 // axis readable and its zero labelled, where dropping each label that
-// touches the previous one leaves an irregular, zero-less scale.
+// touches the previous one leaves an irregular, zero-less scale. The step
+// is measured over the labels themselves, not derived from the closest
+// pair: on a dense axis two ticks may share a pixel while every tenth one
+// still has room.
 // `pixels` holds the position of every tick, `labelled` says which ticks
 // are inside the limits and have a text.
 std::vector<bool> EvenLabelSelection(const std::vector<double> &ticks, const std::vector<int> &pixels,
@@ -73,15 +47,27 @@ std::vector<bool> EvenLabelSelection(const std::vector<double> &ticks, const std
     if (candidates.empty())
         return shown;
 
-    double closest = std::numeric_limits<double>::infinity();
-    for (std::size_t j = 1; j < candidates.size(); ++j) {
-        const double gap = std::abs(static_cast<double>(pixels[candidates[j]]) - pixels[candidates[j - 1]]);
-        closest = std::min(closest, gap);
+    const auto roomy = [&](std::size_t step) {
+        for (std::size_t j = step; j < candidates.size(); ++j) {
+            const double gap =
+                std::abs(static_cast<double>(pixels[candidates[j]]) - pixels[candidates[j - step]]);
+            if (gap < room)
+                return false;
+        }
+        return true;
+    };
+    // Labels further apart in order are further apart on the axis, so the
+    // steps that give room form a range whose first one is searched for.
+    std::size_t low = 1;
+    std::size_t high = candidates.size();
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (roomy(middle))
+            high = middle;
+        else
+            low = middle + 1;
     }
-    std::size_t step = 1;
-    if (std::isfinite(closest) && closest < room)
-        step = closest > 0.0 ? static_cast<std::size_t>(std::min(std::ceil(room / closest), 1e6))
-                             : candidates.size();
+    const std::size_t step = low;
 
     std::size_t origin = 0;
     for (std::size_t j = 0; j < candidates.size(); ++j) {
@@ -94,16 +80,6 @@ std::vector<bool> EvenLabelSelection(const std::vector<double> &ticks, const std
             shown[candidates[j]] = true;
     }
     return shown;
-}
-
-QString TickText(double tick, double quantum)
-{
-    if (quantum > 0.0 && std::isfinite(tick)) {
-        const double rounded = std::round(tick / quantum) * quantum;
-        if (std::isfinite(rounded))
-            return NumberText(rounded);
-    }
-    return NumberText(tick);
 }
 
 } // namespace
@@ -258,13 +234,7 @@ double Graph::YTick(int index) const
 void Graph::SetTicks(Axis &axis, std::vector<double> ticks)
 {
     axis.ticks = std::move(ticks);
-    axis.labels.clear();
-    const bool decadesOnly =
-        axis.scaleType == ScaleLog && axis.ticks.size() > kMostLabelledLogTicks;
-    const double quantum = LabelQuantum(axis.ticks);
-    for (double tick : axis.ticks)
-        axis.labels.push_back(!decadesOnly || IsDecadeBoundary(tick) ? TickText(tick, quantum)
-                                                                     : QString());
+    axis.labels = TickFormatter::Labels(axis.ticks, axis.scaleType == ScaleLog);
 }
 
 void Graph::AutoFit()
@@ -375,35 +345,16 @@ void Graph::AutoTickAxis(Axis &axis, bool isX)
             axis.min = SmallestPositive(axis, isX);
         if (!(0.0 < axis.min && axis.min < axis.max && std::isfinite(axis.max)))
             return;
-        const double lowLog = std::log10(axis.min);
-        const double highLog = std::log10(axis.max);
         // The y axis rounds its decades where the x axis floors and ceils
         // them; after a fit both agree.
-        const int first = static_cast<int>(isX ? std::floor(lowLog) : std::round(lowLog));
-        const int last = static_cast<int>(isX ? std::ceil(highLog) : std::round(highLog)) - 1;
-        std::vector<double> ticks;
-        for (int e = first; e <= last; ++e)
-            for (int j = 1; j <= 9; ++j) {
-                const double tick = DecadeMultiple(j, e);
-                if (axis.min <= tick && tick <= axis.max)
-                    ticks.push_back(tick);
-            }
-        if (IsDecadeBoundary(axis.max))
-            ticks.push_back(axis.max);
-        SetTicks(axis, std::move(ticks));
+        SetTicks(axis, TickLocator(axis.min, axis.max).LogTicks(!isX));
         return;
     }
     if (!(axis.min < axis.max))
         return;
-    const double range = axis.max - axis.min;
-    std::vector<double> ticks;
-    for (int i = 0; i <= 10; ++i)
-        ticks.push_back(i * range / 10 + axis.min);
-    SetTicks(axis, std::move(ticks));
-    axis.minorTicks.clear();
-    for (int i = 0; i <= 50; ++i)
-        if (i % 5 != 0)
-            axis.minorTicks.push_back(i * range / 50 + axis.min);
+    const TickLocator locator(axis.min, axis.max);
+    SetTicks(axis, locator.LinearTicks());
+    axis.minorTicks = locator.LinearMinorTicks();
 }
 
 metrolog::Trace *Graph::AddTrace(std::unique_ptr<metrolog::Trace> trace)

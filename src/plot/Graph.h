@@ -21,7 +21,8 @@ class Trace;
 // axes, ticks, texts and the traces drawn in it. The graph owns its traces,
 // legend and text labels; the collections are handed out as the graph's own
 // arrays. Plain settings are public fields; limits, ticks and the cell go
-// through accessors because changing them has consequences.
+// through accessors because changing them has consequences. Automatic ticks
+// come from TickLocator, every tick's label from TickFormatter.
 //
 // The mappings between values and pixels never fail (AxisMapping): equal
 // limits map every value to the middle of the box, a non-positive value on a

@@ -17,7 +17,8 @@ struct StringShape;
 //
 // A pen of PenWidth x PenHeight pixels has its top-left corner on the path,
 // so callers that want a thick line centred on a point subtract
-// PenWidth / 2 themselves.
+// PenWidth / 2 themselves. Lines and the outlines of ovals and polygons are
+// drawn with that pen; fills ignore it.
 class Graphics
 {
 public:

@@ -5,6 +5,7 @@
 #include "StringShape.h"
 
 #include <QFontMetricsF>
+#include <QPainterPath>
 #include <QPaintDevice>
 #include <QPolygonF>
 #include <algorithm>
@@ -33,7 +34,7 @@ double Cross(const QPointF &o, const QPointF &a, const QPointF &b)
 
 // The area a w x h pen sweeps when its top-left corner runs from one point
 // to the other: the convex hull of the pen's corners at both ends.
-QPolygonF SweptPen(int x1, int y1, int x2, int y2, int w, int h)
+QPolygonF SweptPen(double x1, double y1, double x2, double y2, int w, int h)
 {
     std::array<QPointF, 8> corners = {
         QPointF(x1, y1), QPointF(x1 + w, y1), QPointF(x1, y1 + h), QPointF(x1 + w, y1 + h),
@@ -57,6 +58,22 @@ QPolygonF SweptPen(int x1, int y1, int x2, int y2, int w, int h)
     for (int i = 0; i < k - 1; ++i)
         polygon.append(hull[i]);
     return polygon;
+}
+
+// An outline's closed path, swept by a pen of more than one pixel: the union
+// of every edge's swept area, each the same way round so that the winding
+// rule fills overlaps once.
+QPainterPath SweptOutline(const QPolygonF &path, int w, int h)
+{
+    QPainterPath outline;
+    outline.setFillRule(Qt::WindingFill);
+    for (int i = 0; i < path.size(); ++i) {
+        const QPointF &a = path[i];
+        const QPointF &b = path[(i + 1) % path.size()];
+        outline.addPolygon(SweptPen(a.x(), a.y(), b.x(), b.y(), w, h));
+        outline.closeSubpath();
+    }
+    return outline;
 }
 
 QPolygon ToPolygon(const std::vector<QPoint> &points)
@@ -256,8 +273,26 @@ void PainterGraphics::DrawOval(int x, int y, int w, int h)
 {
     if (w <= 0 || h <= 0)
         return;
+    const QRectF bounds(Bounded(x), Bounded(y), w - 1, h - 1);
+    if (ThickPen()) {
+        // The pen sweeps a polygon close enough to the ellipse that no
+        // pixel tells them apart: a vertex every two pixels or so of its
+        // perimeter, and no more than any picture could show.
+        constexpr int kMostVertices = 1024;
+        const double perimeter = 3.2 * (bounds.width() + bounds.height());
+        const int count = std::clamp(static_cast<int>(perimeter / 2.0), 8, kMostVertices);
+        const QPointF centre = bounds.center();
+        QPolygonF path;
+        for (int k = 0; k < count; ++k) {
+            const double angle = 6.283185307179586 * k / count;
+            path.append(QPointF(centre.x() + bounds.width() / 2.0 * std::cos(angle),
+                                centre.y() + bounds.height() / 2.0 * std::sin(angle)));
+        }
+        DrawSwept(path);
+        return;
+    }
     if (QPainter *painter = OutlinePainter())
-        painter->drawEllipse(QRectF(Bounded(x), Bounded(y), w - 1, h - 1));
+        painter->drawEllipse(bounds);
 }
 
 void PainterGraphics::FillOval(int x, int y, int w, int h)
@@ -278,6 +313,10 @@ void PainterGraphics::DrawPolygon(const std::vector<QPoint> &points)
 {
     if (points.empty())
         return;
+    if (ThickPen()) {
+        DrawSwept(QPolygonF(ToPolygon(points)));
+        return;
+    }
     if (QPainter *painter = OutlinePainter())
         painter->drawPolygon(ToPolygon(points));
 }
@@ -286,11 +325,27 @@ void PainterGraphics::FillPolygon(const std::vector<QPoint> &points)
 {
     if (points.empty())
         return;
-    // Filling covers the pixels inside the edges; the outline adds the edge
-    // pixels themselves, so a filled shape is as large as its outline.
+    // Filling covers the pixels inside the edges; the thin outline adds the
+    // edge pixels themselves, so a filled shape is as large as its outline
+    // and, having no outline of its own, as large whatever the pen.
+    const QPolygon polygon = ToPolygon(points);
     if (QPainter *painter = FillPainter())
-        painter->drawPolygon(ToPolygon(points));
-    DrawPolygon(points);
+        painter->drawPolygon(polygon);
+    if (QPainter *painter = OutlinePainter())
+        painter->drawPolygon(polygon);
+}
+
+bool PainterGraphics::ThickPen() const
+{
+    return PenWidth() > 1 || PenHeight() > 1;
+}
+
+void PainterGraphics::DrawSwept(const QPolygonF &path)
+{
+    const int w = std::clamp(PenWidth(), 1, kCoordinateLimit);
+    const int h = std::clamp(PenHeight(), 1, kCoordinateLimit);
+    if (QPainter *painter = FillPainter())
+        painter->drawPath(SweptOutline(path, w, h));
 }
 
 void PainterGraphics::DrawString(const QString &text, int x, int y, int wrapWidth, bool condensed)

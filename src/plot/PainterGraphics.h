@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QLine>
 #include <QPainter>
+#include <QPolygonF>
 #include <QRect>
 #include <memory>
 #include <optional>
@@ -63,6 +64,10 @@ private:
     QPainter *OutlinePainter();
     QPainter *FillPainter();
     QPainter *TextPainter();
+    bool ThickPen() const;
+    // Fills the area that the pen's top-left corner sweeps along the closed
+    // path, as DrawLine does along a line.
+    void DrawSwept(const QPolygonF &path);
     QFont FontFor(const QString &family, double points) const;
     const QFont &CurrentFont();
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <limits>
+#include <stdexcept>
 
 namespace metrolog {
 namespace {
@@ -58,6 +59,58 @@ TEST(FigureLayoutTest, SevenGraphsMakeThreeByThree)
     EXPECT_EQ(figure.GraphCount(), 7);
     EXPECT_EQ(figure.Graph(2, 0)->Top(), 200);
     EXPECT_EQ(figure.IndexOfGraph(figure.Graph(1, 1)), 4);
+}
+
+struct CellCase {
+    const char *name;
+    int row;
+    int column;
+};
+
+TEST(FigureLayoutTest, GraphByRowAndColumnMustLieInTheGrid)
+{
+    FigureCore figure;
+    figure.Initialize(1, 1);
+    EXPECT_EQ(figure.Graph(1, 0), figure.Graph(2));
+    const CellCase outside[] = {
+        {"column past the last", 0, 2},
+        {"negative column", 1, -1},
+        {"row past the last", 2, 0},
+        {"negative row", -1, 0},
+        {"negative row, column past the last", -1, 2},
+        {"largest indices", std::numeric_limits<int>::max(), std::numeric_limits<int>::max()},
+    };
+    for (const CellCase &c : outside)
+        EXPECT_THROW(figure.Graph(c.row, c.column), std::out_of_range) << c.name;
+    figure.Initialize(2);
+    EXPECT_THROW(figure.Graph(1, 1), std::out_of_range) << "the empty cell";
+}
+
+struct GridSizeCase {
+    const char *name;
+    int rows;
+    int columns;
+};
+
+TEST(FigureLayoutTest, InitializeRefusesMoreGraphsThanAnIntCounts)
+{
+    const int most = std::numeric_limits<int>::max();
+    const GridSizeCase cases[] = {
+        {"last index the largest int", -1, most},
+        {"rows the largest int", most, 0},
+        {"columns the largest int", 0, most},
+        {"65536 x 65536", 65535, 65535},
+        {"both the largest int", most, most},
+    };
+    for (const GridSizeCase &c : cases) {
+        FigureCore figure;
+        figure.Initialize(1);
+        if (c.rows < 0)
+            EXPECT_THROW(figure.Initialize(c.columns), std::out_of_range) << c.name;
+        else
+            EXPECT_THROW(figure.Initialize(c.rows, c.columns), std::out_of_range) << c.name;
+        EXPECT_EQ(figure.GraphCount(), 2) << c.name;
+    }
 }
 
 TEST(FigureLayoutTest, InitializeRestoresDefaultColoursAndFreshGraphs)

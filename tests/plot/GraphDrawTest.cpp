@@ -19,6 +19,15 @@ protected:
         graph.setHeight(300);
     }
 
+    // The texts of the labels drawn, in drawing order.
+    QStringList DrawnLabels() const
+    {
+        QStringList texts;
+        for (const QString &call : surface.Only("DrawString"))
+            texts << call.section(QLatin1Char('('), 1).section(QLatin1Char(','), 0, 0);
+        return texts;
+    }
+
     Graph graph;
     RecordingGraphics surface;
 };
@@ -102,6 +111,41 @@ TEST_F(GraphDrawTest, CrowdedLabelsAreThinnedEvenlyAroundZero)
     for (const QString &call : surface.Only("DrawString"))
         texts << call.section(QLatin1Char('('), 1).section(QLatin1Char(','), 0, 0);
     EXPECT_EQ(texts, (QStringList{"-1.6", "-0.8", "0", "0.8", "1.6"}));
+}
+
+TEST_F(GraphDrawTest, ThinningKeepsTheZeroOfComputedTicks)
+{
+    // Fitted limits of -1.4 ... 0.6 lie an ulp beyond both values, and the
+    // zero tick is computed as -2.2e-16.
+    graph.setHeight(140);
+    graph.Plot({0, 10}, {-1.4, 0.6}, "");
+    graph.setXTick({});
+    graph.Draw(surface);
+    EXPECT_EQ(DrawnLabels(), (QStringList{"-1.2", "-0.8", "-0.4", "0", "0.4"}));
+}
+
+struct DenseAxisCase {
+    const char *name;
+    double min;
+    double max;
+    QStringList labels;
+};
+
+TEST_F(GraphDrawTest, TicksSharingAPixelLeaveTheOtherLabelsEvenlyThinned)
+{
+    const DenseAxisCase cases[] = {
+        {"a maximum just above a decade", 1, 1000.0000001, {"1", "10", "100", "1000"}},
+        {"all of the double range", 1e-300, 1e300,
+         {"1e-300", "1e-193", "1e-86", "1e+21", "1e+128", "1e+235"}},
+    };
+    for (const DenseAxisCase &c : cases) {
+        surface.calls.clear();
+        graph.setXScaleType(Graph::ScaleLog);
+        graph.SetLimits(c.min, c.max, 0, 10);
+        graph.setYTick({});
+        graph.Draw(surface);
+        EXPECT_EQ(DrawnLabels(), c.labels) << c.name;
+    }
 }
 
 TEST_F(GraphDrawTest, NoGridWithoutGridEvenWithMinorGrid)

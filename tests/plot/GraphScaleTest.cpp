@@ -127,6 +127,90 @@ TEST(GraphScaleTest, TickLabelsHideArithmeticNoise)
     EXPECT_EQ(graph.XTickLabel()[10], "86399");
 }
 
+enum class Expected { Zero, Minimum, Maximum };
+
+struct ExactTickCase {
+    const char *name;
+    bool fitted;
+    double low;
+    double high;
+    std::size_t index;
+    Expected tick;
+    const char *label;
+};
+
+// Ticks computed as i x (max - min) / 10 + min land a few ulps off zero and
+// the limits (a fit of -1.4 ... 0.6 gives limits an ulp beyond both values
+// and a zero tick of -2.2e-16); they must be those values, or thinning loses
+// the zero and a tick beyond the maximum loses its label.
+TEST(GraphScaleTest, ZeroAndTheLimitsAreExactTicks)
+{
+    const ExactTickCase cases[] = {
+        {"zero of a fit to -1.4 ... 0.6", true, -1.4, 0.6, 7, Expected::Zero, "0"},
+        {"maximum of a fit to -1.4 ... 0.6", true, -1.4, 0.6, 10, Expected::Maximum, "0.6"},
+        {"maximum of -3 ... -0.9", false, -3, -0.9, 10, Expected::Maximum, "-0.9"},
+        {"minimum of -3 ... -0.9", false, -3, -0.9, 0, Expected::Minimum, "-3"},
+        {"maximum of 0 ... 10", false, 0, 10, 10, Expected::Maximum, "10"},
+    };
+    for (const ExactTickCase &c : cases) {
+        Graph graph(nullptr);
+        if (c.fitted)
+            graph.Plot({0, 1}, {c.low, c.high}, "");
+        else
+            graph.SetLimits(0, 1, c.low, c.high);
+        const double tick = c.tick == Expected::Zero      ? 0.0
+                            : c.tick == Expected::Minimum ? graph.MinY()
+                                                          : graph.MaxY();
+        ASSERT_GT(graph.YTick().size(), c.index) << c.name;
+        EXPECT_EQ(graph.YTick(static_cast<int>(c.index)), tick) << c.name;
+        EXPECT_EQ(graph.YTickLabel()[c.index].toStdString(), c.label) << c.name;
+    }
+}
+
+struct LabelCase {
+    const char *name;
+    double min;
+    double max;
+    std::vector<std::string> labels;
+};
+
+TEST(GraphScaleTest, TickLabelsReadTheirTicksValues)
+{
+    const LabelCase cases[] = {
+        {"a day in seconds", 0, 86399,
+         {"0", "8639.9", "17279.8", "25919.7", "34559.6", "43199.5", "51839.4", "60479.3",
+          "69119.2", "77759.1", "86399"}},
+        {"seven-digit tenths", 0, 1.234567,
+         {"0", "0.1234567", "0.2469134", "0.3703701", "0.4938268", "0.6172835", "0.7407402",
+          "0.8641969", "0.9876536", "1.1111103", "1.234567"}},
+        {"thirds, to four digits of their spacing", 0, 1.0 / 3,
+         {"0", "0.03333", "0.06667", "0.1", "0.13333", "0.16667", "0.2", "0.23333", "0.26667",
+          "0.3", "0.33333"}},
+    };
+    for (const LabelCase &c : cases) {
+        Graph graph(nullptr);
+        graph.SetLimits(c.min, c.max, 0, 1);
+        EXPECT_EQ(Texts(graph.XTickLabel()), c.labels) << c.name;
+    }
+}
+
+TEST(GraphScaleTest, FitNearTheEndsOfTheDoubleRangeGivesNumbersAndPixels)
+{
+    Graph graph(nullptr);
+    PlaceInCell(graph);
+    graph.Plot({-1e308, 1e308}, {-1e308, 1e308}, "");
+    EXPECT_EQ(Texts(graph.YTickLabel()),
+              (std::vector<std::string>{"-1e+308", "-8e+307", "-6e+307", "-4e+307", "-2e+307", "0",
+                                        "2e+307", "4e+307", "6e+307", "8e+307", "1e+308"}));
+    EXPECT_EQ(graph.YMinorTick().size(), 40u);
+    for (double tick : graph.YMinorTick())
+        EXPECT_TRUE(std::isfinite(tick));
+    EXPECT_EQ(graph.Value2PixelY(-1e308), 65);
+    EXPECT_EQ(graph.Value2PixelY(0), 40);
+    EXPECT_EQ(graph.Value2PixelY(1e308), 15);
+    EXPECT_NEAR(graph.Pixel2ValueY(40), 0, 1e300);
+}
+
 struct MappingCase {
     const char *name;
     int scaleType;

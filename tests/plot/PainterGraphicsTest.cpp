@@ -57,6 +57,32 @@ TEST(PainterGraphicsTest, ThickPenHangsRightAndBelowThePath)
     EXPECT_FALSE(Painted(picture, 6, 13));
 }
 
+// Outlines sweep the pen along their path as lines do: a square from 5 to
+// 15 with a 3 x 3 pen paints columns 5 ... 7 on its left edge and 15 ... 17
+// on its right one.
+TEST(PainterGraphicsTest, ThickPenOutlinesPolygonsAndOvalsLikeLines)
+{
+    Picture picture(30, 30);
+    Graphics &g = picture.Graphics();
+    g.setPenWidth(3);
+    g.setPenHeight(3);
+    g.DrawPolygon({{5, 5}, {5, 15}, {15, 15}, {15, 5}});
+    for (int x : {5, 7, 15, 17})
+        EXPECT_TRUE(Painted(picture, x, 10)) << "polygon column " << x;
+    for (int x : {4, 8, 14, 18})
+        EXPECT_FALSE(Painted(picture, x, 10)) << "polygon column " << x;
+
+    Picture oval(30, 30);
+    Graphics &o = oval.Graphics();
+    o.setPenWidth(3);
+    o.setPenHeight(3);
+    o.DrawOval(5, 5, 11, 11);
+    for (int x : {5, 7, 15, 17})
+        EXPECT_TRUE(Painted(oval, x, 11)) << "oval column " << x;
+    for (int x : {4, 9, 13, 18})
+        EXPECT_FALSE(Painted(oval, x, 11)) << "oval column " << x;
+}
+
 TEST(PainterGraphicsTest, RectangleOutlineCoversExactlyItsSize)
 {
     Picture picture(20, 20);

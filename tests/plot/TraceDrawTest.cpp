@@ -1,6 +1,7 @@
 #include "RecordingGraphics.h"
 
 #include "plot/Graph.h"
+#include "plot/Picture.h"
 #include "plot/Trace.h"
 
 #include <gtest/gtest.h>
@@ -142,6 +143,31 @@ TEST(TraceMarkerTest, MarkerGeometryAndPenOffset)
         surface.setPenWidth(c.pen);
         trace.DrawMarker(surface, 50, 50);
         EXPECT_EQ(surface.calls, c.calls) << c.name;
+    }
+}
+
+// Outlined markers are moved up and left by half the pen, so the pen that
+// draws them must be the thick one for the marker to stay on its point.
+TEST(TraceMarkerTest, ThickOutlinedMarkersAreCentredOnTheirPoint)
+{
+    for (int style : {Trace::MarkerSquare, Trace::MarkerDiamond, Trace::MarkerTriangle}) {
+        Trace trace(nullptr);
+        trace.MarkerStyle = style;
+        Picture picture(40, 40);
+        picture.Graphics().setPenWidth(3);
+        picture.Graphics().setPenHeight(3);
+        trace.DrawMarker(picture.Graphics(), 20, 20);
+        const QImage &image = picture.image();
+        int left = 40;
+        int right = -1;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x)
+                if (qAlpha(image.pixel(x, y)) != 0) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        EXPECT_EQ(left, 16) << style;
+        EXPECT_EQ(right, 24) << style;
     }
 }
 

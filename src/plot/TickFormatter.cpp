@@ -1,0 +1,116 @@
+#include "TickFormatter.h"
+
+#include "NumberText.h"
+#include "TickLocator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace metrolog {
+
+namespace {
+
+constexpr std::size_t kMostLabelledLogTicks = 11;
+// What arithmetic noise may add to a tick, relative to the largest tick.
+constexpr double kNoise = 1e-12;
+// The finest precision tried for exact labels, relative to the largest
+// tick; finer ones could not tell digits from noise.
+constexpr double kFinestExact = 1e-9;
+// Ticks of no short decimal show this many digits beyond the spacing's first.
+constexpr int kSpacingDigits = 3;
+
+// The tick rounded to `decimals` places (negative: to tens, hundreds ...),
+// or nothing when the scaling leaves the double range.
+std::optional<double> Rounded(double value, int decimals)
+{
+    const double scale = std::pow(10.0, std::abs(decimals));
+    if (!std::isfinite(scale) || scale == 0.0)
+        return std::nullopt;
+    const double rounded = decimals >= 0 ? std::round(value * scale) / scale
+                                         : std::round(value / scale) * scale;
+    if (!std::isfinite(rounded))
+        return std::nullopt;
+    return rounded;
+}
+
+// The decimals all labels of a linear axis share, or nothing when fewer than
+// two distinct finite ticks give no spacing to go by.
+std::optional<int> SharedDecimals(const std::vector<double> &ticks)
+{
+    double spacing = std::numeric_limits<double>::infinity();
+    double largest = 0.0;
+    for (std::size_t i = 0; i < ticks.size(); ++i) {
+        if (!std::isfinite(ticks[i]))
+            continue;
+        largest = std::max(largest, std::abs(ticks[i]));
+        if (i > 0 && std::isfinite(ticks[i - 1])) {
+            const double d = std::abs(ticks[i] - ticks[i - 1]);
+            if (d > 0.0)
+                spacing = std::min(spacing, d);
+        }
+    }
+    if (!std::isfinite(spacing))
+        return std::nullopt;
+
+    const double noise = kNoise * largest;
+    const int coarsest = -static_cast<int>(std::ceil(std::log10(spacing)));
+    const int finest = static_cast<int>(std::floor(-std::log10(kFinestExact) - std::log10(largest)));
+    for (int decimals = coarsest; decimals <= finest; ++decimals) {
+        const bool exact = std::all_of(ticks.begin(), ticks.end(), [&](double tick) {
+            if (!std::isfinite(tick))
+                return true;
+            const std::optional<double> rounded = Rounded(tick, decimals);
+            return rounded && std::abs(*rounded - tick) <= noise;
+        });
+        if (exact)
+            return decimals;
+    }
+    return kSpacingDigits - static_cast<int>(std::floor(std::log10(spacing)));
+}
+
+// The power of ten a decade tick stands for: 1000 for a maximum of
+// 1000.0000001, which the axis counts as that decade.
+double Decade(double tick)
+{
+    const double power = TickLocator::DecadeMultiple(1, static_cast<int>(std::round(std::log10(tick))));
+    return power > 0.0 && std::isfinite(power) ? power : tick;
+}
+
+} // namespace
+
+std::vector<QString> TickFormatter::Labels(const std::vector<double> &ticks, bool logarithmic)
+{
+    return logarithmic ? LogLabels(ticks) : LinearLabels(ticks);
+}
+
+std::vector<QString> TickFormatter::LinearLabels(const std::vector<double> &ticks)
+{
+    const std::optional<int> decimals = SharedDecimals(ticks);
+    std::vector<QString> labels;
+    labels.reserve(ticks.size());
+    for (double tick : ticks) {
+        const std::optional<double> rounded =
+            decimals && std::isfinite(tick) ? Rounded(tick, *decimals) : std::nullopt;
+        labels.push_back(NumberText(rounded ? *rounded : tick));
+    }
+    return labels;
+}
+
+std::vector<QString> TickFormatter::LogLabels(const std::vector<double> &ticks)
+{
+    const bool decadesOnly = ticks.size() > kMostLabelledLogTicks;
+    std::vector<QString> labels;
+    labels.reserve(ticks.size());
+    for (double tick : ticks) {
+        const bool decade = tick > 0.0 && std::isfinite(tick) && TickLocator::IsDecadeBoundary(tick);
+        if (decadesOnly && !decade)
+            labels.push_back(QString());
+        else
+            labels.push_back(NumberText(decade ? Decade(tick) : tick));
+    }
+    return labels;
+}
+
+} // namespace metrolog
