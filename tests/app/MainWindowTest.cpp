@@ -235,6 +235,39 @@ TEST_F(MainWindowFixture, ReceiveIndicatorIsBlackWhileAFrameIsUnderWay)
     EXPECT_EQ(window->controls().bvlConnect->captionColor(), QColor(Qt::white));
 }
 
+// The black "°°°" must stand out wherever it is painted: the picture under
+// it has to leave the button face bare there, or the black state merges
+// with a black part of the picture.
+TEST_F(MainWindowFixture, ReceiveIndicatorStandsOnTheBareButtonFace)
+{
+    makeWindow();
+    BevelButton *button = window->controls().bvlConnect;
+    ASSERT_FALSE(button->icon().isNull());
+    button->setCaptionColor(Qt::black);
+    const QImage black = button->grab().toImage();
+    button->setCaptionColor(Qt::white);
+    const QImage white = button->grab().toImage();
+    button->setCaption(QString());
+    const QImage bare = button->grab().toImage();
+    button->setCaption(QStringLiteral("°°°"));
+
+    // Caption pixels are those the two colours paint far apart.
+    int captionPixels = 0;
+    std::vector<QPoint> darkBelow;
+    for (int y = 0; y < bare.height(); ++y) {
+        for (int x = 0; x < bare.width(); ++x) {
+            if (qGray(white.pixel(x, y)) - qGray(black.pixel(x, y)) < 96)
+                continue;
+            ++captionPixels;
+            if (qGray(bare.pixel(x, y)) < 160)
+                darkBelow.emplace_back(x, y);
+        }
+    }
+    EXPECT_GT(captionPixels, 6);
+    EXPECT_TRUE(darkBelow.empty()) << darkBelow.size() << " caption pixels on a dark ground, first at "
+                                   << darkBelow.front().x() << "," << darkBelow.front().y();
+}
+
 TEST_F(MainWindowFixture, HelpTagsReadAsDesigned)
 {
     makeWindow();
