@@ -35,7 +35,12 @@ void BevelButton::paintEvent(QPaintEvent *event)
     font.setBold(true);
     painter.setFont(font);
     painter.setPen(mCaptionColor);
-    painter.drawText(rect().adjusted(0, 0, 0, -1), Qt::AlignHCenter | Qt::AlignBottom, mCaption);
+    // Placed by its ink, not its line box: degree signs ride high in the
+    // line, and with any font they must land in the strip the icons keep
+    // free above the bottom bevel.
+    const QRect ink = QFontMetrics(font).tightBoundingRect(mCaption);
+    const int baseline = height() - kCaptionMargin - (ink.bottom() + 1);
+    painter.drawText(QPoint((width() - ink.width()) / 2 - ink.left(), baseline), mCaption);
 }
 
 } // namespace metrolog

@@ -6,8 +6,9 @@
 namespace metrolog {
 
 // A square button with a 32 x 32 icon and an optional short caption drawn
-// over the icon's lower edge in a settable colour; the link indicator "°°°"
-// on the connect button blinks through that colour.
+// across the bottom of the face in a settable colour; the link indicator
+// "°°°" on the connect button blinks through that colour. An icon under a
+// caption keeps its lower third free.
 class BevelButton : public QToolButton {
     Q_OBJECT
 public:
@@ -22,6 +23,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Rows between the caption's lowest ink and the button's bottom edge.
+    static constexpr int kCaptionMargin = 4;
+
     QString mCaption;
     QColor mCaptionColor = Qt::black;
 };

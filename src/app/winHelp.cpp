@@ -1,5 +1,7 @@
 #include "winHelp.h"
 
+#include "PixelFont.h"
+
 #include "display/Canvas.h"
 #include "display/Pictures.h"
 
@@ -39,14 +41,10 @@ winHelp::winHelp(QWidget *parent)
     mBtnOK->setDefault(true);
     mCanvas1->setEnabled(false);
 
-    QFont title(QStringLiteral("Verdana"));
-    title.setPointSize(24);
-    mLabel1->setFont(title);
+    mLabel1->setFont(pixelFont(QStringLiteral("Verdana"), 24));
     mLabel1->setGeometry(213, 119, 367, 42);
 
-    QFont body = mLabel2->font();
-    body.setPointSize(10);
-    mLabel2->setFont(body);
+    mLabel2->setFont(pixelFont(QString(), 10));
     mLabel2->setGeometry(213, 182, 360, 138);
     mLabel2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 

@@ -3,6 +3,7 @@
 #include "BevelButton.h"
 #include "MessageReporter.h"
 #include "ModalRunner.h"
+#include "PixelFont.h"
 #include "PortChoice.h"
 #include "SaveFileDialog.h"
 #include "SerialOpenMessages.h"
@@ -32,21 +33,77 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QStyleOptionFrame>
+#include <QStyleOptionGroupBox>
+#include <QStylePainter>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace metrolog {
 
 namespace {
 
-// The original layout gives text sizes in points of a 72 dpi screen, which
-// are pixels; pixel sizes keep the texts inside their controls at any dpi.
-QFont pixelFont(const QString &family, int pixelSize)
-{
-    QFont font = family.isEmpty() ? QFont() : QFont(family);
-    if (pixelSize > 0)
-        font.setPixelSize(pixelSize);
-    return font;
-}
+// The meter display's box has no title, yet a style may keep a title's room
+// above the frame all the same (Fusion does) and draw it lower than
+// designed. This box finds out how far the style lowers the frame and draws
+// it that much higher, so that it runs along the box's edges.
+class UntitledGroupBox : public QGroupBox {
+public:
+    using QGroupBox::QGroupBox;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStyleOptionFrame frame = frameOption();
+        if (mDrop < 0)
+            mDrop = styleDrop(frame);
+        frame.rect.setTop(-mDrop);
+        QStylePainter painter(this);
+        painter.drawPrimitive(QStyle::PE_FrameGroupBox, frame);
+    }
+
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange)
+            mDrop = -1;
+        QGroupBox::changeEvent(event);
+    }
+
+private:
+    QStyleOptionFrame frameOption() const
+    {
+        QStyleOptionGroupBox box;
+        initStyleOption(&box);
+        QStyleOptionFrame frame;
+        frame.QStyleOption::operator=(box);
+        frame.features = box.features;
+        frame.lineWidth = box.lineWidth;
+        frame.midLineWidth = box.midLineWidth;
+        frame.rect = rect();
+        return frame;
+    }
+
+    // The first row the style paints when asked for a frame over the whole box.
+    int styleDrop(const QStyleOptionFrame &frame) const
+    {
+        QImage probe(size(), QImage::Format_ARGB32_Premultiplied);
+        probe.fill(Qt::transparent);
+        {
+            QPainter painter(&probe);
+            style()->drawPrimitive(QStyle::PE_FrameGroupBox, &frame, &painter, this);
+        }
+        for (int y = 0; y < probe.height(); ++y) {
+            const auto *row = reinterpret_cast<const QRgb *>(probe.constScanLine(y));
+            if (std::any_of(row, row + probe.width(), [](QRgb pixel) { return qAlpha(pixel) != 0; }))
+                return y;
+        }
+        return 0;
+    }
+
+    int mDrop = -1;
+};
 
 const QString kVerdana = QStringLiteral("Verdana");
 constexpr int kVerdanaPixels = 11;
@@ -116,7 +173,7 @@ void winMain::createControls()
 
     ui.Timer1_UI = makeTimer(this, 250, true);
 
-    ui.GroupBox1 = new QGroupBox(this);
+    ui.GroupBox1 = new UntitledGroupBox(this);
     ui.GroupBox1->setGeometry(8, 51, 450, 161);
     ui.GroupBox1->setToolTip(QStringLiteral("Measured Value"));
     QWidget *group = ui.GroupBox1;

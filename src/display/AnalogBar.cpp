@@ -25,21 +25,25 @@ int saturatedInt(double value)
 
 } // namespace
 
-std::unique_ptr<Picture> RenderMeter(std::int32_t count, int width, int height)
+std::unique_ptr<Picture> RenderMeter(std::int32_t count, int width, int height, qreal devicePixelRatio)
 {
-    auto picture = std::make_unique<Picture>(width, height);
+    // Laid out in device pixels, so that every tick covers the same whole
+    // number of them at any scale: ticks placed in logical pixels and then
+    // scaled by 1.25 come out one or two pixels wide.
+    const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    const int w = qRound(width * ratio);
+    const int h = qRound(height * ratio);
+    const int unit = std::max(1, qRound(ratio));
+    auto picture = std::make_unique<Picture>(w, h);
     Graphics &g = picture->Graphics();
-    const double step = (width - 1) / static_cast<double>(kTicks);
+    const double step = (w - unit) / static_cast<double>(kTicks);
     for (int i = 0; i <= kTicks; ++i) {
         const int x = static_cast<int>(step * i);
-        g.DrawLine(x, 1, x, static_cast<int>(height * 0.5));
-        if (i % 10 == 0)
-            g.DrawLine(x, 1, x, height);
-        if (i % 5 == 0)
-            g.DrawLine(x, 1, x, static_cast<int>(height * 0.7));
+        const int bottom = i % 10 == 0 ? h : static_cast<int>(h * (i % 5 == 0 ? 0.7 : 0.5));
+        g.FillRect(x, unit, unit, bottom - unit + 1);
     }
     g.setForeColor(kBarColor);
-    g.FillRect(1, 1, saturatedInt(count / kFullScaleCounts * width), static_cast<int>(height * 0.4));
+    g.FillRect(unit, unit, saturatedInt(count / kFullScaleCounts * w), static_cast<int>(h * 0.4));
     return picture;
 }
 

@@ -25,7 +25,10 @@ void applyDisplayState(const DisplayState &state, const DisplayControls &control
         controls.digits[index]->RenderDigit(state.digitCodes[index]);
 
     Canvas *bar = controls.cvsAnalog;
-    bar->setBackdrop(RenderMeter(state.meterCount, bar->width(), bar->height())->image());
+    const qreal ratio = bar->devicePixelRatioF();
+    QImage meter = RenderMeter(state.meterCount, bar->width(), bar->height(), ratio)->image();
+    meter.setDevicePixelRatio(ratio);
+    bar->setBackdrop(meter);
 
     controls.labPage->setText(state.labPage);
     if (state.refreshRecords && recordCount)

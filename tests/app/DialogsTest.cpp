@@ -278,5 +278,15 @@ TEST(HelpWindow, ShowsNameAndVersionAndClosesOnReturn)
     EXPECT_EQ(help.result(), QDialog::Accepted);
 }
 
+// The texts are sized in pixels like the main window's, so they keep to
+// their designed boxes whatever dots per inch the screen reports.
+TEST(HelpWindow, SizesItsTextsInPixels)
+{
+    winHelp help;
+    EXPECT_EQ(help.Label1()->font().pixelSize(), 24);
+    EXPECT_EQ(help.Label1()->font().family(), QStringLiteral("Verdana"));
+    EXPECT_EQ(help.Label2()->font().pixelSize(), 10);
+}
+
 } // namespace
 } // namespace metrolog

@@ -1,6 +1,8 @@
 #include "MainWindowFixture.h"
 
 #include "app/BevelButton.h"
+#include "app/winHelp.h"
+#include "app/winSerial.h"
 #include "plot/Figure.h"
 #include "plot/Graph.h"
 #include "plot/Trace.h"
@@ -11,12 +13,124 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 
 #include <cmath>
 
 namespace metrolog {
 namespace {
+
+using namespace std::chrono_literals;
+
+void click(QAbstractButton *button)
+{
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Nothing here calls a handler: the window's own timers run, the buttons
+// are clicked and the interval is typed, so a lost connection, a display
+// timer that is not restarted or an interval timer that does not start or
+// stop shows up as a display or a record count that does not follow.
+TEST_F(MainWindowFixture, RecordingRunsOnItsOwnTimersAndClickedButtons)
+{
+    ASSERT_TRUE(meter.open()) << meter.errorText().toStdString();
+    ports = {{QStringLiteral("Simulated meter"), meter.devicePath(), meter.devicePath()}};
+    writeFile(settingsPath, "[Serial]\nserialport=" + meter.devicePath().toUtf8()
+                                + "\n[Graph]\ndatacount=2\n");
+    makeWindow();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->Event_Open();
+    ASSERT_TRUE(window->link().Connected());
+    const MainWindowControls &ui = window->controls();
+
+    // Half a frame turns the receive indicator black, the rest white again;
+    // the display timer then shows the reading.
+    const QByteArray frame = meterFrameBytes(countDigits(12345), 4, 1, 0, 1);
+    ASSERT_TRUE(meter.send(frame.left(5)));
+    EXPECT_TRUE(waitUntil([&] { return ui.bvlConnect->captionColor() == QColor(Qt::black); }, 3s));
+    ASSERT_TRUE(meter.send(frame.mid(5)));
+    EXPECT_TRUE(waitUntil([&] { return ui.bvlConnect->captionColor() == QColor(Qt::white); }, 3s));
+    EXPECT_TRUE(waitUntil([&] { return digitsLeftToRight() == std::vector<int>{1, 2, 3, 4, 5}; }, 3s));
+
+    // The meter goes on sending, as a real one does; a silent link blanks
+    // the display.
+    QTimer meterPace;
+    QObject::connect(&meterPace, &QTimer::timeout, [&] { meter.send(frame); });
+    meterPace.start(100);
+
+    ui.txtInterval->selectAll();
+    QTest::keyClicks(ui.txtInterval, QStringLiteral("3"));
+    EXPECT_EQ(window->state().Interval, 3);
+    ui.txtInterval->selectAll();
+    QTest::keyClicks(ui.txtInterval, QStringLiteral("1"));
+    EXPECT_EQ(window->state().Interval, 1);
+
+    click(ui.bvlStart);
+    EXPECT_FALSE(ui.bvlStart->isEnabled());
+    EXPECT_TRUE(ui.txtInterval->isReadOnly());
+    EXPECT_EQ(window->GetRecordCount(), 1);
+    ASSERT_TRUE(waitUntil([&] { return window->GetRecordCount() >= 3; }, 5s));
+    click(ui.bvlStop);
+    EXPECT_TRUE(ui.bvlStart->isEnabled());
+    EXPECT_TRUE(waitUntil([&] { return ui.labRecords->text() == QStringLiteral("3"); }, 3s));
+    // Longer than an interval: a stopped recording takes no more samples.
+    spinFor(1500ms);
+    EXPECT_EQ(window->GetRecordCount(), 3);
+
+    // Three samples at two per page make two pages.
+    const auto pageShown = [&](const char *page) {
+        return waitUntil([&] { return ui.labPage->text() == QString::fromUtf8(page); }, 3s);
+    };
+    click(ui.bvlRRight);
+    EXPECT_TRUE(pageShown("2"));
+    click(ui.bvlLLeft);
+    EXPECT_TRUE(pageShown("1"));
+    click(ui.bvlRight);
+    EXPECT_TRUE(pageShown("2"));
+    click(ui.bvlLeft);
+    EXPECT_TRUE(pageShown("1"));
+
+    // 20000 counts of 0.1 V: the value axis spans +-2000 V after the start.
+    click(ui.bvlDown);
+    EXPECT_DOUBLE_EQ(window->state().LineRangeMax, 200.0);
+    click(ui.bvlUp);
+    EXPECT_DOUBLE_EQ(window->state().LineRangeMax, 2000.0);
+    click(ui.bvlDown);
+    click(ui.bvlFit);
+    EXPECT_DOUBLE_EQ(window->state().LineRangeMax, 2000.0);
+
+    saveDialog.answer = dir.filePath(QStringLiteral("clicked.csv"));
+    click(ui.bvlSave);
+    ASSERT_FALSE(messages.shown.empty());
+    EXPECT_EQ(messages.shown.back(), QStringLiteral("3 data records written to clicked.csv"));
+    EXPECT_EQ(readFile(*saveDialog.answer).count(QStringLiteral(";1234.5;V=;AUTO\n")), 3);
+
+    click(ui.bvlTable);
+    const winTable *table = window->findChild<winTable *>();
+    EXPECT_TRUE(table != nullptr && table->isVisible());
+    click(ui.bvlZoom);
+    const winZoom *zoom = window->findChild<winZoom *>();
+    EXPECT_TRUE(zoom != nullptr && zoom->isVisible());
+
+    std::vector<bool> helpShown;
+    modal.answer = [&](QDialog &dialog) { helpShown.push_back(dynamic_cast<winHelp *>(&dialog) != nullptr); };
+    click(ui.bvlHelp);
+    modal.answer = [&](QDialog &dialog) {
+        helpShown.push_back(dynamic_cast<winSerial *>(&dialog) == nullptr);
+    };
+    click(ui.bvlConnect);
+    EXPECT_EQ(helpShown, (std::vector<bool>{true, false}));
+
+    click(ui.bvlClear);
+    EXPECT_EQ(window->GetRecordCount(), 0);
+    EXPECT_TRUE(waitUntil([&] { return ui.labRecords->text() == QStringLiteral("0"); }, 3s));
+
+    click(ui.bvlExit);
+    EXPECT_EQ(quits, 1);
+    EXPECT_FALSE(ui.Timer1_UI->isActive());
+}
 
 // The whole road of a reading: the simulated meter sends frames, the window
 // shows them, a recording samples them on its interval timer, and the CSV

@@ -1,10 +1,12 @@
 #include "display/AnalogBar.h"
+#include "display/Canvas.h"
 #include "plot/Picture.h"
 
 #include <QImage>
 #include <climits>
 #include <gtest/gtest.h>
 #include <set>
+#include <vector>
 
 namespace metrolog {
 namespace {
@@ -153,6 +155,53 @@ TEST(AnalogBar, OtherWidthScalesTicksAndBar)
     EXPECT_TRUE(isBarOverTick(image.pixel(100, 4)));
     EXPECT_TRUE(isClear(image.pixel(101, 4)));
 }
+
+// Widths of the runs of dark pixels along one row.
+std::vector<int> darkRuns(const QImage &image, int y)
+{
+    std::vector<int> runs;
+    int run = 0;
+    for (int x = 0; x <= image.width(); ++x) {
+        if (x < image.width() && qGray(image.pixel(x, y)) < 128) {
+            ++run;
+        } else if (run > 0) {
+            runs.push_back(run);
+            run = 0;
+        }
+    }
+    return runs;
+}
+
+class AnalogBarOnScreen : public testing::TestWithParam<qreal> {};
+
+// What a screen at a fractional or double scale shows of the bar: the
+// canvas painted at that device pixel ratio. Every tick must be the same
+// whole number of device pixels wide.
+TEST_P(AnalogBarOnScreen, TicksAreEquallyWideInDevicePixels)
+{
+    const qreal ratio = GetParam();
+    QImage meter = RenderMeter(0, kWidth, kHeight, ratio)->image();
+    meter.setDevicePixelRatio(ratio);
+    Canvas canvas;
+    canvas.resize(kWidth, kHeight);
+    canvas.setBackdrop(meter);
+
+    QImage screen(qRound(kWidth * ratio), qRound(kHeight * ratio), QImage::Format_ARGB32);
+    screen.setDevicePixelRatio(ratio);
+    screen.fill(Qt::white);
+    canvas.render(&screen);
+
+    // A row every tick crosses, halfway down the short ones.
+    const std::vector<int> runs = darkRuns(screen, qRound(6 * ratio));
+    ASSERT_EQ(runs.size(), kTickColumns.size());
+    for (std::size_t i = 0; i < runs.size(); ++i)
+        EXPECT_EQ(runs[i], qRound(ratio)) << "tick " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, AnalogBarOnScreen, testing::Values(1.0, 1.25, 1.5, 2.0),
+                         [](const testing::TestParamInfo<qreal> &info) {
+                             return "Ratio" + std::to_string(qRound(info.param * 100));
+                         });
 
 } // namespace
 } // namespace metrolog

@@ -75,6 +75,46 @@ TEST_P(DecodeStreamTest, DecodesTheReadingFields)
 INSTANTIATE_TEST_SUITE_P(Frames, DecodeStreamTest, testing::ValuesIn(DecodeCases),
                          [](const testing::TestParamInfo<DecodeCase> &info) { return info.param.name; });
 
+// The design's multiplier table written as decimal places per cell (range 0
+// to 7 from left to right): one character per cell, so every one of the 128
+// cells is pinned and a slipped entry shows in the failure's unit and range.
+constexpr const char *DecimalPlaces[16] = {
+    "20000000", // 0 mV~
+    "04321000", // 1 V=
+    "04321000", // 2 V~
+    "20000000", // 3 mV=
+    "02432432", // 4 ohm
+    "03243243", // 5 farad
+    "10000000", // 6 degrees C
+    "21000000", // 7 microamps
+    "32000000", // 8 milliamps
+    "03000000", // 9 amps
+    "20000000", // 10 continuity
+    "40000000", // 11 diode
+    "32432432", // 12 hertz
+    "10000000", // 13 degrees F
+    "00000000", // 14 watts
+    "20000000", // 15 percent of 4-20 mA
+};
+
+TEST(DecodeStreamMultiplier, MatchesTheDesignTableInEveryCell)
+{
+    constexpr double exact[] = {1, 0.1, 0.01, 0.001, 0.0001};
+    for (int unit = 0; unit < 16; ++unit) {
+        for (int range = 0; range < 8; ++range) {
+            const int places = DecimalPlaces[unit][range] - '0';
+            // The range byte's fourth bit is not part of the range.
+            for (int rangeByte : {range, range + 8}) {
+                MeterFrame data{};
+                data[5] = static_cast<std::uint8_t>(rangeByte);
+                data[6] = static_cast<std::uint8_t>(unit);
+                EXPECT_EQ(DecodeStream(data).UT_Multiply, exact[places])
+                    << "unit " << unit << " range byte " << rangeByte;
+            }
+        }
+    }
+}
+
 TEST(DecodeStreamMultiplier, IsAlwaysOneOfTheExactConstants)
 {
     for (int unit = 0; unit < 16; ++unit) {

@@ -15,24 +15,27 @@ const QColor kRed(0xd9, 0x2b, 0x2b);
 
 void paintUsbPlugs(QPainter &painter)
 {
+    // Everything stays in the upper two thirds: the button writes its "°°°"
+    // receive indicator across the bottom, on the bare face, where black on
+    // black would vanish.
     QPainterPath cable;
-    cable.moveTo(8.5, 21);
-    cable.cubicTo(8.5, 33, 24.5, 33, 24.5, 21);
+    cable.moveTo(8.5, 15);
+    cable.cubicTo(8.5, 20.5, 24.5, 20.5, 24.5, 15);
     strokeLine(painter, cable, Qt::black, 2.6);
 
     // A full-size plug on the left, a micro plug on the right.
-    fillRoundedRect(painter, QRectF(3, 2.5, 11, 9), 0.8, kMetal);
+    fillRoundedRect(painter, QRectF(3, 1, 11, 7), 0.8, kMetal);
     painter.setPen(Qt::NoPen);
     painter.setBrush(kPlastic);
-    painter.drawRect(QRectF(5, 5, 2.5, 2.5));
-    painter.drawRect(QRectF(9.5, 5, 2.5, 2.5));
-    fillRoundedRect(painter, QRectF(2, 11, 13, 11), 2, kPlastic);
+    painter.drawRect(QRectF(5, 3.2, 2.5, 2.5));
+    painter.drawRect(QRectF(9.5, 3.2, 2.5, 2.5));
+    fillRoundedRect(painter, QRectF(2, 8, 13, 8.5), 2, kPlastic);
 
     QPainterPath micro;
-    micro.addPolygon(QPolygonF({{21, 8}, {28, 8}, {27, 13}, {22, 13}}));
+    micro.addPolygon(QPolygonF({{21, 4.5}, {28, 4.5}, {27, 8.5}, {22, 8.5}}));
     micro.closeSubpath();
     fillShape(painter, micro, kMetal);
-    fillRoundedRect(painter, QRectF(19.5, 13, 10, 9), 2, kPlastic);
+    fillRoundedRect(painter, QRectF(19.5, 8.5, 10, 8), 2, kPlastic);
 }
 
 void paintExit(QPainter &painter)
