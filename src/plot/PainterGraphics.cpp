@@ -280,7 +280,8 @@ void PainterGraphics::DrawOval(int x, int y, int w, int h)
         // perimeter, and no more than any picture could show.
         constexpr int kMostVertices = 1024;
         const double perimeter = 3.2 * (bounds.width() + bounds.height());
-        const int count = std::clamp(static_cast<int>(perimeter / 2.0), 8, kMostVertices);
+        // Clamped as a double: a huge oval's perimeter is beyond int.
+        const int count = static_cast<int>(std::clamp(perimeter / 2.0, 8.0, double(kMostVertices)));
         const QPointF centre = bounds.center();
         QPolygonF path;
         for (int k = 0; k < count; ++k) {
