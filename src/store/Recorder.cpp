@@ -56,28 +56,63 @@ RecordingControls Recorder::controls() const
     return controls;
 }
 
-QString Recorder::RecordValue(const Reading &reading)
+QString Recorder::journalFailureMessage(const QString &why)
 {
-    if (mStore.GetRecordCount() >= mState.MaxRecords)
+    return QStringLiteral("Couldn't keep the recording on disk: ") + why
+        + QStringLiteral("\nThe recording goes on in memory only; save it before you quit.");
+}
+
+QString Recorder::journalFailure(const QString &why)
+{
+    if (mJournalFailureShown)
         return QString();
-    if (!mStore.insertSample(reading, mClock.now()))
+    mJournalFailureShown = true;
+    return journalFailureMessage(why);
+}
+
+QString Recorder::RecordValue(const Reading &reading, bool timedOut)
+{
+    if (timedOut || mStore.GetRecordCount() >= mState.MaxRecords)
+        return QString();
+    const QDateTime taken = mClock.now();
+    if (!mStore.insertSample(reading, taken))
         return QStringLiteral("DB Error: ") + mStore.errorText();
+    if (mJournal.isOpen() && !mJournal.append(reading, taken))
+        return journalFailure(mJournal.errorText());
     return QString();
 }
 
-RecordingUpdate Recorder::Start(bool Connected, const Reading &reading)
+RecordingUpdate Recorder::Start(bool Connected, const Reading &reading, bool timedOut)
 {
     RecordingUpdate update;
     if (!Connected || mStore.GetRecordCount() >= mState.MaxRecords)
         return update;
     mStore.deleteAll();
     mState.Record = true;
+    mJournal.close();
+    mJournalPath.clear();
+    mJournalFailureShown = false;
+    QString journalMessage;
+    if (!mJournalFolder.isEmpty()) {
+        JournalHeader header;
+        header.version = mJournalVersion;
+        header.started = mClock.now();
+        header.interval = mState.Interval;
+        header.device = mJournalDevice;
+        if (mJournal.create(mJournalFolder, header))
+            mJournalPath = mJournal.filePath();
+        else
+            journalMessage = journalFailure(mJournal.errorText());
+    }
     const double limit = static_cast<double>(mState.MaxCounts) * reading.UT_Multiply;
     mState.LineRangeMin = -limit;
     mState.LineRangeMax = limit;
     mState.RecordInterval = mState.Interval;
     mState.Page = 1;
-    update.message = RecordValue(reading);
+    update.message = RecordValue(reading, timedOut);
+    if (!journalMessage.isEmpty())
+        update.message = update.message.isEmpty() ? journalMessage
+                                                  : update.message + QLatin1Char('\n') + journalMessage;
     update.accepted = true;
     update.controls = controls();
     return update;
@@ -86,6 +121,8 @@ RecordingUpdate Recorder::Start(bool Connected, const Reading &reading)
 RecordingUpdate Recorder::Stop()
 {
     mState.Record = false;
+    if (mJournal.isOpen())
+        mJournal.finish();
     RecordingUpdate update;
     update.accepted = true;
     update.controls = controls();
