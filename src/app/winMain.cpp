@@ -371,6 +371,7 @@ void winMain::Event_Close()
     for (QTimer *timer : {mUi.Timer1_UI, mUi.Timer2_Link, mUi.Timer3_Interval})
         timer->stop();
     mLink->stopSupervision();
+    mLink->stopReconnect();
     if (mServices.quit)
         mServices.quit();
 }
