@@ -81,7 +81,7 @@ std::optional<JournalSummary> JournalFolder::read(const QString &journalPath)
     SqliteDatabase database;
     if (!database.openExisting(journalPath))
         return std::nullopt;
-    SqliteStatement info = database.prepare("SELECT STARTED, ENDED FROM Recording;");
+    SqliteStatement info = database.prepare("SELECT STARTED, ENDED, INTERVAL FROM Recording;");
     SqliteStatement count = database.prepare("SELECT count(*) FROM SampleRecords;");
     if (!info.isValid() || !count.isValid() || info.step() != SqliteStatement::Step::Row
         || count.step() != SqliteStatement::Step::Row)
@@ -90,6 +90,7 @@ std::optional<JournalSummary> JournalFolder::read(const QString &journalPath)
     summary.path = journalPath;
     summary.started = QDateTime::fromString(info.columnText(0), Qt::ISODate);
     summary.ended = info.columnInt(1) != 0;
+    summary.interval = std::max(1, info.columnInt(2));
     summary.samples = count.columnInt64(0);
     return summary;
 }

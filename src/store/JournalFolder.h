@@ -15,6 +15,7 @@ struct JournalSummary
     QString path;
     QDateTime started;
     std::int64_t samples = 0;
+    std::int32_t interval = 1;
     bool ended = false;
 };
 

@@ -2,9 +2,11 @@
 
 #include "meter/Reading.h"
 #include "store/Clock.h"
+#include "store/JournalFolder.h"
 #include "store/RecordStore.h"
 
 #include <QByteArray>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cctype>
@@ -127,6 +129,66 @@ RecordingUpdate Recorder::Stop()
     update.accepted = true;
     update.controls = controls();
     return update;
+}
+
+RecordingUpdate Recorder::Restore(const QString &path)
+{
+    RecordingUpdate update;
+    const QString name = QFileInfo(path).fileName();
+    if (mState.Record) {
+        update.message = QStringLiteral("Couldn't open the recording %1: a recording is running.").arg(name);
+        return update;
+    }
+    const QString why = mStore.restoreFrom(path);
+    if (!why.isEmpty()) {
+        update.message = QStringLiteral("Couldn't open the recording %1: %2.").arg(name, why);
+        return update;
+    }
+    const std::vector<SampleRecord> rows = mStore.recordingRecords();
+    const std::optional<JournalSummary> journal = JournalFolder::read(path);
+    mState.RecordInterval = journal ? journal->interval : smallestStep(rows);
+    mJournalPath = journal ? path : QString();
+    mState.Page = 1;
+    fitLimits(rows);
+    update.accepted = true;
+    update.controls = controls();
+    return update;
+}
+
+std::int32_t Recorder::smallestStep(const std::vector<SampleRecord> &rows)
+{
+    std::int64_t step = 0;
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        const std::int64_t gap = rows[i].SECONDS - rows[i - 1].SECONDS;
+        if (gap > 0 && (step == 0 || gap < step))
+            step = gap;
+    }
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(step, 1, std::numeric_limits<std::int32_t>::max()));
+}
+
+void Recorder::fitLimits(const std::vector<SampleRecord> &rows)
+{
+    // The steps the range buttons take from the full scale of the first
+    // sample's range, so that Up, Down and Fit go on from here as usual.
+    double largest = 0.0;
+    double multiply = 0.0;
+    for (const SampleRecord &row : rows) {
+        if (row.DIGITS > mState.MaxCounts)
+            continue;
+        if (multiply == 0.0)
+            multiply = row.MULTIPLY;
+        largest = std::max(largest, std::abs(row.value()));
+    }
+    if (multiply == 0.0 && !rows.empty())
+        multiply = rows.front().MULTIPLY;
+    const double maxCounts = static_cast<double>(mState.MaxCounts);
+    double limit = maxCounts * multiply;
+    for (int i = 0; i < 12 && limit > 0.0 && largest > limit && limit < maxCounts; ++i)
+        limit *= 10.0;
+    for (int i = 0; i < 12 && limit > 0.0 && largest <= limit * 0.1 && limit > maxCounts / 10000.0; ++i)
+        limit *= 0.1;
+    mState.LineRangeMax = limit;
+    mState.LineRangeMin = -limit;
 }
 
 RecordingUpdate Recorder::Clear()

@@ -2,12 +2,14 @@
 
 #include "store/RecordingControls.h"
 #include "store/RecordingJournal.h"
+#include "store/SampleRecord.h"
 #include "store/RecordingState.h"
 #include "store/RecordingUpdate.h"
 
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace metrolog {
 
@@ -62,6 +64,12 @@ public:
     // Ends the recording, whether or not one runs; the rows stay and the
     // journal is marked as ended normally.
     RecordingUpdate Stop();
+    // Loads a recording file (a journal or an exported database) into the
+    // store and shows it as after a Stop: Page 1, RecordInterval that of the
+    // recording, the value limits the smallest step of the range buttons
+    // that holds every sample. Refused while recording. On failure the
+    // message says why and the store is unchanged.
+    RecordingUpdate Restore(const QString &path);
     // Empties the store and sets Page = 1, only while not recording.
     RecordingUpdate Clear();
 
@@ -87,6 +95,8 @@ public:
 
 private:
     QString journalFailure(const QString &why);
+    static std::int32_t smallestStep(const std::vector<SampleRecord> &rows);
+    void fitLimits(const std::vector<SampleRecord> &rows);
 
     RecordStore &mStore;
     const Clock &mClock;
