@@ -344,5 +344,51 @@ TEST_F(JournaledRecorderTest, AnUnwritableJournalIsToldOncePerRecordingAndTheRec
     }
 }
 
+TEST_F(JournaledRecorderTest, ARestoredRecordingShowsAsAfterAStop)
+{
+    recorder.SetIntervalText(QStringLiteral("3"));
+    ASSERT_TRUE(recorder.Start(true, reading).accepted);
+    Reading small = reading;
+    small.UT_Digits = 120; // -1.2 mA: the full scale of 200 mA fits ten times over
+    for (int i = 0; i < 5; ++i) {
+        clock.advance(3);
+        recorder.RecordValue(small);
+    }
+    const QString journal = recorder.journalPath();
+
+    // Another program's store and recorder, as after a crash of this one.
+    RecordStore fresh;
+    ASSERT_TRUE(fresh.open());
+    ManualClock otherClock{Start};
+    Recorder other{fresh, otherClock};
+    other.state().MaxCounts = 20000;
+    other.state().Page = 7;
+    const RecordingUpdate update = other.Restore(journal);
+    ASSERT_TRUE(update.accepted) << update.message.toStdString();
+    EXPECT_TRUE(update.controls.startEnabled);
+    EXPECT_TRUE(update.controls.clearAndSaveEnabled);
+    EXPECT_FALSE(update.controls.timerOn);
+    EXPECT_EQ(fresh.GetRecordCount(), 6);
+    EXPECT_EQ(other.state().Page, 1);
+    EXPECT_EQ(other.state().RecordInterval, 3);
+    EXPECT_FALSE(other.state().Record);
+    EXPECT_DOUBLE_EQ(other.state().LineRangeMax, 200.0);
+    EXPECT_DOUBLE_EQ(other.state().LineRangeMin, -200.0);
+    EXPECT_EQ(other.journalPath(), journal);
+
+    // The running recording is not replaced by a file.
+    const RecordingUpdate refused = recorder.Restore(journal);
+    EXPECT_FALSE(refused.accepted);
+    EXPECT_FALSE(refused.message.isEmpty());
+    recorder.Stop();
+
+    // A file that is no recording changes nothing.
+    const RecordingUpdate bad = other.Restore(mDir.filePath(QStringLiteral("missing.db")));
+    EXPECT_FALSE(bad.accepted);
+    EXPECT_TRUE(bad.message.startsWith(QStringLiteral("Couldn't open the recording missing.db: ")))
+        << bad.message.toStdString();
+    EXPECT_EQ(fresh.GetRecordCount(), 6);
+}
+
 } // namespace
 } // namespace metrolog
