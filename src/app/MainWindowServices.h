@@ -28,6 +28,9 @@ struct MainWindowServices {
     const Clock *clock = nullptr;
     // Full path of "Metrolog.ini".
     QString settingsPath;
+    // Folder of the recording journals; empty keeps recordings in memory
+    // only.
+    QString journalFolder;
     // Ends the program; called when the window closes.
     std::function<void()> quit;
     std::chrono::milliseconds timeOutPeriod{1500};

@@ -10,4 +10,12 @@ void MessageBoxReporter::showMessage(const QString &text)
     box.exec();
 }
 
+bool MessageBoxReporter::askYesNo(const QString &text)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Metrolog"), text,
+                    QMessageBox::Yes | QMessageBox::No, mParent);
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
 } // namespace metrolog

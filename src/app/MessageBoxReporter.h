@@ -12,6 +12,7 @@ public:
     explicit MessageBoxReporter(QWidget *parent = nullptr) : mParent(parent) {}
     void setParent(QWidget *parent) { mParent = parent; }
     void showMessage(const QString &text) override;
+    bool askYesNo(const QString &text) override;
 
 private:
     QWidget *mParent;

@@ -10,6 +10,8 @@ class MessageReporter {
 public:
     virtual ~MessageReporter() = default;
     virtual void showMessage(const QString &text) = 0;
+    // Asks a question with the buttons Yes (the default) and No; true for Yes.
+    virtual bool askYesNo(const QString &text) = 0;
 };
 
 } // namespace metrolog

@@ -19,6 +19,8 @@ bool openChosenPort(PortChoice &choice, int row)
         return false;
     const SerialPortEntry port = choice.ports.SerialPort(row);
     SerialControl &serial = choice.link.Serial1();
+    // The user's choice ends any attempt to get the last port back.
+    choice.link.stopReconnect();
     if (serial.isOpen())
         serial.Close();
     serial.setSerialPort(port);

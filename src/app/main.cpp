@@ -8,6 +8,7 @@
 #include "store/SystemClock.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QScreen>
 #include <QStandardPaths>
 
@@ -17,6 +18,15 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Metrolog"));
     QApplication::setApplicationVersion(QStringLiteral("0.10"));
     QApplication::setDesktopFileName(QStringLiteral("metrolog"));
+
+    QCommandLineParser options;
+    options.setApplicationDescription(QStringLiteral("Data logger for multimeters of the UT71 series."));
+    options.addHelpOption();
+    options.addVersionOption();
+    options.addPositionalArgument(QStringLiteral("RECORDING.db"),
+                                  QStringLiteral("A recording to open: a journal or an exported database."));
+    options.process(app);
+    const QStringList recordings = options.positionalArguments();
 
     metrolog::MessageBoxReporter messages;
     metrolog::ExecModalRunner modal;
@@ -32,6 +42,8 @@ int main(int argc, char **argv)
     services.clock = &clock;
     services.settingsPath = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)
         + QStringLiteral("/Metrolog.ini");
+    services.journalFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+        + QStringLiteral("/recordings");
     services.quit = [] { QCoreApplication::quit(); };
 
     metrolog::winMain window(std::move(services));
@@ -43,5 +55,7 @@ int main(int argc, char **argv)
     }
     window.show();
     window.Event_Open();
+    if (!recordings.isEmpty())
+        window.openRecording(recordings.front());
     return app.exec();
 }

@@ -21,13 +21,21 @@
 #include "meter/SerialControl.h"
 #include "plot/Figure.h"
 #include "settings/classini_file.h"
+#include "store/Clock.h"
+#include "store/JournalFolder.h"
 #include "store/RecordExporter.h"
+#include "store/RecordingJournal.h"
 #include "views/ChartNavigation.h"
 #include "views/MainChart.h"
 #include "views/winTable.h"
 #include "views/winZoom.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -160,6 +168,9 @@ winMain::winMain(MainWindowServices services, QWidget *parent)
 {
     setWindowTitle(QStringLiteral("Metrolog"));
     setFixedSize(466, 531);
+    // A recording file dropped on the window is opened like one named on
+    // the command line.
+    setAcceptDrops(true);
     createControls();
     connectControls();
 }
@@ -311,6 +322,13 @@ void winMain::Event_Open()
     s.MaxCounts = settings.Get(QStringLiteral("UT71"), QStringLiteral("maxcounts"), std::int32_t{20000});
     s.MaxRecords = settings.Get(QStringLiteral("DB"), QStringLiteral("maxrecords"), std::int32_t{50000});
     s.DataCount = settings.Get(QStringLiteral("Graph"), QStringLiteral("datacount"), std::int32_t{100});
+    const std::int32_t keepRecordings = settings.Get(QStringLiteral("DB"), QStringLiteral("keeprecordings"),
+                                                     std::int32_t{JournalFolder::DefaultKeep});
+    if (!mServices.journalFolder.isEmpty()) {
+        JournalFolder(mServices.journalFolder).prune(keepRecordings);
+        mRecorder.setJournalFolder(mServices.journalFolder);
+        mRecorder.setJournalVersion(QCoreApplication::applicationVersion());
+    }
 
     if (!SerialPortName.isEmpty()) {
         const std::unique_ptr<PortList> ports = mServices.portList();
@@ -343,6 +361,50 @@ void winMain::Event_Open()
     mUi.Timer1_UI->start();
     if (mLink->Connected())
         mLink->startSupervision();
+
+    offerUnfinishedRecording();
+}
+
+void winMain::offerUnfinishedRecording()
+{
+    if (mServices.journalFolder.isEmpty())
+        return;
+    const std::optional<JournalSummary> newest = JournalFolder(mServices.journalFolder).newest();
+    if (!newest || newest->ended || newest->samples <= 0)
+        return;
+    const QString question =
+        QStringLiteral("The recording started %1 (%2 samples) did not end normally. Restore it?")
+            .arg(newest->started.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+            .arg(newest->samples);
+    if (mServices.messages->askYesNo(question))
+        openRecording(newest->path);
+}
+
+bool winMain::openRecording(const QString &path)
+{
+    const RecordingUpdate update = mRecorder.Restore(path);
+    if (!update.accepted) {
+        showMessage(update.message);
+        return false;
+    }
+    applyRecordingControls(update.controls);
+    return true;
+}
+
+void winMain::dragEnterEvent(QDragEnterEvent *event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() == 1 && urls.front().isLocalFile() && !state().Record)
+        event->acceptProposedAction();
+}
+
+void winMain::dropEvent(QDropEvent *event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() != 1 || !urls.front().isLocalFile())
+        return;
+    event->acceptProposedAction();
+    openRecording(urls.front().toLocalFile());
 }
 
 QString winMain::saveSettings(bool withMaxCounts)
@@ -371,6 +433,7 @@ void winMain::Event_Close()
     for (QTimer *timer : {mUi.Timer1_UI, mUi.Timer2_Link, mUi.Timer3_Interval})
         timer->stop();
     mLink->stopSupervision();
+    mLink->stopReconnect();
     if (mServices.quit)
         mServices.quit();
 }
@@ -433,7 +496,7 @@ void winMain::Timer2_Link_Action()
 
 void winMain::Timer3_Interval_Action()
 {
-    const QString message = mRecorder.RecordValue(mReading);
+    const QString message = mRecorder.RecordValue(mReading, mLink->TimeOut());
     if (!message.isEmpty())
         showMessage(message);
 }
@@ -466,7 +529,8 @@ void winMain::applyRecordingControls(const RecordingControls &controls)
 
 void winMain::bvlStart_Action()
 {
-    const RecordingUpdate update = mRecorder.Start(mLink->Connected(), mReading);
+    mRecorder.setJournalDevice(SerialPortName);
+    const RecordingUpdate update = mRecorder.Start(mLink->Connected(), mReading, mLink->TimeOut());
     if (!update.accepted)
         return;
     applyRecordingControls(update.controls);
@@ -497,7 +561,15 @@ void winMain::bvlSave_Action()
     const std::optional<QString> file = mServices.saveDialog->chooseExportFile(this);
     if (!file)
         return;
-    showMessage(RecordExporter::ResultMessage(mExporter->Save(*file), *file));
+    const int written = mExporter->Save(*file);
+    if (written > 0 && !mRecorder.journalPath().isEmpty()) {
+        // The journal remembers where its recording went; a failure to note
+        // it costs nothing the user needs.
+        QString ignored;
+        RecordingJournal::noteExport(mRecorder.journalPath(), QFileInfo(*file).absoluteFilePath(),
+                                     mServices.clock->now(), &ignored);
+    }
+    showMessage(RecordExporter::ResultMessage(written, *file));
 }
 
 void winMain::bvlTable_Action()

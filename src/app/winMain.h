@@ -49,6 +49,11 @@ public:
     // Writes the settings and ends the program.
     void Event_Close();
 
+    // Loads a recording file (a journal or an exported database) and shows
+    // it as after a Stop; a file that is no recording gets a message and
+    // changes nothing. True when loaded.
+    bool openRecording(const QString &path);
+
     void DecodeStream();
     void UpdateUI();
     std::int32_t GetRecordCount();
@@ -77,6 +82,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void createControls();
@@ -84,6 +91,7 @@ private:
     void applyRecordingControls(const RecordingControls &controls);
     void showMessage(const QString &text);
     // Why the settings file could not be written; empty when it was.
+    void offerUnfinishedRecording();
     QString saveSettings(bool withMaxCounts);
 
     MainWindowServices mServices;

@@ -8,7 +8,10 @@ MeterLink::MeterLink(std::unique_ptr<SerialControl> serial, std::chrono::millise
     , mSerial(std::move(serial))
 {
     connect(mSerial.get(), &SerialControl::DataAvailable, this, &MeterLink::Serial1_DataAvailable);
+    connect(mSerial.get(), &SerialControl::PortLost, this, &MeterLink::Serial1_PortLost);
     connect(&mTimer4, &QTimer::timeout, this, &MeterLink::Timer4_TimeOut_Action);
+    connect(&mReconnect, &QTimer::timeout, this, &MeterLink::Reconnect_Action);
+    mReconnect.setInterval(ReconnectPeriod);
     mTimer4.setInterval(supervisionPeriod);
     mTimer4.start();
 }
@@ -51,6 +54,29 @@ void MeterLink::Serial1_DataAvailable()
 void MeterLink::Timer4_TimeOut_Action()
 {
     mTimeOut = true;
+}
+
+void MeterLink::stopReconnect()
+{
+    mReconnect.stop();
+}
+
+void MeterLink::Serial1_PortLost()
+{
+    // The half frame before the loss must not join the first bytes after it.
+    mAssembler.clear();
+    mReconnect.start();
+}
+
+void MeterLink::Reconnect_Action()
+{
+    if (mSerial->isOpen() || mSerial->Open()) {
+        mReconnect.stop();
+        mConnected = true;
+        if (!mTimer4.isActive())
+            mTimer4.start();
+        emit reconnected();
+    }
 }
 
 } // namespace metrolog

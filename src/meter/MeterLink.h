@@ -21,6 +21,12 @@ namespace metrolog {
 // next complete frame, which clears it and restarts the period. The window
 // switches it off while no port is open and on again after a successful open.
 //
+// Reconnect: when Serial1 reports that its port was lost (the device was
+// unplugged or hung up), the link tries to open the same port again once
+// per ReconnectPeriod until it opens or stopReconnect() is called (the user
+// chose a port, or the program ends). Connected stays true meanwhile, so
+// the display shows dashes once the supervision period has run out.
+//
 // Frames are assembled whenever Serial1 reports data, whatever Connected
 // says; Connected only records that the last attempt to open a port
 // succeeded, and stays true when the meter stops sending.
@@ -30,6 +36,7 @@ class MeterLink : public QObject
 
 public:
     static constexpr std::chrono::milliseconds DefaultSupervisionPeriod{1500};
+    static constexpr std::chrono::milliseconds ReconnectPeriod{1000};
 
     explicit MeterLink(std::unique_ptr<SerialControl> serial,
                        std::chrono::milliseconds supervisionPeriod = DefaultSupervisionPeriod,
@@ -59,6 +66,9 @@ public:
     void stopSupervision();
     bool supervisionActive() const { return mTimer4.isActive(); }
 
+    bool reconnecting() const { return mReconnect.isActive(); }
+    void stopReconnect();
+
 public slots:
     // Reads what Serial1 has waiting and takes every frame it completes, in
     // order: each is copied into Data, clears TimeOut, restarts the
@@ -66,9 +76,13 @@ public slots:
     // sees every frame and Data ends with the newest.
     void Serial1_DataAvailable();
     void Timer4_TimeOut_Action();
+    void Serial1_PortLost();
+    void Reconnect_Action();
 
 signals:
     void frameReceived();
+    // The lost port is open again.
+    void reconnected();
 
 private:
     std::unique_ptr<SerialControl> mSerial;
@@ -77,6 +91,7 @@ private:
     bool mConnected = false;
     bool mTimeOut = false;
     QTimer mTimer4;
+    QTimer mReconnect;
 };
 
 } // namespace metrolog

@@ -122,8 +122,10 @@ void QtSerialControl::onErrorOccurred(QSerialPort::SerialPortError error)
         QMetaObject::invokeMethod(
             this,
             [this] {
-                if (mPort.isOpen())
+                if (mPort.isOpen()) {
                     mPort.close();
+                    emit PortLost();
+                }
             },
             Qt::QueuedConnection);
     }

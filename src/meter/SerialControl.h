@@ -45,6 +45,9 @@ public:
 signals:
     // Received bytes are waiting; delivered on the control's thread.
     void DataAvailable();
+    // The open port failed under the program (device unplugged, hung up or
+    // gone) and has been closed; LastErrorCode() tells why.
+    void PortLost();
 };
 
 } // namespace metrolog

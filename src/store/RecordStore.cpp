@@ -1,8 +1,10 @@
 #include "store/RecordStore.h"
 
 #include "meter/Reading.h"
+#include "store/SampleInsert.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <limits>
@@ -11,9 +13,6 @@ namespace metrolog {
 
 namespace {
 
-constexpr const char *InsertSql =
-    "INSERT INTO SampleRecords (SDATE, ACDC, DIGITS, UNIT, RANGE, SIGN, MULTIPLY, AUTO) "
-    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8);";
 // Spares the views' queries the sort by SDATE and the search for the
 // earliest sample: some 15 % of the whole-recording query at 50,000 rows
 // and of the page query at 10,000; the page query's cost is otherwise its
@@ -97,20 +96,11 @@ std::int32_t RecordStore::GetRecordCount()
 bool RecordStore::insertSample(const Reading &reading, const QDateTime &taken)
 {
     if (!mInsert.isValid())
-        mInsert = mDatabase.prepare(InsertSql);
+        mInsert = mDatabase.prepare(InsertSampleSql);
     if (!mInsert.isValid())
         return false;
     mInsert.reset();
-    // SQLite's date functions parse this form; the views compute SECONDS
-    // from it.
-    mInsert.bindText(1, taken.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-    mInsert.bindInt(2, reading.UT_ACDC);
-    mInsert.bindInt(3, reading.UT_Digits);
-    mInsert.bindInt(4, reading.UT_Unit);
-    mInsert.bindInt(5, reading.UT_Range);
-    mInsert.bindDouble(6, reading.UT_Sign);
-    mInsert.bindDouble(7, reading.UT_Multiply);
-    mInsert.bindInt(8, reading.UT_AUTO);
+    bindSample(mInsert, reading, taken);
     const bool inserted = mInsert.step() == SqliteStatement::Step::Done;
     if (inserted)
         ++mRevision;
@@ -121,6 +111,60 @@ void RecordStore::deleteAll()
 {
     mDatabase.exec(DeleteAllSql);
     ++mRevision;
+}
+
+QString RecordStore::restoreFrom(const QString &path)
+{
+    if (!mDatabase.isOpen())
+        return mDatabase.errorText();
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QStringLiteral("the file does not exist");
+    if (!info.isFile())
+        return QStringLiteral("it is not a file");
+
+    SqliteStatement attach = mDatabase.prepare("ATTACH DATABASE ?1 AS recording;");
+    attach.bindText(1, path);
+    if (attach.step() != SqliteStatement::Step::Done)
+        return mDatabase.errorText();
+    attach = SqliteStatement();
+
+    QString error;
+    QByteArray table;
+    {
+        // A journal holds SampleRecords, an exported database Records.
+        SqliteStatement tables = mDatabase.prepare(
+            "SELECT name FROM recording.sqlite_master WHERE type = 'table' "
+            "AND name IN ('SampleRecords', 'Records') ORDER BY name DESC;");
+        const SqliteStatement::Step step = tables.step();
+        if (step == SqliteStatement::Step::Row)
+            table = tables.columnText(0).toUtf8();
+        else if (step == SqliteStatement::Step::Done)
+            error = QStringLiteral("it holds no recorded samples");
+        else
+            error = mDatabase.errorText();
+    }
+    if (error.isEmpty()) {
+        const QByteArray columns = "ID, SDATE, ACDC, DIGITS, UNIT, RANGE, SIGN, MULTIPLY, AUTO";
+        const QByteArray copy = "INSERT INTO main.SampleRecords (" + columns + ") SELECT " + columns
+            + " FROM recording." + table + " ORDER BY rowid;";
+        const QByteArray probe = "SELECT " + columns + " FROM recording." + table + " LIMIT 0;";
+        SqliteStatement check = mDatabase.prepare(probe.constData());
+        if (!check.isValid()) {
+            error = QStringLiteral("its table %1 lacks the sample columns").arg(QString::fromUtf8(table));
+        } else {
+            check = SqliteStatement();
+            if (mDatabase.exec("BEGIN;") && mDatabase.exec(DeleteAllSql) && mDatabase.exec(copy.constData())
+                && mDatabase.exec("COMMIT;")) {
+                ++mRevision;
+            } else {
+                error = mDatabase.errorText();
+                mDatabase.exec("ROLLBACK;");
+            }
+        }
+    }
+    mDatabase.exec("DETACH DATABASE recording;");
+    return error;
 }
 
 QByteArray RecordStore::pageQuery(std::int32_t Page, std::int32_t DataCount,

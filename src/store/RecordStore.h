@@ -79,6 +79,13 @@ public:
     // when the query fails.
     std::vector<SampleRecord> recordingRecords();
 
+    // Replaces the rows with those of a recording file: a journal (table
+    // SampleRecords) or a database this program exported (table Records).
+    // Every row keeps its order and its values exactly. Returns an empty
+    // text on success, else why the file is not such a recording; the rows
+    // then stay as they were.
+    QString restoreFrom(const QString &path);
+
     // Changes whenever the rows may have changed; equal values mean the
     // same rows, so a view can skip rebuilding.
     std::uint64_t revision() const { return mRevision; }

@@ -2,9 +2,11 @@
 
 #include "meter/Reading.h"
 #include "store/Clock.h"
+#include "store/JournalFolder.h"
 #include "store/RecordStore.h"
 
 #include <QByteArray>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cctype>
@@ -56,28 +58,63 @@ RecordingControls Recorder::controls() const
     return controls;
 }
 
-QString Recorder::RecordValue(const Reading &reading)
+QString Recorder::journalFailureMessage(const QString &why)
 {
-    if (mStore.GetRecordCount() >= mState.MaxRecords)
+    return QStringLiteral("Couldn't keep the recording on disk: ") + why
+        + QStringLiteral("\nThe recording goes on in memory only; save it before you quit.");
+}
+
+QString Recorder::journalFailure(const QString &why)
+{
+    if (mJournalFailureShown)
         return QString();
-    if (!mStore.insertSample(reading, mClock.now()))
+    mJournalFailureShown = true;
+    return journalFailureMessage(why);
+}
+
+QString Recorder::RecordValue(const Reading &reading, bool timedOut)
+{
+    if (timedOut || mStore.GetRecordCount() >= mState.MaxRecords)
+        return QString();
+    const QDateTime taken = mClock.now();
+    if (!mStore.insertSample(reading, taken))
         return QStringLiteral("DB Error: ") + mStore.errorText();
+    if (mJournal.isOpen() && !mJournal.append(reading, taken))
+        return journalFailure(mJournal.errorText());
     return QString();
 }
 
-RecordingUpdate Recorder::Start(bool Connected, const Reading &reading)
+RecordingUpdate Recorder::Start(bool Connected, const Reading &reading, bool timedOut)
 {
     RecordingUpdate update;
     if (!Connected || mStore.GetRecordCount() >= mState.MaxRecords)
         return update;
     mStore.deleteAll();
     mState.Record = true;
+    mJournal.close();
+    mJournalPath.clear();
+    mJournalFailureShown = false;
+    QString journalMessage;
+    if (!mJournalFolder.isEmpty()) {
+        JournalHeader header;
+        header.version = mJournalVersion;
+        header.started = mClock.now();
+        header.interval = mState.Interval;
+        header.device = mJournalDevice;
+        if (mJournal.create(mJournalFolder, header))
+            mJournalPath = mJournal.filePath();
+        else
+            journalMessage = journalFailure(mJournal.errorText());
+    }
     const double limit = static_cast<double>(mState.MaxCounts) * reading.UT_Multiply;
     mState.LineRangeMin = -limit;
     mState.LineRangeMax = limit;
     mState.RecordInterval = mState.Interval;
     mState.Page = 1;
-    update.message = RecordValue(reading);
+    update.message = RecordValue(reading, timedOut);
+    if (!journalMessage.isEmpty())
+        update.message = update.message.isEmpty() ? journalMessage
+                                                  : update.message + QLatin1Char('\n') + journalMessage;
     update.accepted = true;
     update.controls = controls();
     return update;
@@ -86,10 +123,72 @@ RecordingUpdate Recorder::Start(bool Connected, const Reading &reading)
 RecordingUpdate Recorder::Stop()
 {
     mState.Record = false;
+    if (mJournal.isOpen())
+        mJournal.finish();
     RecordingUpdate update;
     update.accepted = true;
     update.controls = controls();
     return update;
+}
+
+RecordingUpdate Recorder::Restore(const QString &path)
+{
+    RecordingUpdate update;
+    const QString name = QFileInfo(path).fileName();
+    if (mState.Record) {
+        update.message = QStringLiteral("Couldn't open the recording %1: a recording is running.").arg(name);
+        return update;
+    }
+    const QString why = mStore.restoreFrom(path);
+    if (!why.isEmpty()) {
+        update.message = QStringLiteral("Couldn't open the recording %1: %2.").arg(name, why);
+        return update;
+    }
+    const std::vector<SampleRecord> rows = mStore.recordingRecords();
+    const std::optional<JournalSummary> journal = JournalFolder::read(path);
+    mState.RecordInterval = journal ? journal->interval : smallestStep(rows);
+    mJournalPath = journal ? path : QString();
+    mState.Page = 1;
+    fitLimits(rows);
+    update.accepted = true;
+    update.controls = controls();
+    return update;
+}
+
+std::int32_t Recorder::smallestStep(const std::vector<SampleRecord> &rows)
+{
+    std::int64_t step = 0;
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        const std::int64_t gap = rows[i].SECONDS - rows[i - 1].SECONDS;
+        if (gap > 0 && (step == 0 || gap < step))
+            step = gap;
+    }
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(step, 1, std::numeric_limits<std::int32_t>::max()));
+}
+
+void Recorder::fitLimits(const std::vector<SampleRecord> &rows)
+{
+    // The steps the range buttons take from the full scale of the first
+    // sample's range, so that Up, Down and Fit go on from here as usual.
+    double largest = 0.0;
+    double multiply = 0.0;
+    for (const SampleRecord &row : rows) {
+        if (row.DIGITS > mState.MaxCounts)
+            continue;
+        if (multiply == 0.0)
+            multiply = row.MULTIPLY;
+        largest = std::max(largest, std::abs(row.value()));
+    }
+    if (multiply == 0.0 && !rows.empty())
+        multiply = rows.front().MULTIPLY;
+    const double maxCounts = static_cast<double>(mState.MaxCounts);
+    double limit = maxCounts * multiply;
+    for (int i = 0; i < 12 && limit > 0.0 && largest > limit && limit < maxCounts; ++i)
+        limit *= 10.0;
+    for (int i = 0; i < 12 && limit > 0.0 && largest <= limit * 0.1 && limit > maxCounts / 10000.0; ++i)
+        limit *= 0.1;
+    mState.LineRangeMax = limit;
+    mState.LineRangeMin = -limit;
 }
 
 RecordingUpdate Recorder::Clear()

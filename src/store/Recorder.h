@@ -1,12 +1,15 @@
 #pragma once
 
 #include "store/RecordingControls.h"
+#include "store/RecordingJournal.h"
+#include "store/SampleRecord.h"
 #include "store/RecordingState.h"
 #include "store/RecordingUpdate.h"
 
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace metrolog {
 
@@ -41,16 +44,32 @@ public:
     // samples, until stopped). Returns "DB Error: " + the database's text
     // when the insertion failed, else an empty text. Does not look at
     // Record: the timer only runs while recording.
-    QString RecordValue(const Reading &reading);
+    //
+    // While the link is timed out (no frame for the supervision period) the
+    // reading is stale, so the period inserts nothing: the recording then
+    // has a gap instead of copies of the last reading.
+    //
+    // With a journal folder set, each sample also goes to the recording's
+    // journal file; when that fails the message says so once per recording
+    // and the recording goes on in memory.
+    QString RecordValue(const Reading &reading, bool timedOut = false);
 
     // Starts a recording when the meter is connected and the store is not
     // full (else refused, nothing changes): empties the store, sets Record,
     // RecordInterval = Interval, Page = 1, the value limits to
     // -/+ MaxCounts * UT_Multiply, and takes the first sample at once. The
     // message is that of the first sample.
-    RecordingUpdate Start(bool Connected, const Reading &reading);
-    // Ends the recording, whether or not one runs; the rows stay.
+    // With a journal folder set, a new journal file is begun first.
+    RecordingUpdate Start(bool Connected, const Reading &reading, bool timedOut = false);
+    // Ends the recording, whether or not one runs; the rows stay and the
+    // journal is marked as ended normally.
     RecordingUpdate Stop();
+    // Loads a recording file (a journal or an exported database) into the
+    // store and shows it as after a Stop: Page 1, RecordInterval that of the
+    // recording, the value limits the smallest step of the range buttons
+    // that holds every sample. Refused while recording. On failure the
+    // message says why and the store is unchanged.
+    RecordingUpdate Restore(const QString &path);
     // Empties the store and sets Page = 1, only while not recording.
     RecordingUpdate Clear();
 
@@ -61,10 +80,34 @@ public:
     // running recording keeps its RecordInterval.
     std::optional<QString> SetIntervalText(const QString &text);
 
+    // Where and how recordings are journaled; an empty folder keeps them in
+    // memory only.
+    void setJournalFolder(const QString &folder) { mJournalFolder = folder; }
+    void setJournalDevice(const QString &device) { mJournalDevice = device; }
+    void setJournalVersion(const QString &version) { mJournalVersion = version; }
+    // The journal of the running or last recording (or of a restored one);
+    // empty when there is none.
+    QString journalPath() const { return mJournalPath; }
+    void setJournalPath(const QString &path) { mJournalPath = path; }
+
+    // The message given when a recording cannot be journaled.
+    static QString journalFailureMessage(const QString &why);
+
 private:
+    QString journalFailure(const QString &why);
+    static std::int32_t smallestStep(const std::vector<SampleRecord> &rows);
+    void fitLimits(const std::vector<SampleRecord> &rows);
+
     RecordStore &mStore;
     const Clock &mClock;
     RecordingState mState;
+    RecordingJournal mJournal;
+    QString mJournalFolder;
+    QString mJournalDevice;
+    QString mJournalVersion;
+    QString mJournalPath;
+    // One message per recording about its journal is enough.
+    bool mJournalFailureShown = false;
 };
 
 } // namespace metrolog

@@ -30,11 +30,21 @@ SqliteDatabase &SqliteDatabase::operator=(SqliteDatabase &&other) noexcept
 
 bool SqliteDatabase::open(const QString &location)
 {
+    return openWith(location, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+}
+
+bool SqliteDatabase::openExisting(const QString &location)
+{
+    return openWith(location, SQLITE_OPEN_READWRITE);
+}
+
+bool SqliteDatabase::openWith(const QString &location, int flags)
+{
     close();
     mOpenError.clear();
     sqlite3 *handle = nullptr;
     const int rc = sqlite3_open_v2(location.toUtf8().constData(), &handle,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+                                   flags, nullptr);
     if (rc != SQLITE_OK) {
         // Without a handle SQLite could not even allocate one.
         mOpenError = handle ? QString::fromUtf8(sqlite3_errmsg(handle))

@@ -27,6 +27,9 @@ public:
     // Opens ":memory:" (a database without a file) or a file, creating it
     // when missing; any connection held before is closed first.
     bool open(const QString &location);
+    // Opens an existing database file only: a missing file is an error
+    // instead of a new empty database.
+    bool openExisting(const QString &location);
     // Closes the connection; false when SQLite could not release the file
     // cleanly (for a file database: data may not have reached the disk).
     bool close();
@@ -46,6 +49,8 @@ public:
     sqlite3 *handle() const { return mHandle; }
 
 private:
+    bool openWith(const QString &location, int flags);
+
     sqlite3 *mHandle = nullptr;
     // Kept after a failed open, when there is no connection to ask.
     QString mOpenError;

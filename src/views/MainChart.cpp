@@ -48,7 +48,7 @@ void MainChart::RenderLine()
         return;
     }
     Graph &graph = ResetRecordChart(mFigure);
-    PlotRecords(graph, records, mState.MaxCounts);
+    PlotRecords(graph, records, mState.MaxCounts, mState.RecordInterval);
     // The x-axis starts at the first sample of the page, not at the page's
     // nominal start.
     const double x0 = static_cast<double>(records.front().SECONDS);

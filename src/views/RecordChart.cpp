@@ -6,6 +6,7 @@
 #include "plot/Graph.h"
 #include "store/SampleRecord.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace metrolog {
@@ -19,16 +20,23 @@ Graph &ResetRecordChart(FigureCore &figure)
     return graph;
 }
 
-void PlotRecords(Graph &graph, const std::vector<SampleRecord> &records, std::int32_t maxCounts)
+void PlotRecords(Graph &graph, const std::vector<SampleRecord> &records, std::int32_t maxCounts,
+                 std::int32_t recordInterval)
 {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::int64_t widestStep = 2 * static_cast<std::int64_t>(std::max(recordInterval, 1));
     std::vector<double> x;
     std::vector<double> y;
     x.reserve(records.size());
     y.reserve(records.size());
-    for (const SampleRecord &record : records) {
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const SampleRecord &record = records[i];
+        if (i > 0 && record.SECONDS - records[i - 1].SECONDS > widestStep) {
+            x.push_back(0.5 * static_cast<double>(record.SECONDS + records[i - 1].SECONDS));
+            y.push_back(nan);
+        }
         x.push_back(static_cast<double>(record.SECONDS));
-        y.push_back(isOverload(record.DIGITS, maxCounts) ? std::numeric_limits<double>::quiet_NaN()
-                                                         : record.value());
+        y.push_back(isOverload(record.DIGITS, maxCounts) ? nan : record.value());
     }
     graph.Plot(x, y, QStringLiteral("- . b 1"));
     const SampleRecord &first = records.front();

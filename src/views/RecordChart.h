@@ -19,8 +19,11 @@ Graph &ResetRecordChart(FigureCore &figure);
 // and y the value of each row, and labels the y-axis with the unit of the
 // first row. A row over maxCounts is an overload and has no value: it is
 // plotted as NaN, which breaks the line there and which the fitting of the
-// value axis passes over. The rows must not be empty. The caller sets the
-// limits after.
-void PlotRecords(Graph &graph, const std::vector<SampleRecord> &records, std::int32_t maxCounts);
+// value axis passes over. Two rows further apart than two recordInterval
+// have a gap between them (the meter was silent and nothing was recorded),
+// so the line breaks there too instead of bridging it. The rows must not be
+// empty. The caller sets the limits after.
+void PlotRecords(Graph &graph, const std::vector<SampleRecord> &records, std::int32_t maxCounts,
+                 std::int32_t recordInterval);
 
 } // namespace metrolog

@@ -40,7 +40,7 @@ void winZoom::Event_Open(RecordStore &store, const RecordingState &state)
         graph.YLabel = QStringLiteral("Unit");
         graph.SetLimits(0.0, state.DataCount, state.LineRangeMin, state.LineRangeMax);
     } else {
-        PlotRecords(graph, records, state.MaxCounts);
+        PlotRecords(graph, records, state.MaxCounts, state.RecordInterval);
         // Rows come in time order: the recording's first and last second.
         graph.SetLimits(static_cast<double>(records.front().SECONDS),
                         static_cast<double>(records.back().SECONDS), state.LineRangeMin,

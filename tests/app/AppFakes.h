@@ -19,7 +19,14 @@ namespace metrolog {
 class RecordingMessages : public MessageReporter {
 public:
     void showMessage(const QString &text) override { shown.push_back(text); }
+    bool askYesNo(const QString &text) override
+    {
+        asked.push_back(text);
+        return answer;
+    }
     std::vector<QString> shown;
+    std::vector<QString> asked;
+    bool answer = true;
 };
 
 // Instead of blocking in exec(), hands the dialog to the test, which presses

@@ -58,6 +58,7 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         settingsPath = dir.filePath(QStringLiteral("Metrolog.ini"));
+        journalFolder = dir.filePath(QStringLiteral("recordings"));
     }
 
     void makeWindow()
@@ -68,8 +69,9 @@ protected:
         services.messages = &messages;
         services.modal = &modal;
         services.saveDialog = &saveDialog;
-        services.clock = &clock;
+        services.clock = windowClock ? windowClock : &clock;
         services.settingsPath = settingsPath;
+        services.journalFolder = journalFolder;
         services.quit = [this] { ++quits; };
         services.timeOutPeriod = std::chrono::milliseconds(300);
         window = std::make_unique<winMain>(std::move(services));
@@ -125,11 +127,14 @@ protected:
 
     QTemporaryDir dir;
     QString settingsPath;
+    QString journalFolder;
     std::vector<SerialPortEntry> ports;
     RecordingMessages messages;
     ScriptedModal modal;
     AnsweringSaveDialog saveDialog;
     ManualClock clock;
+    // Replaces the manual clock where a test needs the time to pass.
+    const Clock *windowClock = nullptr;
     int quits = 0;
     PtyMeterSimulator meter;
     std::unique_ptr<winMain> window;

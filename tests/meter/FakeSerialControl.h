@@ -15,7 +15,15 @@ class FakeSerialControl : public SerialControl
 public:
     void setSerialPort(const SerialPortEntry &port) override { mEntry = port; }
     SerialPortEntry serialPort() const override { return mEntry; }
-    bool Open() override { return mOpen = true; }
+    bool Open() override
+    {
+        ++mOpens;
+        if (mRefusedOpens > 0) {
+            --mRefusedOpens;
+            return mOpen = false;
+        }
+        return mOpen = true;
+    }
     void Close() override { mOpen = false; }
     bool isOpen() const override { return mOpen; }
     int LastErrorCode() const override { return 0; }
@@ -30,8 +38,21 @@ public:
         emit DataAvailable();
     }
 
+    // The device goes away: the port closes and the next `refusals` opens
+    // fail, as while a cable is unplugged.
+    void lose(int refusals)
+    {
+        mOpen = false;
+        mRefusedOpens = refusals;
+        emit PortLost();
+    }
+
+    int opens() const { return mOpens; }
+
 private:
     SerialPortEntry mEntry;
+    int mOpens = 0;
+    int mRefusedOpens = 0;
     QString mWaiting;
     bool mOpen = false;
 };

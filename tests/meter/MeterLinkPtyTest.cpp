@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSerialPort>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <cerrno>
 #include <fcntl.h>
@@ -113,6 +114,43 @@ TEST(MeterLinkOnPseudoTerminal, OpensAgainAfterItsReaderWasKilled)
     ASSERT_TRUE(meter.send(frame));
     EXPECT_TRUE(waitUntil([&] { return received; }, 2s));
     EXPECT_EQ(link.Data(), lowBits(frame));
+
+// The cable pulled and plugged in again: the device path (here a link, as
+// a udev name would be) comes back on a new terminal and the link finds it
+// by itself.
+TEST(MeterLinkOnPseudoTerminal, OpensTheDeviceAgainWhenItComesBack)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("meter"));
+    auto meter = std::make_unique<PtyMeterSimulator>();
+    ASSERT_TRUE(meter->open());
+    ASSERT_TRUE(QFile::link(meter->devicePath(), path));
+
+    MeterLink link(std::make_unique<QtSerialControl>(), 300ms);
+    link.Serial1().setSerialPort({path, path, path});
+    ASSERT_TRUE(link.Serial1().Open()) << link.Serial1().LastErrorText().toStdString();
+    link.setConnected(true);
+    int frames = 0;
+    QObject::connect(&link, &MeterLink::frameReceived, [&] { ++frames; });
+    const QByteArray frame = meterFrameBytes(countDigits(12345), 4, 1, 0, 1);
+    ASSERT_TRUE(meter->send(frame));
+    ASSERT_TRUE(waitUntil([&] { return frames == 1; }, 2s));
+
+    meter.reset();
+    ASSERT_TRUE(waitUntil([&] { return link.reconnecting(); }, 2s));
+    ASSERT_TRUE(waitUntil([&] { return link.TimeOut(); }, 2s));
+    spinFor(1200ms);
+    EXPECT_TRUE(link.reconnecting());
+
+    meter = std::make_unique<PtyMeterSimulator>();
+    ASSERT_TRUE(meter->open());
+    QFile::remove(path);
+    ASSERT_TRUE(QFile::link(meter->devicePath(), path));
+    ASSERT_TRUE(waitUntil([&] { return link.Serial1().isOpen(); }, 3s));
+    EXPECT_FALSE(link.reconnecting());
+    ASSERT_TRUE(meter->send(frame));
+    ASSERT_TRUE(waitUntil([&] { return frames == 2; }, 2s));
+    EXPECT_FALSE(link.TimeOut());
 }
 
 TEST(QtSerialControl, MissingDeviceIsPortNotFound)

@@ -65,5 +65,35 @@ TEST_F(MeterLinkTest, ResetFrameEmptiesTheBufferAndZeroesData)
     EXPECT_EQ(link->Data(), MeterFrame{});
 }
 
+TEST_F(MeterLinkTest, ALostPortIsOpenedAgainOncePerPeriodUntilItOpens)
+{
+    fake->Open();
+    link->setConnected(true);
+    fake->receive(QStringLiteral("000001102\r\n0000"));
+    fake->lose(2);
+    EXPECT_TRUE(link->reconnecting());
+    EXPECT_TRUE(link->ReceiveBuffer().isEmpty());
+    bool reconnected = false;
+    QObject::connect(link.get(), &MeterLink::reconnected, [&] { reconnected = true; });
+    ASSERT_TRUE(waitUntil([&] { return reconnected; }, 5s));
+    EXPECT_EQ(fake->opens(), 1 + 3);
+    EXPECT_TRUE(fake->isOpen());
+    EXPECT_TRUE(link->Connected());
+    EXPECT_FALSE(link->reconnecting());
+    fake->receive(QStringLiteral("099610300\r\n"));
+    EXPECT_EQ(link->Data(), (MeterFrame{0, 9, 9, 6, 1, 0, 3, 0, 0, 13, 10}));
+}
+
+TEST_F(MeterLinkTest, StoppingTheReconnectLeavesThePortAlone)
+{
+    fake->Open();
+    fake->lose(100);
+    link->stopReconnect();
+    const int opens = fake->opens();
+    spinFor(1500ms);
+    EXPECT_EQ(fake->opens(), opens);
+    EXPECT_FALSE(link->reconnecting());
+}
+
 } // namespace
 } // namespace metrolog

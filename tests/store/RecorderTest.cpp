@@ -2,7 +2,11 @@
 #include "ManualClock.h"
 #include "meter/Reading.h"
 #include "store/RecordStore.h"
+#include "store/JournalFolder.h"
 #include "store/Recorder.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -241,6 +245,149 @@ TEST_F(RecorderTest, TheTimerPeriodStaysWithinItsRange)
     recorder.SetIntervalText(QStringLiteral("99999999999"));
     ASSERT_TRUE(recorder.Start(true, reading).accepted);
     EXPECT_EQ(recorder.controls().timerPeriodMs, 2147483647);
+}
+
+} // namespace
+} // namespace metrolog
+
+namespace metrolog {
+namespace {
+
+// While the link is timed out the reading is the last one decoded before
+// the meter went quiet: recording it again would invent samples.
+TEST_F(RecorderTest, ATimedOutLinkLeavesAGapInsteadOfCopies)
+{
+    ASSERT_TRUE(recorder.Start(true, reading).accepted);
+    for (int i = 0; i < 10; ++i) {
+        clock.advance(1);
+        EXPECT_TRUE(recorder.RecordValue(reading, true).isEmpty());
+    }
+    EXPECT_EQ(store.GetRecordCount(), 1);
+    clock.advance(1);
+    recorder.RecordValue(reading, false);
+    const std::vector<SampleRecord> rows = store.recordingRecords();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].SECONDS, 11);
+
+    ASSERT_TRUE(recorder.Stop().accepted);
+    ASSERT_TRUE(recorder.Start(true, reading, true).accepted);
+    EXPECT_EQ(store.GetRecordCount(), 0);
+}
+
+class JournaledRecorderTest : public RecorderTest
+{
+protected:
+    void SetUp() override
+    {
+        RecorderTest::SetUp();
+        ASSERT_TRUE(mDir.isValid());
+        recorder.setJournalFolder(mDir.filePath(QStringLiteral("recordings")));
+        recorder.setJournalDevice(QStringLiteral("/dev/ttyUSB0"));
+        recorder.setJournalVersion(QStringLiteral("0.10"));
+    }
+
+    QTemporaryDir mDir;
+};
+
+TEST_F(JournaledRecorderTest, EachRecordingHasItsJournalWithTheSameRows)
+{
+    ASSERT_TRUE(recorder.Start(true, reading).accepted);
+    const QString first = recorder.journalPath();
+    for (int i = 0; i < 4; ++i) {
+        clock.advance(1);
+        ASSERT_TRUE(recorder.RecordValue(reading, i == 2).isEmpty());
+    }
+    recorder.Stop();
+    std::optional<JournalSummary> summary = JournalFolder::read(first);
+    ASSERT_TRUE(summary.has_value());
+    EXPECT_TRUE(summary->ended);
+    EXPECT_EQ(summary->samples, 4);
+
+    RecordStore restored;
+    ASSERT_TRUE(restored.open());
+    ASSERT_EQ(restored.restoreFrom(first), QString());
+    const std::vector<SampleRecord> a = restored.recordingRecords();
+    const std::vector<SampleRecord> b = store.recordingRecords();
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].SDATE, b[i].SDATE);
+        EXPECT_EQ(a[i].value(), b[i].value());
+    }
+
+    // A new start begins a new journal and leaves the last one alone.
+    clock.advance(1);
+    ASSERT_TRUE(recorder.Start(true, reading).accepted);
+    EXPECT_NE(recorder.journalPath(), first);
+    EXPECT_TRUE(QFile::exists(first));
+    recorder.Clear();
+    EXPECT_TRUE(QFile::exists(first));
+}
+
+TEST_F(JournaledRecorderTest, AnUnwritableJournalIsToldOncePerRecordingAndTheRecordingGoesOn)
+{
+    QFile blocker(mDir.filePath(QStringLiteral("recordings")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    for (int run = 0; run < 2; ++run) {
+        const RecordingUpdate update = recorder.Start(true, reading);
+        ASSERT_TRUE(update.accepted);
+        EXPECT_TRUE(update.message.startsWith(QStringLiteral("Couldn't keep the recording on disk: ")))
+            << update.message.toStdString();
+        EXPECT_TRUE(recorder.journalPath().isEmpty());
+        for (int i = 0; i < 3; ++i) {
+            clock.advance(1);
+            EXPECT_TRUE(recorder.RecordValue(reading).isEmpty());
+        }
+        EXPECT_EQ(store.GetRecordCount(), 4);
+        recorder.Stop();
+    }
+}
+
+TEST_F(JournaledRecorderTest, ARestoredRecordingShowsAsAfterAStop)
+{
+    recorder.SetIntervalText(QStringLiteral("3"));
+    ASSERT_TRUE(recorder.Start(true, reading).accepted);
+    Reading small = reading;
+    small.UT_Digits = 120; // -1.2 mA: the full scale of 200 mA fits ten times over
+    for (int i = 0; i < 5; ++i) {
+        clock.advance(3);
+        recorder.RecordValue(small);
+    }
+    const QString journal = recorder.journalPath();
+
+    // Another program's store and recorder, as after a crash of this one.
+    RecordStore fresh;
+    ASSERT_TRUE(fresh.open());
+    ManualClock otherClock{Start};
+    Recorder other{fresh, otherClock};
+    other.state().MaxCounts = 20000;
+    other.state().Page = 7;
+    const RecordingUpdate update = other.Restore(journal);
+    ASSERT_TRUE(update.accepted) << update.message.toStdString();
+    EXPECT_TRUE(update.controls.startEnabled);
+    EXPECT_TRUE(update.controls.clearAndSaveEnabled);
+    EXPECT_FALSE(update.controls.timerOn);
+    EXPECT_EQ(fresh.GetRecordCount(), 6);
+    EXPECT_EQ(other.state().Page, 1);
+    EXPECT_EQ(other.state().RecordInterval, 3);
+    EXPECT_FALSE(other.state().Record);
+    EXPECT_DOUBLE_EQ(other.state().LineRangeMax, 200.0);
+    EXPECT_DOUBLE_EQ(other.state().LineRangeMin, -200.0);
+    EXPECT_EQ(other.journalPath(), journal);
+
+    // The running recording is not replaced by a file.
+    const RecordingUpdate refused = recorder.Restore(journal);
+    EXPECT_FALSE(refused.accepted);
+    EXPECT_FALSE(refused.message.isEmpty());
+    recorder.Stop();
+
+    // A file that is no recording changes nothing.
+    const RecordingUpdate bad = other.Restore(mDir.filePath(QStringLiteral("missing.db")));
+    EXPECT_FALSE(bad.accepted);
+    EXPECT_TRUE(bad.message.startsWith(QStringLiteral("Couldn't open the recording missing.db: ")))
+        << bad.message.toStdString();
+    EXPECT_EQ(fresh.GetRecordCount(), 6);
 }
 
 } // namespace

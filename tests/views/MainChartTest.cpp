@@ -134,6 +134,28 @@ TEST_F(MainChartTest, AnOverloadBreaksTheLineAndStaysOutOfTheValueFit)
     EXPECT_DOUBLE_EQ(graph().MaxY(), 2.5);
 }
 
+// Rows more than two intervals apart were recorded on both sides of a
+// silent meter: the line breaks across the gap; a late sample within two
+// intervals still joins its neighbours.
+TEST_F(MainChartTest, AGapInTimeBreaksTheLine)
+{
+    state.RecordInterval = 2;
+    insertAt(0, volts(1000));
+    insertAt(2, volts(1100));
+    insertAt(6, volts(1200));
+    insertAt(11, volts(1300));
+    insertAt(13, volts(1400));
+
+    chart.RenderLine();
+
+    const Trace &trace = *graph().Trace(0);
+    EXPECT_EQ(trace.x, (std::vector<double>{0.0, 2.0, 6.0, 8.5, 11.0, 13.0}));
+    ASSERT_EQ(trace.y.size(), 6u);
+    EXPECT_DOUBLE_EQ(trace.y[2], 1.2);
+    EXPECT_TRUE(std::isnan(trace.y[3]));
+    EXPECT_DOUBLE_EQ(trace.y[4], 1.3);
+}
+
 TEST_F(MainChartTest, AnEmptyChartFollowsTheTypedInterval)
 {
     state.Interval = 5;

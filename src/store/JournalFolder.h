@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+
+namespace metrolog {
+
+// What the start-up needs to know of one journal before offering it back.
+struct JournalSummary
+{
+    QString path;
+    QDateTime started;
+    std::int64_t samples = 0;
+    std::int32_t interval = 1;
+    bool ended = false;
+};
+
+// The folder of recording journals (one file per recording, named by its
+// start time, so that the names sort in time order).
+class JournalFolder
+{
+public:
+    static constexpr int DefaultKeep = 50;
+
+    explicit JournalFolder(QString folder) : mFolder(std::move(folder)) {}
+
+    const QString &path() const { return mFolder; }
+
+    // The journals' paths, oldest first.
+    QStringList journals() const;
+
+    // Deletes all but the newest `keep` journals (with their WAL files);
+    // 0 or less keeps all. Returns how many were deleted.
+    int prune(int keep) const;
+
+    // The newest journal, read; nothing when the folder holds none or the
+    // newest cannot be read as a journal.
+    std::optional<JournalSummary> newest() const;
+
+    static std::optional<JournalSummary> read(const QString &journalPath);
+
+private:
+    QString mFolder;
+};
+
+} // namespace metrolog

@@ -1,0 +1,184 @@
+#include "store/RecordingJournal.h"
+
+#include "store/RecordStore.h"
+#include "store/SampleInsert.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace metrolog {
+
+namespace {
+
+constexpr const char *InsertRecordingSql =
+    "INSERT INTO Recording (VERSION, STARTED, INTERVAL, DEVICE, ENDED) VALUES (?1, ?2, ?3, ?4, 0);";
+constexpr const char *InsertExportSql = "INSERT INTO Exports (FILE, EXPORTED) VALUES (?1, ?2);";
+constexpr const char *EndedSql = "UPDATE Recording SET ENDED = 1;";
+
+// Makes the file only if nothing is at the path yet, so that an earlier
+// recording (or anything else) is never opened as this one.
+bool createExclusive(const QString &path, QString *error)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    ::close(fd);
+    return true;
+}
+
+} // namespace
+
+RecordingJournal::~RecordingJournal()
+{
+    close();
+}
+
+QString RecordingJournal::fileNameFor(const QDateTime &started)
+{
+    return started.toString(QStringLiteral("yyyy-MM-ddTHH-mm-ss")) + QStringLiteral(".db");
+}
+
+bool RecordingJournal::fail(const QString &what)
+{
+    mError = what;
+    return false;
+}
+
+bool RecordingJournal::create(const QString &folder, const JournalHeader &header)
+{
+    close();
+    mError.clear();
+    if (!QDir().mkpath(folder))
+        return fail(QStringLiteral("the folder %1 cannot be made").arg(QDir::toNativeSeparators(folder)));
+
+    const QString base = fileNameFor(header.started);
+    const QString stem = base.left(base.size() - 3);
+    QString path;
+    QString createError;
+    for (int attempt = 1; attempt <= 100; ++attempt) {
+        const QString name = attempt == 1 ? base : QStringLiteral("%1-%2.db").arg(stem).arg(attempt);
+        path = QDir(folder).filePath(name);
+        if (createExclusive(path, &createError))
+            break;
+        if (errno != EEXIST)
+            return fail(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), createError));
+        path.clear();
+    }
+    if (path.isEmpty())
+        return fail(QStringLiteral("no free file name in %1").arg(QDir::toNativeSeparators(folder)));
+
+    if (!mDatabase.open(path)) {
+        const QString text = mDatabase.errorText();
+        QFile::remove(path);
+        return fail(text);
+    }
+    // WAL: a commit appends to the log instead of rewriting pages, and a
+    // crash leaves every committed sample readable. synchronous=NORMAL
+    // syncs only at checkpoints (see append), keeping a sample far below a
+    // millisecond where a sync per sample costs several.
+    const bool made = mDatabase.exec("PRAGMA journal_mode=WAL;")
+        && mDatabase.exec("PRAGMA synchronous=NORMAL;")
+        && mDatabase.exec("BEGIN;")
+        && mDatabase.exec(RecordStore::CreateTableSql)
+        && mDatabase.exec(CreateRecordingSql)
+        && mDatabase.exec(CreateExportsSql);
+    SqliteStatement info = made ? mDatabase.prepare(InsertRecordingSql) : SqliteStatement();
+    bool written = info.isValid();
+    if (written) {
+        info.bindText(1, header.version);
+        info.bindText(2, header.started.toString(Qt::ISODate));
+        info.bindInt(3, header.interval);
+        info.bindText(4, header.device);
+        written = info.step() == SqliteStatement::Step::Done && mDatabase.exec("COMMIT;");
+    }
+    info = SqliteStatement();
+    if (written) {
+        mInsert = mDatabase.prepare(InsertSampleSql);
+        written = mInsert.isValid();
+    }
+    if (!written) {
+        const QString text = mDatabase.errorText();
+        mInsert = SqliteStatement();
+        mDatabase.close();
+        QFile::remove(path);
+        QFile::remove(path + QStringLiteral("-wal"));
+        QFile::remove(path + QStringLiteral("-shm"));
+        return fail(text);
+    }
+    mPath = path;
+    mLastSync = QDateTime();
+    return true;
+}
+
+bool RecordingJournal::append(const Reading &reading, const QDateTime &taken)
+{
+    if (!mInsert.isValid())
+        return fail(QStringLiteral("the journal is not open"));
+    mInsert.reset();
+    bindSample(mInsert, reading, taken);
+    if (mInsert.step() != SqliteStatement::Step::Done) {
+        const QString text = mDatabase.errorText();
+        mInsert.reset();
+        return fail(text);
+    }
+    mInsert.reset();
+    // With synchronous=NORMAL the log reaches the disk at a checkpoint; one
+    // a minute bounds what a power cut can take to the last minute.
+    if (!mLastSync.isValid())
+        mLastSync = taken;
+    if (mLastSync.secsTo(taken) >= SyncSeconds || mLastSync.secsTo(taken) < 0) {
+        mDatabase.exec("PRAGMA wal_checkpoint(PASSIVE);");
+        mLastSync = taken;
+    }
+    return true;
+}
+
+bool RecordingJournal::noteExport(const QString &journalPath, const QString &file,
+                                  const QDateTime &when, QString *error)
+{
+    if (!QFileInfo(journalPath).isFile()) {
+        *error = QStringLiteral("%1 is missing").arg(QDir::toNativeSeparators(journalPath));
+        return false;
+    }
+    SqliteDatabase database;
+    SqliteStatement insert;
+    if (database.open(journalPath))
+        insert = database.prepare(InsertExportSql);
+    if (!insert.isValid()) {
+        *error = database.errorText();
+        return false;
+    }
+    insert.bindText(1, file);
+    insert.bindText(2, when.toString(Qt::ISODate));
+    const bool noted = insert.step() == SqliteStatement::Step::Done;
+    if (!noted)
+        *error = database.errorText();
+    return noted;
+}
+
+bool RecordingJournal::finish()
+{
+    if (!mDatabase.isOpen())
+        return fail(QStringLiteral("the journal is not open"));
+    const bool marked = mDatabase.exec(EndedSql);
+    if (!marked)
+        mError = mDatabase.errorText();
+    close();
+    return marked;
+}
+
+void RecordingJournal::close()
+{
+    mInsert = SqliteStatement();
+    if (mDatabase.isOpen())
+        mDatabase.close();
+}
+
+} // namespace metrolog

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "store/SqliteDatabase.h"
+#include "store/SqliteStatement.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <cstdint>
+
+namespace metrolog {
+
+struct Reading;
+
+// What a journal says about its recording besides the samples.
+struct JournalHeader
+{
+    QString version;
+    // Local time of the start, kept with its offset from UTC.
+    QDateTime started;
+    std::int32_t interval = 1;
+    QString device;
+};
+
+// The on-disk copy of one recording: an SQLite file holding SampleRecords
+// with the in-memory store's own CREATE TABLE text and the same rows, plus
+// the table Recording (one row of facts) and Exports (the files the
+// recording was exported to). Each sample is its own committed transaction
+// in WAL mode, so a crash loses at most the sample being written.
+class RecordingJournal
+{
+public:
+    // Seconds between syncs of the log to the disk: what a power cut can
+    // cost at most.
+    static constexpr qint64 SyncSeconds = 60;
+
+    static constexpr const char *CreateRecordingSql =
+        "CREATE TABLE Recording (VERSION TEXT, STARTED TEXT, INTERVAL INT, DEVICE TEXT, "
+        "ENDED INT);";
+    static constexpr const char *CreateExportsSql =
+        "CREATE TABLE Exports (FILE TEXT, EXPORTED TEXT);";
+
+    RecordingJournal() = default;
+    ~RecordingJournal();
+    RecordingJournal(const RecordingJournal &) = delete;
+    RecordingJournal &operator=(const RecordingJournal &) = delete;
+
+    // "2026-12-15T13-04-05.db": sortable, and free of characters that some
+    // file systems refuse.
+    static QString fileNameFor(const QDateTime &started);
+
+    // Starts a new journal file in `folder` (created when missing), named by
+    // the start time; a second recording started within the same second
+    // gets "-2", "-3", ... An existing file is never opened or replaced.
+    // False, with errorText(), when the file cannot be made.
+    bool create(const QString &folder, const JournalHeader &header);
+    bool isOpen() const { return mDatabase.isOpen(); }
+    QString filePath() const { return mPath; }
+
+    // Writes one sample exactly as the record store inserts it. False, with
+    // errorText(), when the write failed; the journal stays open so a later
+    // sample may still be written once the cause is gone.
+    bool append(const Reading &reading, const QDateTime &taken);
+
+    // Notes in the journal at `journalPath` a file its recording was
+    // exported to; exports come after the recording ended, when the journal
+    // is closed. False, with `error` set, when the note cannot be written.
+    static bool noteExport(const QString &journalPath, const QString &file, const QDateTime &when,
+                           QString *error);
+
+    // Marks the recording as ended normally and closes the file.
+    bool finish();
+    // Closes the file as it stands: the recording counts as not ended.
+    void close();
+
+    QString errorText() const { return mError; }
+
+private:
+    bool fail(const QString &what);
+
+    SqliteDatabase mDatabase;
+    SqliteStatement mInsert;
+    QString mPath;
+    QString mError;
+    QDateTime mLastSync;
+};
+
+} // namespace metrolog

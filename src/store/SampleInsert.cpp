@@ -1,0 +1,24 @@
+#include "store/SampleInsert.h"
+
+#include "meter/Reading.h"
+
+namespace metrolog {
+
+QString sampleDateText(const QDateTime &taken)
+{
+    return taken.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+void bindSample(SqliteStatement &insert, const Reading &reading, const QDateTime &taken)
+{
+    insert.bindText(1, sampleDateText(taken));
+    insert.bindInt(2, reading.UT_ACDC);
+    insert.bindInt(3, reading.UT_Digits);
+    insert.bindInt(4, reading.UT_Unit);
+    insert.bindInt(5, reading.UT_Range);
+    insert.bindDouble(6, reading.UT_Sign);
+    insert.bindDouble(7, reading.UT_Multiply);
+    insert.bindInt(8, reading.UT_AUTO);
+}
+
+} // namespace metrolog
