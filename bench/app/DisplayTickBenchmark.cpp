@@ -29,6 +29,7 @@ namespace {
 class SilentMessages : public MessageReporter {
 public:
     void showMessage(const QString &) override {}
+    bool askYesNo(const QString &) override { return false; }
 };
 
 class NoModal : public ModalRunner {

@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "MainWindowFixture.h"
 
 #include "app/BevelButton.h"
@@ -7,6 +8,7 @@
 #include "store/SqliteStatement.h"
 #include "store/SystemClock.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QTimer>
 
@@ -164,6 +166,27 @@ TEST_F(MainWindowFixture, AnUnwritableJournalIsToldOnceAndTheRecordingGoesOn)
     EXPECT_TRUE(messages.shown[0].startsWith(QStringLiteral("Couldn't keep the recording on disk: ")))
         << messages.shown[0].toStdString();
     EXPECT_EQ(window->store().GetRecordCount(), 4);
+}
+
+TEST_F(MainWindowFixture, AJournalOnAFullDiskIsToldOnceAndTheRecordingGoesOn)
+{
+    openOnMeter();
+    receive(meterFrameBytes(countDigits(12345), 4, 1, 0, 1));
+    window->UpdateUI();
+    window->bvlStart_Action();
+    ASSERT_TRUE(messages.shown.empty());
+    {
+        // Room for no more than what the journal already holds.
+        const FileSizeLimit full(QFileInfo(window->recorder().journalPath()).size());
+        for (int i = 0; i < 40; ++i) {
+            clock.time = clock.time.addSecs(1);
+            window->Timer3_Interval_Action();
+        }
+    }
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(messages.shown[0].startsWith(QStringLiteral("Couldn't keep the recording on disk: ")))
+        << messages.shown[0].toStdString();
+    EXPECT_EQ(window->store().GetRecordCount(), 41);
 }
 
 // The cable pulled for ten seconds in the middle of a recording: no rows

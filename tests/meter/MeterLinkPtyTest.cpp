@@ -114,6 +114,7 @@ TEST(MeterLinkOnPseudoTerminal, OpensAgainAfterItsReaderWasKilled)
     ASSERT_TRUE(meter.send(frame));
     EXPECT_TRUE(waitUntil([&] { return received; }, 2s));
     EXPECT_EQ(link.Data(), lowBits(frame));
+}
 
 // The cable pulled and plugged in again: the device path (here a link, as
 // a udev name would be) comes back on a new terminal and the link finds it

@@ -302,6 +302,28 @@ TEST(MetrologCliSimulate, LinkPointsAtTheDeviceWhileItRuns)
     EXPECT_FALSE(QFileInfo(link).isSymLink());
 }
 
+// A meter unplugged and plugged in again: a stopped simulator leaves its
+// path free, and the next one takes it.
+TEST(MetrologCliSimulate, AStoppedSimulatorStartsAgainOnTheSameLink)
+{
+    QTemporaryDir dir;
+    const QString link = dir.filePath(QStringLiteral("meter"));
+    QString firstDevice;
+    {
+        SimulatorRun first({QStringLiteral("--link"), link});
+        ASSERT_TRUE(first.isReading());
+        firstDevice = first.device();
+        first.signal(SIGTERM);
+        EXPECT_EQ(first.exitCode(), 128 + SIGTERM);
+    }
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    SimulatorRun second({QStringLiteral("--link"), link, QStringLiteral("--count"), QStringLiteral("1")});
+    ASSERT_TRUE(second.isReading());
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), second.device());
+    second.read();
+    EXPECT_EQ(second.exitCode(), 0);
+}
+
 // Whatever is at the link's path before the run, or is put there during it,
 // is someone else's and stays.
 TEST(MetrologCliSimulate, LinkLeavesWhatItDidNotMake)
