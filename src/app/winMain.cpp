@@ -161,10 +161,10 @@ winMain::winMain(MainWindowServices services, QWidget *parent)
                           | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                           | Qt::WindowCloseButtonHint)
     , mServices(std::move(services))
-    , mLink(std::make_unique<MeterLink>(std::move(mServices.serial), mServices.timeOutPeriod))
-    , mRecorder(mStore, *mServices.clock)
+    , mSession(std::make_unique<RecordingSession>(std::move(mServices.serial), *mServices.clock,
+                                                  mServices.timeOutPeriod))
     , mExporter(std::make_unique<RecordExporter>(
-          mStore, mRecorder.state(), [this](const QString &message) { showMessage(message); }))
+          mSession->store(), mSession->state(), [this](const QString &message) { showMessage(message); }))
 {
     setWindowTitle(QStringLiteral("Metrolog"));
     setFixedSize(466, 531);
@@ -228,7 +228,7 @@ void winMain::createControls()
     ui.bvlConnect->setFocusPolicy(Qt::NoFocus);
     ui.Timer2_Link = makeTimer(this, 10, true);
     ui.bvlExit = makeButton(this, QRect(8, 7, 40, 40), QStringLiteral("Exit"), exit_32());
-    ui.Timer3_Interval = makeTimer(this, 1000, false);
+    ui.Timer3_Interval = &mSession->intervalTimer();
     ui.labRecords = makeLabel(this, QRect(116, 227, 51, 21), QStringLiteral("0"), verdana,
                               Qt::AlignRight | Qt::AlignVCenter);
     ui.labRecords->setToolTip(QStringLiteral("Number of records"));
@@ -265,7 +265,7 @@ void winMain::createControls()
     ui.Figure1 = new Figure(this);
     ui.Figure1->setGeometry(8, 260, 450, 220);
     ui.Figure1->setToolTip(QStringLiteral("Graph of recorded values"));
-    mChart = std::make_unique<MainChart>(*ui.Figure1, mStore, mRecorder.state());
+    mChart = std::make_unique<MainChart>(*ui.Figure1, store(), recorder().state());
 
     DisplayControls &display = mDisplayControls;
     display.digits = {ui.Digit1, ui.Digit2, ui.Digit3, ui.Digit4, ui.Digit5};
@@ -286,7 +286,7 @@ void winMain::connectControls()
     const MainWindowControls &ui = mUi;
     connect(ui.Timer1_UI, &QTimer::timeout, this, &winMain::Timer1_UI_Action);
     connect(ui.Timer2_Link, &QTimer::timeout, this, &winMain::Timer2_Link_Action);
-    connect(ui.Timer3_Interval, &QTimer::timeout, this, &winMain::Timer3_Interval_Action);
+    connect(mSession.get(), &RecordingSession::sampleDue, this, &winMain::Timer3_Interval_Action);
     connect(ui.bvlConnect, &QToolButton::clicked, this, &winMain::bvlConnect_Action);
     connect(ui.bvlExit, &QToolButton::clicked, this, &winMain::bvlExit_Action);
     connect(ui.bvlHelp, &QToolButton::clicked, this, &winMain::bvlHelp_Action);
@@ -326,32 +326,32 @@ void winMain::Event_Open()
                                                      std::int32_t{JournalFolder::DefaultKeep});
     if (!mServices.journalFolder.isEmpty()) {
         JournalFolder(mServices.journalFolder).prune(keepRecordings);
-        mRecorder.setJournalFolder(mServices.journalFolder);
-        mRecorder.setJournalVersion(QCoreApplication::applicationVersion());
+        recorder().setJournalFolder(mServices.journalFolder);
+        recorder().setJournalVersion(QCoreApplication::applicationVersion());
     }
 
     if (!SerialPortName.isEmpty()) {
         const std::unique_ptr<PortList> ports = mServices.portList();
         const std::optional<SerialPortEntry> found = ports->FindByDeviceName(SerialPortName);
-        SerialControl &serial = mLink->Serial1();
+        SerialControl &serial = link().Serial1();
         serial.setSerialPort(found ? *found
                                    : SerialPortEntry{SerialPortName, SerialPortName, SerialPortName});
         if (serial.Open()) {
-            mLink->setConnected(true);
+            link().setConnected(true);
         } else {
             showMessage(startupOpenFailureMessage(serial));
-            mLink->setConnected(false);
-            mLink->setTimeOut(false);
-            mLink->stopSupervision();
+            link().setConnected(false);
+            link().setTimeOut(false);
+            link().stopSupervision();
         }
     } else {
         bvlConnect_Action();
     }
 
-    mLink->resetFrame();
+    link().resetFrame();
 
-    if (!mStore.open())
-        showMessage(QStringLiteral("Database error: ") + mStore.errorText());
+    if (!store().open())
+        showMessage(QStringLiteral("Database error: ") + store().errorText());
 
     // Full scale at a hundredth per count until the first Fit or start.
     RangeFit(s, 0.01);
@@ -359,8 +359,8 @@ void winMain::Event_Open()
     mChart->ShowEmptyChart();
 
     mUi.Timer1_UI->start();
-    if (mLink->Connected())
-        mLink->startSupervision();
+    if (link().Connected())
+        link().startSupervision();
 
     offerUnfinishedRecording();
 }
@@ -382,7 +382,7 @@ void winMain::offerUnfinishedRecording()
 
 bool winMain::openRecording(const QString &path)
 {
-    const RecordingUpdate update = mRecorder.Restore(path);
+    const RecordingUpdate update = mSession->restore(path);
     if (!update.accepted) {
         showMessage(update.message);
         return false;
@@ -432,8 +432,8 @@ void winMain::Event_Close()
         showMessage(QStringLiteral("Couldn't save the settings: ") + failure);
     for (QTimer *timer : {mUi.Timer1_UI, mUi.Timer2_Link, mUi.Timer3_Interval})
         timer->stop();
-    mLink->stopSupervision();
-    mLink->stopReconnect();
+    link().stopSupervision();
+    link().stopReconnect();
     if (mServices.quit)
         mServices.quit();
 }
@@ -453,28 +453,28 @@ void winMain::bvlExit_Action()
 
 void winMain::DecodeStream()
 {
-    mReading = metrolog::DecodeStream(mLink->Data());
+    mSession->decode();
 }
 
 std::int32_t winMain::GetRecordCount()
 {
     // The count costs a full scan at tens of thousands of rows; it can only
     // change when the store does.
-    if (mStore.revision() != mCountedRevision) {
-        mRecordCount = mStore.GetRecordCount();
-        mCountedRevision = mStore.revision();
+    if (store().revision() != mCountedRevision) {
+        mRecordCount = store().GetRecordCount();
+        mCountedRevision = store().revision();
     }
     return mRecordCount;
 }
 
 void winMain::UpdateUI()
 {
-    const bool live = mLink->Connected() && !mLink->TimeOut();
+    const bool live = link().Connected() && !link().TimeOut();
     if (live)
         DecodeStream();
     const RecordingState &s = state();
     const DisplayState display =
-        displayStateFor(mReading, mLink->Connected(), mLink->TimeOut(), s.MaxCounts, s.Page);
+        displayStateFor(reading(), link().Connected(), link().TimeOut(), s.MaxCounts, s.Page);
     applyDisplayState(display, mDisplayControls, [this] { return qint64{GetRecordCount()}; });
     mChart->refresh();
 }
@@ -491,12 +491,12 @@ void winMain::Timer1_UI_Action()
 
 void winMain::Timer2_Link_Action()
 {
-    mUi.bvlConnect->setCaptionColor(mLink->ReceiveBuffer().isEmpty() ? Qt::white : Qt::black);
+    mUi.bvlConnect->setCaptionColor(link().ReceiveBuffer().isEmpty() ? Qt::white : Qt::black);
 }
 
 void winMain::Timer3_Interval_Action()
 {
-    const QString message = mRecorder.RecordValue(mReading, mLink->TimeOut());
+    const QString message = mSession->takeSample();
     if (!message.isEmpty())
         showMessage(message);
 }
@@ -504,7 +504,7 @@ void winMain::Timer3_Interval_Action()
 void winMain::bvlConnect_Action()
 {
     const std::unique_ptr<PortList> ports = mServices.portList();
-    winSerial dialog(PortChoice{*mLink, *ports, *mServices.messages, SerialPortName}, this);
+    winSerial dialog(PortChoice{link(), *ports, *mServices.messages, SerialPortName}, this);
     mServices.modal->runModal(dialog);
 }
 
@@ -520,17 +520,12 @@ void winMain::applyRecordingControls(const RecordingControls &controls)
     mUi.bvlClear->setEnabled(controls.clearAndSaveEnabled);
     mUi.bvlSave->setEnabled(controls.clearAndSaveEnabled);
     mUi.txtInterval->setReadOnly(controls.intervalReadOnly);
-    if (controls.timerOn) {
-        mUi.Timer3_Interval->start(controls.timerPeriodMs);
-    } else {
-        mUi.Timer3_Interval->stop();
-    }
 }
 
 void winMain::bvlStart_Action()
 {
-    mRecorder.setJournalDevice(SerialPortName);
-    const RecordingUpdate update = mRecorder.Start(mLink->Connected(), mReading, mLink->TimeOut());
+    recorder().setJournalDevice(SerialPortName);
+    const RecordingUpdate update = mSession->start();
     if (!update.accepted)
         return;
     applyRecordingControls(update.controls);
@@ -540,19 +535,19 @@ void winMain::bvlStart_Action()
 
 void winMain::bvlStop_Action()
 {
-    applyRecordingControls(mRecorder.Stop().controls);
+    applyRecordingControls(mSession->stop().controls);
 }
 
 void winMain::bvlClear_Action()
 {
-    const RecordingUpdate update = mRecorder.Clear();
+    const RecordingUpdate update = mSession->clear();
     if (update.accepted)
         applyRecordingControls(update.controls);
 }
 
 void winMain::txtInterval_TextChange()
 {
-    if (const std::optional<QString> text = mRecorder.SetIntervalText(mUi.txtInterval->text()))
+    if (const std::optional<QString> text = recorder().SetIntervalText(mUi.txtInterval->text()))
         mUi.txtInterval->setText(*text);
 }
 
@@ -562,11 +557,11 @@ void winMain::bvlSave_Action()
     if (!file)
         return;
     const int written = mExporter->Save(*file);
-    if (written > 0 && !mRecorder.journalPath().isEmpty()) {
+    if (written > 0 && !recorder().journalPath().isEmpty()) {
         // The journal remembers where its recording went; a failure to note
         // it costs nothing the user needs.
         QString ignored;
-        RecordingJournal::noteExport(mRecorder.journalPath(), QFileInfo(*file).absoluteFilePath(),
+        RecordingJournal::noteExport(recorder().journalPath(), QFileInfo(*file).absoluteFilePath(),
                                      mServices.clock->now(), &ignored);
     }
     showMessage(RecordExporter::ResultMessage(written, *file));
@@ -574,12 +569,12 @@ void winMain::bvlSave_Action()
 
 void winMain::bvlTable_Action()
 {
-    mTable.show([this] { return new winTable(mStore, state().MaxCounts, this); });
+    mTable.show([this] { return new winTable(store(), state().MaxCounts, this); });
 }
 
 void winMain::bvlZoom_Action()
 {
-    mZoom.show([this] { return new winZoom(mStore, mRecorder.state(), this); });
+    mZoom.show([this] { return new winZoom(store(), recorder().state(), this); });
 }
 
 void winMain::bvlUp_Action()
@@ -589,7 +584,7 @@ void winMain::bvlUp_Action()
 
 void winMain::bvlFit_Action()
 {
-    RangeFit(state(), mReading.UT_Multiply);
+    RangeFit(state(), reading().UT_Multiply);
 }
 
 void winMain::bvlDown_Action()

@@ -2,6 +2,7 @@
 
 #include "MainWindowControls.h"
 #include "MainWindowServices.h"
+#include "RecordingSession.h"
 
 #include "display/DisplayControls.h"
 
@@ -35,11 +36,12 @@ public:
     ~winMain() override;
 
     const MainWindowControls &controls() const { return mUi; }
-    MeterLink &link() { return *mLink; }
-    const Reading &reading() const { return mReading; }
-    RecordStore &store() { return mStore; }
-    Recorder &recorder() { return mRecorder; }
-    RecordingState &state() { return mRecorder.state(); }
+    RecordingSession &session() { return *mSession; }
+    MeterLink &link() { return mSession->link(); }
+    const Reading &reading() const { return mSession->reading(); }
+    RecordStore &store() { return mSession->store(); }
+    Recorder &recorder() { return mSession->recorder(); }
+    RecordingState &state() { return mSession->state(); }
 
     QString SerialPortName;
 
@@ -98,10 +100,9 @@ private:
     MainWindowControls mUi;
     // The controls a display tick sets, gathered once.
     DisplayControls mDisplayControls;
-    std::unique_ptr<MeterLink> mLink;
-    Reading mReading;
-    RecordStore mStore;
-    Recorder mRecorder;
+    // The link, the reading, the store, the recorder with its journal and
+    // the interval timer.
+    std::unique_ptr<RecordingSession> mSession;
     std::unique_ptr<RecordExporter> mExporter;
     std::unique_ptr<MainChart> mChart;
     SingleWindow<winTable> mTable;

@@ -146,7 +146,9 @@ TEST_F(MainWindowFixture, RecordsWhatTheMeterSendsAndExportsIt)
     window->bvlStart_Action();
 
     EXPECT_TRUE(ui.Timer3_Interval->isActive());
-    EXPECT_EQ(ui.Timer3_Interval->interval(), 2000);
+    // The second sample falls on the first whole second two seconds on.
+    EXPECT_GT(ui.Timer3_Interval->interval(), 1000);
+    EXPECT_LE(ui.Timer3_Interval->interval(), 2020);
     EXPECT_FALSE(ui.bvlStart->isEnabled());
     EXPECT_FALSE(ui.bvlSave->isEnabled());
     EXPECT_FALSE(ui.bvlClear->isEnabled());

@@ -1,0 +1,109 @@
+#include "app/RecordingSession.h"
+
+#include "meter/FrameDecoder.h"
+#include "meter/MeterLink.h"
+#include "meter/SerialControl.h"
+
+#include <QDateTime>
+
+namespace metrolog {
+
+namespace {
+
+// Samples are taken this long after the second ticks, so that the clock,
+// read to the second, has surely moved on.
+constexpr qint64 SecondMarginMs = 20;
+
+} // namespace
+
+RecordingSession::RecordingSession(std::unique_ptr<SerialControl> serial, const Clock &clock,
+                                   std::chrono::milliseconds timeOutPeriod, QObject *parent)
+    : QObject(parent)
+    , mClock(clock)
+    , mLink(std::make_unique<MeterLink>(std::move(serial), timeOutPeriod))
+    , mRecorder(mStore, clock)
+{
+    mInterval.setTimerType(Qt::PreciseTimer);
+    mInterval.setInterval(1000);
+    connect(&mInterval, &QTimer::timeout, this, &RecordingSession::intervalElapsed);
+    connect(mLink.get(), &MeterLink::frameReceived, this, &RecordingSession::decode);
+}
+
+RecordingSession::~RecordingSession()
+{
+    mInterval.stop();
+}
+
+bool RecordingSession::live() const
+{
+    return mLink->Connected() && !mLink->TimeOut();
+}
+
+void RecordingSession::decode()
+{
+    mReading = DecodeStream(mLink->Data());
+}
+
+RecordingUpdate RecordingSession::start()
+{
+    const RecordingUpdate update = mRecorder.Start(mLink->Connected(), mReading, mLink->TimeOut());
+    if (update.accepted)
+        applyTimer(update);
+    return update;
+}
+
+RecordingUpdate RecordingSession::stop()
+{
+    const RecordingUpdate update = mRecorder.Stop();
+    applyTimer(update);
+    return update;
+}
+
+RecordingUpdate RecordingSession::clear()
+{
+    const RecordingUpdate update = mRecorder.Clear();
+    if (update.accepted)
+        applyTimer(update);
+    return update;
+}
+
+RecordingUpdate RecordingSession::restore(const QString &path)
+{
+    const RecordingUpdate update = mRecorder.Restore(path);
+    if (update.accepted)
+        applyTimer(update);
+    return update;
+}
+
+QString RecordingSession::takeSample()
+{
+    return mRecorder.RecordValue(mReading, mLink->TimeOut());
+}
+
+void RecordingSession::applyTimer(const RecordingUpdate &update)
+{
+    mAligning = false;
+    if (!update.controls.timerOn) {
+        mInterval.stop();
+        return;
+    }
+    // The first sample was taken at start; the next falls on the first
+    // whole second one interval later, and the timer keeps to whole seconds
+    // from there, so samples are exactly one interval apart in SDATE.
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 toNextSecond = 1000 - now % 1000 + SecondMarginMs;
+    const qint64 first = toNextSecond + qint64(update.controls.timerPeriodMs) - 1000;
+    mAligning = true;
+    mInterval.start(static_cast<int>(std::max<qint64>(first, 1)));
+}
+
+void RecordingSession::intervalElapsed()
+{
+    if (mAligning) {
+        mAligning = false;
+        mInterval.start(mRecorder.controls().timerPeriodMs);
+    }
+    emit sampleDue();
+}
+
+} // namespace metrolog

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "meter/Reading.h"
+#include "store/RecordStore.h"
+#include "store/Recorder.h"
+#include "store/RecordingUpdate.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <chrono>
+#include <memory>
+
+namespace metrolog {
+
+class Clock;
+class MeterLink;
+class SerialControl;
+
+// One recording of the meter, without a window: the link with its
+// reconnect, the reading decoded from its frames, the record store, the
+// recorder with its journal, and the interval timer that takes the samples.
+// The main window and `metrolog-cli record` each own one, so the two record
+// by the same rules:
+//
+// - the first sample is taken at start, the next ones on whole seconds of
+//   the clock, one interval apart;
+// - no sample is taken while the link is timed out;
+// - a lost port is opened again by the link.
+class RecordingSession : public QObject
+{
+    Q_OBJECT
+
+public:
+    // `clock` must outlive the session.
+    RecordingSession(std::unique_ptr<SerialControl> serial, const Clock &clock,
+                     std::chrono::milliseconds timeOutPeriod, QObject *parent = nullptr);
+    ~RecordingSession() override;
+
+    MeterLink &link() { return *mLink; }
+    RecordStore &store() { return mStore; }
+    Recorder &recorder() { return mRecorder; }
+    RecordingState &state() { return mRecorder.state(); }
+    // The timer that takes the samples (the window's Timer3_Interval).
+    QTimer &intervalTimer() { return mInterval; }
+
+    // The reading of the newest frame; all zero before the first.
+    const Reading &reading() const { return mReading; }
+    // Frames are coming: the port is open and the link not timed out.
+    bool live() const;
+    // Decodes the link's last frame into reading().
+    void decode();
+
+    RecordingUpdate start();
+    RecordingUpdate stop();
+    RecordingUpdate clear();
+    RecordingUpdate restore(const QString &path);
+
+    // Takes one sample now; returns the message the recorder gives, empty
+    // for none. The owner calls it on sampleDue().
+    QString takeSample();
+
+signals:
+    // The interval timer says a sample is due.
+    void sampleDue();
+
+private:
+    void applyTimer(const RecordingUpdate &update);
+    void intervalElapsed();
+
+    const Clock &mClock;
+    std::unique_ptr<MeterLink> mLink;
+    RecordStore mStore;
+    Recorder mRecorder;
+    Reading mReading;
+    QTimer mInterval;
+    // True while the timer waits for the first whole second after start.
+    bool mAligning = false;
+};
+
+} // namespace metrolog
