@@ -34,9 +34,9 @@ TEST(RecordingSession, SamplesFallOnWholeSecondsOneIntervalApart)
     fake->receive(QStringLiteral("012340300\r\n"));
     EXPECT_DOUBLE_EQ(session.reading().UT_Multiply, 0.01);
 
-    // Started just after a second ticked, the worst case for a timer that
-    // counts from the start.
-    ASSERT_TRUE(waitUntil([] { return QDateTime::currentMSecsSinceEpoch() % 1000 < 50; }, 2s));
+    // Started just before a second ticks: a timer counting from the start
+    // would take every sample a few milliseconds from the next second.
+    ASSERT_TRUE(waitUntil([] { return QDateTime::currentMSecsSinceEpoch() % 1000 > 980; }, 2s));
     ASSERT_TRUE(session.start().accepted);
     ASSERT_TRUE(waitUntil([&] { return session.store().GetRecordCount() >= 5; }, 6s));
     session.stop();
