@@ -69,7 +69,7 @@ bool HidSerialControl::Open()
     if (!model)
         return fail(SerialPortNotFound, QString());
     if (!model->supported)
-        return fail(UnsupportedCable, unsupportedText(*model));
+        return fail(SerialUnsupportedCable, unsupportedText(*model));
 
     QString path;
     for (const HidDeviceInfo &info : mBackend->enumerate()) {

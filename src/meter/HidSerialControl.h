@@ -2,6 +2,7 @@
 
 #include "HidBackend.h"
 #include "SerialControl.h"
+#include "SerialErrorText.h"
 
 #include <QByteArray>
 #include <memory>
@@ -29,9 +30,6 @@ class HidSerialControl : public SerialControl
     Q_OBJECT
 
 public:
-    // LastErrorCode() of a cable known not to work with the meter.
-    static constexpr int UnsupportedCable = 13;
-
     explicit HidSerialControl(std::shared_ptr<HidBackend> backend, QObject *parent = nullptr);
     ~HidSerialControl() override;
 

@@ -166,7 +166,7 @@ TEST_F(HidSerialControlTest, OpenFailuresGiveTheSerialControlsCodes)
     const Case cases[] = {
         {"no such cable plugged in", Ch9325, SerialPortNotFound, "Port Not Found"},
         {"closed to the user", QStringLiteral("hid:04fa:2490"), SerialAccessDenied, "Access Denied"},
-        {"a cable at 9600 baud", QStringLiteral("hid:1a86:e429"), HidSerialControl::UnsupportedCable,
+        {"a cable at 9600 baud", QStringLiteral("hid:1a86:e429"), SerialUnsupportedCable,
          "This USB cable (CH9329) runs at 9600 baud and cannot talk to this meter, which sends at 2400 baud."},
         {"a HID device that is no meter cable", QStringLiteral("hid:046d:c077"), SerialPortNotFound,
          "Port Not Found"},

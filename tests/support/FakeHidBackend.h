@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <bitset>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -222,5 +223,26 @@ private:
 
     std::shared_ptr<State> mState = std::make_shared<State>();
 };
+
+// Characters as a CH9325 cable delivers them: up to seven per 8-byte report
+// after the count byte 0xF0 | n, odd parity in bit 7, and an empty report
+// after each, as the chip sends them every few milliseconds.
+inline std::vector<QByteArray> ch9325Reports(const QByteArray &characters)
+{
+    std::vector<QByteArray> reports;
+    for (qsizetype at = 0; at < characters.size(); at += 7) {
+        const QByteArray chunk = characters.mid(at, 7);
+        QByteArray report(8, '\0');
+        report[0] = static_cast<char>(0xF0 | chunk.size());
+        for (qsizetype i = 0; i < chunk.size(); ++i) {
+            const unsigned char c = static_cast<unsigned char>(chunk[i]) & 0x7F;
+            const bool evenOnes = std::bitset<7>(c).count() % 2 == 0;
+            report[i + 1] = static_cast<char>(evenOnes ? (c | 0x80) : c);
+        }
+        reports.push_back(report);
+        reports.push_back(QByteArray("\xF0\0\0\0\0\0\0\0", 8));
+    }
+    return reports;
+}
 
 } // namespace metrolog
