@@ -7,11 +7,12 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   clang libclang-rt-14-dev
-  qt6-base-dev qt6-serialport-dev libgl-dev
-  libsqlite3-dev sqlite3 libhidapi-dev
+  qt6-base-dev qt6-serialport-dev libgl-dev libhidapi-dev
+  libsqlite3-dev sqlite3
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
   xvfb xauth x11-utils imagemagick
+  dpkg-dev file
 )
 
 missing=()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds and runs every test: a Release build with
-# the system compiler, then a clang build under AddressSanitizer and
-# UndefinedBehaviorSanitizer that also carries the fuzz targets.
+# the system compiler and a check of its Debian package, then a clang build
+# under AddressSanitizer and UndefinedBehaviorSanitizer that also carries the
+# fuzz targets.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -12,6 +13,9 @@ jobs=$(nproc)
 echo "== Release build"
 bash scripts/build.sh build/release -DCMAKE_BUILD_TYPE=Release -DMETROLOG_TESTS=ON -DMETROLOG_BENCH=ON
 ctest --test-dir build/release --output-on-failure -j "$jobs"
+
+echo "== Debian package"
+bash scripts/check-package.sh build/release
 
 echo "== Sanitizer build (clang, ASan + UBSan, fuzz targets)"
 bash scripts/build.sh build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo \

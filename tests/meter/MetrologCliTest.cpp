@@ -69,6 +69,90 @@ TEST(MetrologCliDecode, ReadsAFileAndHonoursMaxCounts)
     EXPECT_EQ(run.out.toStdString(), "1234.5\tV=\tDC\tAUTO\n-54321\t\u2126\t\tAUTO\n");
 }
 
+// The real frames' bytes, back to back.
+QByteArray realFrameStream()
+{
+    QFile table(QStringLiteral(REAL_FRAMES_TSV));
+    if (!table.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QByteArray stream;
+    table.readLine();
+    while (!table.atEnd()) {
+        QString frame = QString::fromUtf8(table.readLine()).section(QLatin1Char('\t'), 0, 0).trimmed();
+        frame.replace(QLatin1String("\\r"), QLatin1String("\r")).replace(QLatin1String("\\n"), QLatin1String("\n"));
+        stream += frame.toLatin1();
+    }
+    return stream;
+}
+
+// The character as a cable set to 8 data bits delivers the meter's 7 data
+// bits with odd parity: the parity bit in bit 7.
+char withOddParity(char c)
+{
+    int ones = 0;
+    for (int bit = 0; bit < 7; ++bit)
+        ones += (c >> bit) & 1;
+    return static_cast<char>(ones % 2 == 0 ? (c | 0x80) : c);
+}
+
+// What `cat /dev/hidrawN` writes for the stream: input reports of varying
+// fill, an empty report now and then, the parity bits set; the 8-byte
+// reports of the CH9325 and HE2325U padded with stale bytes.
+QByteArray hidCapture(const QByteArray &stream, bool eightByteReports)
+{
+    const int maxData = eightByteReports ? 7 : 63;
+    QByteArray capture;
+    int size = 0;
+    for (qsizetype at = 0; at < stream.size();) {
+        size = size % maxData + 1;
+        if (eightByteReports && size % 3 == 0)
+            capture += QByteArray("\xF0" "\xB0\xB0\xB0\xB0\xB0\xB0\xB0", 8);
+        QByteArray data = stream.mid(at, size);
+        at += data.size();
+        for (char &c : data)
+            c = withOddParity(c);
+        if (eightByteReports) {
+            capture += static_cast<char>(0xF0 | data.size());
+            capture += data;
+            capture += QByteArray(7 - data.size(), '\x8A');
+        } else {
+            capture += static_cast<char>(data.size());
+            capture += data;
+        }
+    }
+    return capture;
+}
+
+TEST(MetrologCliDecode, HidCaptureDecodesAsThePlainStream)
+{
+    const QByteArray stream = realFrameStream();
+    ASSERT_FALSE(stream.isEmpty());
+    const CliRun plain = runCli({QStringLiteral("decode"), QStringLiteral("-")}, stream);
+    ASSERT_EQ(plain.exitCode, 0);
+    ASSERT_FALSE(plain.out.isEmpty());
+    for (const char *chip : {"ch9325", "he2325u", "cp2110", "CP2110"}) {
+        const bool eightByteReports = QByteArray(chip).toLower() != "cp2110";
+        QTemporaryFile file;
+        ASSERT_TRUE(file.open());
+        file.write(hidCapture(stream, eightByteReports));
+        file.close();
+        const CliRun run = runCli({QStringLiteral("decode"), QStringLiteral("--hid-chip"), QString::fromLatin1(chip),
+                                   file.fileName()});
+        EXPECT_EQ(run.exitCode, 0) << chip << ": " << run.err.toStdString();
+        EXPECT_EQ(run.out.toStdString(), plain.out.toStdString()) << chip;
+    }
+    const CliRun piped = runCli({QStringLiteral("decode"), QStringLiteral("--hid-chip=ch9325")}, hidCapture(stream, true));
+    EXPECT_EQ(piped.out.toStdString(), plain.out.toStdString());
+}
+
+TEST(MetrologCli, VersionNamesTheTool)
+{
+    const CliRun run = runCli({QStringLiteral("--version")});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.out.startsWith(QStringLiteral("metrolog-cli "))) << run.out.toStdString();
+    EXPECT_EQ(run.out.count(QLatin1Char('\n')), 1);
+}
+
 struct ErrorCase {
     const char *name;
     QStringList arguments;
@@ -90,6 +174,9 @@ const ErrorCase ErrorCases[] = {
     {"UnknownCommand", {QStringLiteral("record")}},
     {"UnknownOption", {QStringLiteral("decode"), QStringLiteral("--verbose")}},
     {"MissingFile", {QStringLiteral("decode"), QStringLiteral("/nonexistent/frames.bin")}},
+    {"UnknownHidChip", {QStringLiteral("decode"), QStringLiteral("--hid-chip"), QStringLiteral("ch9329"), QStringLiteral("-")}},
+    {"HidChipOnADevice", {QStringLiteral("decode"), QStringLiteral("--hid-chip=cp2110"), QStringLiteral("/dev/zero")}},
+    {"MissingHidCapture", {QStringLiteral("decode"), QStringLiteral("--hid-chip=ch9325"), QStringLiteral("/nonexistent/c.bin")}},
     {"MaxCountsNotANumber", {QStringLiteral("decode"), QStringLiteral("--max-counts=many"), QStringLiteral("-")}},
     {"OptionWithoutValue", {QStringLiteral("simulate"), QStringLiteral("--count")}},
     {"UnknownScenario", {QStringLiteral("simulate"), QStringLiteral("--scenario"), QStringLiteral("storm")}},

@@ -1,8 +1,8 @@
 #include "CommandLine.h"
 #include "Commands.h"
 #include "StopSignal.h"
-#include "meter/FrameAssembler.h"
 #include "meter/AnyPortControl.h"
+#include "meter/FrameAssembler.h"
 #include "meter/FrameDecoder.h"
 #include "meter/HidCable.h"
 #include "meter/HidapiBackend.h"
@@ -23,7 +23,8 @@
 
 namespace metrolog {
 
-const char DecodeUsage[] = "metrolog-cli decode [--max-counts N] [FILE|-|DEVICE|hid:VID:PID]\n";
+const char DecodeUsage[] = "metrolog-cli decode [--max-counts N] [FILE|-|DEVICE|hid:VID:PID]\n"
+                           "       metrolog-cli decode [--max-counts N] --hid-chip ch9325|he2325u|cp2110 [FILE|-]\n";
 
 namespace {
 
@@ -83,6 +84,41 @@ int decodeFile(const QString &path, long long maxCounts)
     return status;
 }
 
+// A capture of a HID cable's input reports is read whole: only then are the
+// report boundaries certain, and a capture is a file of modest size.
+int decodeCapture(const QString &path, HidChip chip, long long maxCounts)
+{
+    const bool standardInput = path == QLatin1String("-");
+    const int fd = standardInput ? STDIN_FILENO : ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0)
+        return reportError(QStringLiteral("cannot open %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+
+    QByteArray capture;
+    char buffer[4096];
+    int status = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            status = reportError(QStringLiteral("cannot read %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+            break;
+        }
+        if (n == 0)
+            break;
+        capture.append(buffer, n);
+    }
+    if (!standardInput)
+        ::close(fd);
+    if (status != 0)
+        return status;
+    FrameAssembler assembler;
+    for (const MeterFrame &frame : assembler.append(QString::fromLatin1(hidCapturePayload(chip, capture))))
+        print(readingLine(frame, maxCounts));
+    std::fflush(stdout);
+    return 0;
+}
+
 // A serial device or a USB HID cable, read through the program's own port
 // layer.
 int decodeSerialPort(const QString &device, long long maxCounts)
@@ -129,7 +165,7 @@ int decodeSerialPort(const QString &device, long long maxCounts)
 
 int runDecode(const QStringList &arguments)
 {
-    CommandLine line(arguments, {QStringLiteral("max-counts")});
+    CommandLine line(arguments, {QStringLiteral("max-counts"), QStringLiteral("hid-chip")});
     const auto maxCounts = line.number(QStringLiteral("max-counts"), DefaultMaxCounts, 0);
     if (!line.isValid())
         return reportError(line.error(), 2);
@@ -138,6 +174,14 @@ int runDecode(const QStringList &arguments)
     if (line.operands().size() > 1)
         return reportError(QStringLiteral("unexpected argument \"%1\"").arg(line.operands().at(1)), 2);
     const QString source = line.operands().value(0, QStringLiteral("-"));
+    if (const std::optional<QString> chipName = line.option(QStringLiteral("hid-chip"))) {
+        const std::optional<HidChip> chip = hidChipByName(*chipName);
+        if (!chip)
+            return reportError(QStringLiteral("unknown --hid-chip \"%1\" (ch9325, he2325u or cp2110)").arg(*chipName), 2);
+        if (source != QLatin1String("-") && isCharacterDevice(source))
+            return reportError(QStringLiteral("--hid-chip decodes a capture file, not the device %1").arg(source), 2);
+        return decodeCapture(source, *chip, *maxCounts);
+    }
     if (source != QLatin1String("-") && (isCharacterDevice(source) || parseHidDeviceName(source)))
         return decodeSerialPort(source, *maxCounts);
     return decodeFile(source, *maxCounts);

@@ -12,6 +12,10 @@ int main(int argc, char **argv)
     const QString command = arguments.takeFirst();
     if (command == QLatin1String("--help") || command == QLatin1String("-h"))
         return metrolog::printUsage({metrolog::SimulateUsage, metrolog::DecodeUsage});
+    if (command == QLatin1String("--version")) {
+        std::fputs("metrolog-cli " METROLOG_VERSION "\n", stdout);
+        return 0;
+    }
     if (command == QLatin1String("simulate"))
         return metrolog::runSimulate(arguments);
     if (command == QLatin1String("decode"))
