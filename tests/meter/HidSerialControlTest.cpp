@@ -4,6 +4,7 @@
 #include "meter/HidCable.h"
 #include "meter/HidReader.h"
 #include "meter/HidSerialControl.h"
+#include "meter/HidapiBackend.h"
 #include "meter/MeterLink.h"
 #include "meter/SerialErrorText.h"
 
@@ -276,6 +277,16 @@ TEST(AnyPortControl, TheBoundPortsNameChoosesTheKindOfPort)
     backend->unplug(QStringLiteral("/dev/hidraw3"));
     ASSERT_TRUE(waitUntil([&] { return losses == 1; }, 2s));
     EXPECT_FALSE(control.isOpen());
+}
+
+// The real hidapi backend, as far as it can be tried without a cable: a node
+// that does not exist is told apart from one closed to the user.
+TEST(HidapiBackend, AMissingNodeIsNotFound)
+{
+    HidapiBackend backend;
+    const HidOpenResult result = backend.open(QStringLiteral("/dev/hidraw-metrolog-none"));
+    EXPECT_FALSE(result.handle);
+    EXPECT_EQ(result.error, HidOpenError::NotFound);
 }
 
 } // namespace
