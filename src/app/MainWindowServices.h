@@ -15,8 +15,9 @@ class PortList;
 class SaveFileDialog;
 class SerialControl;
 
-// The platform the main window works with. Production fills it with Qt's
-// serial port, dialogs and clock (see main.cpp); tests put fakes in.
+// The platform the main window works with. Production fills it with a
+// control for serial ports and USB HID cables, Qt's dialogs and the clock
+// (see main.cpp); tests put fakes in.
 struct MainWindowServices {
     std::unique_ptr<SerialControl> serial;
     // Gives a fresh list of the system's ports each time it is asked, so the

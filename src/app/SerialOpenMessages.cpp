@@ -1,5 +1,6 @@
 #include "SerialOpenMessages.h"
 
+#include "meter/HidCable.h"
 #include "meter/SerialControl.h"
 #include "meter/SerialErrorText.h"
 
@@ -7,14 +8,26 @@ namespace metrolog {
 
 namespace {
 
+bool boundToHidCable(const SerialControl &serial)
+{
+    const SerialPortEntry port = serial.serialPort();
+    return parseHidDeviceName(port.OutputDriverName.isEmpty() ? port.InputDriverName : port.OutputDriverName)
+        .has_value();
+}
+
 // Serial devices on Linux belong to a group (dialout on Debian); without
 // membership the open fails with "Access Denied", which alone does not tell
 // a user what to do. A port that another program holds is refused with the
-// same code, and there the group advice would mislead.
+// same code, and there the group advice would mislead. hidraw nodes belong
+// to root alone unless a udev rule opens them to the logged-in user.
 QString accessHint(const SerialControl &serial)
 {
     if (serial.LastErrorCode() != SerialAccessDenied)
         return {};
+    if (boundToHidCable(serial))
+        return QStringLiteral("\n\nOn Linux, USB cables need Metrolog's udev rule 70-metrolog.rules "
+                              "(the package installs it; for a build of your own the README says how); "
+                              "then unplug the cable and plug it in again.");
     if (serial.LastErrorIsPortInUse())
         return QStringLiteral("\n\nThe device is in use by another program; "
                               "close that program and try again.");
@@ -34,7 +47,10 @@ QString startupOpenFailureMessage(const SerialControl &serial)
 QString chosenPortOpenFailureMessage(const SerialControl &serial)
 {
     const int code = serial.LastErrorCode();
-    return QStringLiteral("Couldn't open the device: ") + QString::number(code) + accessHint(serial);
+    // The number alone cannot tell that the chosen cable is of a kind that
+    // never works with the meter.
+    const QString why = code == SerialUnsupportedCable ? QStringLiteral("\n\n") + serial.LastErrorText() : QString();
+    return QStringLiteral("Couldn't open the device: ") + QString::number(code) + why + accessHint(serial);
 }
 
 } // namespace metrolog

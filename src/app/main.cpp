@@ -3,8 +3,9 @@
 #include "SaveFileDialog.h"
 #include "winMain.h"
 
-#include "meter/QtPortList.h"
-#include "meter/QtSerialControl.h"
+#include "meter/AnyPortControl.h"
+#include "meter/HidapiBackend.h"
+#include "meter/SystemPortList.h"
 #include "store/SystemClock.h"
 
 #include <QApplication>
@@ -34,8 +35,10 @@ int main(int argc, char **argv)
     metrolog::SystemClock clock;
 
     metrolog::MainWindowServices services;
-    services.serial = std::make_unique<metrolog::QtSerialControl>();
-    services.portList = [] { return std::make_unique<metrolog::QtPortList>(); };
+    // Serial ports and the meter's USB HID cables alike.
+    const auto hid = std::make_shared<metrolog::HidapiBackend>();
+    services.serial = std::make_unique<metrolog::AnyPortControl>(hid);
+    services.portList = [hid] { return metrolog::systemPortList(*hid); };
     services.messages = &messages;
     services.modal = &modal;
     services.saveDialog = &saveDialog;

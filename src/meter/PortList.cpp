@@ -1,19 +1,35 @@
 #include "PortList.h"
 
+#include "HidCable.h"
+
 #include <algorithm>
 
 namespace metrolog {
 
 namespace {
 
-enum class Match { None, OtherCase, Exact };
+enum class Match { None, SameCable, OtherCase, Exact };
+
+// Two HID device names name the same cable when vendor and product id agree;
+// the node is only a tie-break, as it changes at every plug-in.
+Match hidMatchOf(const HidDeviceName &name, const HidDeviceName &device)
+{
+    if (name.vendorId != device.vendorId || name.productId != device.productId)
+        return Match::None;
+    return name.path == device.path ? Match::Exact : Match::SameCable;
+}
 
 // How well `name` names `deviceName`: its path or its short name, as
-// QSerialPort turns a short name into a path under /dev.
+// QSerialPort turns a short name into a path under /dev; for HID cables,
+// their ids.
 Match matchOf(const QString &name, const QString &deviceName)
 {
     if (deviceName.isEmpty())
         return Match::None;
+    const std::optional<HidDeviceName> hidName = parseHidDeviceName(name);
+    const std::optional<HidDeviceName> hidDevice = parseHidDeviceName(deviceName);
+    if (hidName || hidDevice)
+        return hidName && hidDevice ? hidMatchOf(*hidName, *hidDevice) : Match::None;
     static const QString devicePrefix = QStringLiteral("/dev/");
     const QString shortName
         = deviceName.startsWith(devicePrefix) ? deviceName.mid(devicePrefix.size()) : QString();

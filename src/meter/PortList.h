@@ -25,9 +25,11 @@ public:
     // The row of the listed port that deviceName names, or -1. A name names
     // a port when it equals one of the port's device names (InputDriverName,
     // OutputDriverName) or their short form without "/dev/" (ttyUSB0, as
-    // the serial facility accepts it), in any letter case. An exact match
-    // wins over one in another letter case; among equal matches the later
-    // port wins.
+    // the serial facility accepts it), in any letter case. A HID device name
+    // ("hid:1a86:e008", optionally "@" and a node) names a port whose device
+    // name has the same vendor and product id, whatever its node. An exact
+    // match wins over one in another letter case or at another node; among
+    // equal matches the later port wins.
     int RowOfDeviceName(const QString &deviceName) const;
 
     // The port at RowOfDeviceName; otherwise an unlisted device that can

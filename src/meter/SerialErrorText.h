@@ -13,6 +13,9 @@ enum SerialErrorCode {
     SerialInvalidOptions = 3,
     SerialBreakCondition = 4,
     SerialFramingError = 5,
+    // A USB cable that cannot carry the meter's line at all; its text says
+    // why.
+    SerialUnsupportedCable = 13,
 };
 
 // "No Error", "Access Denied", "Port Not Found", "Invalid Options",

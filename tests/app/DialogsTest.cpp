@@ -1,4 +1,5 @@
 #include "AppFakes.h"
+#include "FakeHidBackend.h"
 #include "PtyMeterSimulator.h"
 
 #include "app/PortChoice.h"
@@ -6,8 +7,12 @@
 #include "app/SerialOpenMessages.h"
 #include "app/winHelp.h"
 #include "app/winSerial.h"
+#include "meter/AnyPortControl.h"
+#include "meter/CombinedPortList.h"
+#include "meter/HidPortList.h"
 #include "meter/MeterLink.h"
 #include "meter/QtSerialControl.h"
+#include "meter/SerialErrorText.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -156,20 +161,25 @@ TEST_F(PortDialog, OkOnAPortHeldByAnotherProgramSaysItIsInUse)
 // A serial control that only reports how its last open failed.
 class RefusedSerial : public SerialControl {
 public:
-    RefusedSerial(int code, bool inUse) : mCode(code), mInUse(inUse) {}
+    RefusedSerial(int code, bool inUse, const QString &device, const QString &text)
+        : mCode(code), mInUse(inUse), mDevice(device), mText(text)
+    {
+    }
     void setSerialPort(const SerialPortEntry &) override {}
-    SerialPortEntry serialPort() const override { return {}; }
+    SerialPortEntry serialPort() const override { return {mDevice, mDevice, mDevice}; }
     bool Open() override { return false; }
     void Close() override {}
     bool isOpen() const override { return false; }
     int LastErrorCode() const override { return mCode; }
-    QString LastErrorText() const override { return QString(); }
+    QString LastErrorText() const override { return serialErrorText(mCode, mText); }
     bool LastErrorIsPortInUse() const override { return mInUse; }
     QString ReadAll() override { return QString(); }
 
 private:
     int mCode;
     bool mInUse;
+    QString mDevice;
+    QString mText;
 };
 
 TEST(SerialOpenMessages, AccessDeniedAdvisesByItsCause)
@@ -178,24 +188,39 @@ TEST(SerialOpenMessages, AccessDeniedAdvisesByItsCause)
                                          "close that program and try again.");
     const QString group = QStringLiteral("\n\nOn Linux, add your user to the group that owns the device "
                                          "(usually dialout: sudo usermod -aG dialout $USER) and log in again.");
+    const QString udevRule = QStringLiteral("\n\nOn Linux, USB cables need Metrolog's udev rule 70-metrolog.rules "
+                                            "(the package installs it; for a build of your own the README says how); "
+                                            "then unplug the cable and plug it in again.");
     const QString startupDenied = QStringLiteral("Couldn't open the serial device: Access Denied");
     const QString chosenDenied = QStringLiteral("Couldn't open the device: 1");
+    const QString serialPort = QStringLiteral("/dev/ttyUSB0");
+    const QString hidCable = QStringLiteral("hid:1a86:e008");
+    const QString slowCable = QStringLiteral("This USB cable (CH9329) runs at 9600 baud and cannot talk to this meter, "
+                                             "which sends at 2400 baud.");
     struct Case {
         const char *name;
         int code;
         bool inUse;
+        QString device;
+        QString text;
         QString startup;
         QString chosen;
     };
     const Case cases[] = {
-        {"closed to the user", 1, false, startupDenied + group, chosenDenied + group},
-        {"held by another program", 1, true, startupDenied + inUse, chosenDenied + inUse},
-        {"not found", 2, false, QStringLiteral("Couldn't open the serial device: Port Not Found"),
+        {"closed to the user", 1, false, serialPort, {}, startupDenied + group, chosenDenied + group},
+        {"held by another program", 1, true, serialPort, {}, startupDenied + inUse, chosenDenied + inUse},
+        {"not found", 2, false, serialPort, {}, QStringLiteral("Couldn't open the serial device: Port Not Found"),
          QStringLiteral("Couldn't open the device: 2")},
+        {"USB cable closed to the user", 1, false, hidCable, {}, startupDenied + udevRule, chosenDenied + udevRule},
+        {"USB cable at another node", 1, false, hidCable + QStringLiteral("@/dev/hidraw3"), {},
+         startupDenied + udevRule, chosenDenied + udevRule},
+        {"USB cable that cannot work", 13, false, QStringLiteral("hid:1a86:e429"), slowCable,
+         QStringLiteral("Couldn't open the serial device: ") + slowCable,
+         QStringLiteral("Couldn't open the device: 13\n\n") + slowCable},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const RefusedSerial serial(c.code, c.inUse);
+        const RefusedSerial serial(c.code, c.inUse, c.device, c.text);
         EXPECT_EQ(startupOpenFailureMessage(serial), c.startup);
         EXPECT_EQ(chosenPortOpenFailureMessage(serial), c.chosen);
     }
@@ -211,6 +236,47 @@ TEST_F(PortDialog, CancelChangesNothing)
     EXPECT_EQ(serialPortName, QStringLiteral("/dev/ttyUSB0"));
     EXPECT_TRUE(link.Connected());
     EXPECT_TRUE(messages.shown.empty());
+}
+
+// USB HID cables are listed after the serial ports by what they are; the
+// stored name finds the cable whatever node it got at its last plug-in, and
+// choosing it stores the name that finds it after the next one.
+TEST(PortDialogWithUsbCables, ListsTheCablesAndStoresTheirIds)
+{
+    const auto hid = std::make_shared<FakeHidBackend>();
+    hid->plug(QStringLiteral("/dev/hidraw3"), 0x1a86, 0xe008);
+    hid->plug(QStringLiteral("/dev/hidraw4"), 0x1a86, 0xe429);
+    std::vector<std::unique_ptr<PortList>> parts;
+    parts.push_back(std::make_unique<FixedPortList>(threePorts()));
+    parts.push_back(std::make_unique<HidPortList>(*hid));
+    const CombinedPortList ports(std::move(parts));
+    MeterLink link(std::make_unique<AnyPortControl>(hid));
+    RecordingMessages messages;
+    QString serialPortName = QStringLiteral("hid:1a86:e008@/dev/hidraw1");
+    winSerial dialog(PortChoice{link, ports, messages, serialPortName});
+
+    ASSERT_EQ(dialog.PopupMenu1()->count(), 5);
+    EXPECT_EQ(dialog.PopupMenu1()->itemText(3), QStringLiteral("USB cable (CH9325) 1a86:e008 /dev/hidraw3"));
+    EXPECT_EQ(dialog.PopupMenu1()->itemText(4), QStringLiteral("USB cable (CH9329) 1a86:e429 /dev/hidraw4"));
+    EXPECT_EQ(dialog.PopupMenu1()->currentIndex(), 3);
+
+    dialog.btnOK_Action();
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_TRUE(link.Connected());
+    EXPECT_TRUE(link.Serial1().isOpen());
+    EXPECT_EQ(serialPortName, QStringLiteral("hid:1a86:e008"));
+    EXPECT_EQ(hid->featureReports(QStringLiteral("/dev/hidraw3")).size(), 1u);
+
+    // The CH9329 is listed, and choosing it says why it cannot work.
+    dialog.PopupMenu1()->setCurrentIndex(4);
+    dialog.btnOK_Action();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown.front(),
+              QStringLiteral("Couldn't open the device: 13\n\nThis USB cable (CH9329) runs at 9600 baud and "
+                             "cannot talk to this meter, which sends at 2400 baud."));
+    EXPECT_FALSE(link.Connected());
+    EXPECT_EQ(hid->openHandles(), 0);
+    EXPECT_EQ(serialPortName, QStringLiteral("hid:1a86:e429"));
 }
 
 struct ExportTypeCase {

@@ -2,6 +2,7 @@
 
 #include "AppFakes.h"
 #include "EventLoopWait.h"
+#include "FakeHidBackend.h"
 #include "MeterFrameBytes.h"
 #include "PtyMeterSimulator.h"
 
@@ -9,8 +10,10 @@
 #include "display/Canvas.h"
 #include "display/Digit.h"
 #include "display/SegmentTable.h"
+#include "meter/AnyPortControl.h"
+#include "meter/CombinedPortList.h"
+#include "meter/HidPortList.h"
 #include "meter/MeterLink.h"
-#include "meter/QtSerialControl.h"
 
 #include <QFile>
 #include <QGroupBox>
@@ -64,8 +67,14 @@ protected:
     void makeWindow()
     {
         MainWindowServices services;
-        services.serial = std::make_unique<QtSerialControl>();
-        services.portList = [this] { return std::make_unique<FixedPortList>(ports); };
+        // Serial ports and USB HID cables, as the program has them.
+        services.serial = std::make_unique<AnyPortControl>(hid);
+        services.portList = [this] {
+            std::vector<std::unique_ptr<PortList>> parts;
+            parts.push_back(std::make_unique<FixedPortList>(ports));
+            parts.push_back(std::make_unique<HidPortList>(*hid));
+            return std::make_unique<CombinedPortList>(std::move(parts));
+        };
         services.messages = &messages;
         services.modal = &modal;
         services.saveDialog = &saveDialog;
@@ -129,6 +138,8 @@ protected:
     QString settingsPath;
     QString journalFolder;
     std::vector<SerialPortEntry> ports;
+    // The USB HID cables plugged in.
+    std::shared_ptr<FakeHidBackend> hid = std::make_shared<FakeHidBackend>();
     RecordingMessages messages;
     ScriptedModal modal;
     AnsweringSaveDialog saveDialog;

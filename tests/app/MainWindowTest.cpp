@@ -69,6 +69,50 @@ TEST_F(MainWindowFixture, ShowsLiveReadingsFromTheMeter)
     }
 }
 
+// A meter on a USB HID cable: the stored cable opens at start, its reports
+// reach the display, and when the cable is pulled and comes back at another
+// hidraw node the display is live again by itself.
+TEST_F(MainWindowFixture, ShowsLiveReadingsThroughAUsbHidCableAcrossAReplug)
+{
+    hid->plug(QStringLiteral("/dev/hidraw3"), 0x1a86, 0xe008);
+    writeFile(settingsPath, "[Serial]\nSerialPort = hid:1a86:e008\n");
+    makeWindow();
+    window->Event_Open();
+    ASSERT_TRUE(window->link().Connected());
+    EXPECT_TRUE(messages.shown.empty());
+
+    const auto sendFrame = [&](const QString &path, const QByteArray &frame) {
+        for (const QByteArray &report : ch9325Reports(frame))
+            hid->send(path, report);
+    };
+    sendFrame(QStringLiteral("/dev/hidraw3"), meterFrameBytes(countDigits(12345), 4, 1, 0, 1));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            window->UpdateUI();
+            return digitsLeftToRight() == std::vector<int>{1, 2, 3, 4, 5};
+        },
+        2s));
+    const MainWindowControls &ui = window->controls();
+    EXPECT_EQ(visiblePoints(), std::vector<int>{4});
+    EXPECT_EQ(ui.labUNIT->text(), QStringLiteral("V="));
+    EXPECT_EQ(ui.labAUTO->text(), QStringLiteral("AUTO"));
+
+    hid->unplug(QStringLiteral("/dev/hidraw3"));
+    ASSERT_TRUE(waitUntil([&] { return window->link().reconnecting(); }, 2s));
+    hid->plug(QStringLiteral("/dev/hidraw4"), 0x1a86, 0xe008);
+    ASSERT_TRUE(waitUntil([&] { return window->link().Serial1().isOpen(); }, 5s));
+    sendFrame(QStringLiteral("/dev/hidraw4"), meterFrameBytes(countDigits(4321), 2, 1, 0, 6));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            window->UpdateUI();
+            return digitsLeftToRight() == std::vector<int>{0, 4, 3, 2, 1};
+        },
+        2s));
+    EXPECT_TRUE(ui.cvsNEG->isVisibleTo(ui.GroupBox1));
+    EXPECT_EQ(ui.labAUTO->text(), QStringLiteral("MAN"));
+    EXPECT_TRUE(messages.shown.empty());
+}
+
 TEST_F(MainWindowFixture, ShowsDashesOnceTheMeterStopsSending)
 {
     openOnMeter();

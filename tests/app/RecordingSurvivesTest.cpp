@@ -220,8 +220,11 @@ TEST_F(MainWindowFixture, AnUnplugLeavesAGapAndTheRecordingResumesByItself)
     const int beforeUnplug = window->store().GetRecordCount();
     EXPECT_GE(beforeUnplug, 3);
 
+    // The device node goes with the cable, so that the terminal's number,
+    // free now for others, is not opened through the old path.
     current = nullptr;
     unplugged.reset();
+    QFile::remove(path);
     spinFor(1000ms);
     const int afterTimeOut = window->store().GetRecordCount();
     EXPECT_LE(afterTimeOut, beforeUnplug + 1);
@@ -231,7 +234,6 @@ TEST_F(MainWindowFixture, AnUnplugLeavesAGapAndTheRecordingResumesByItself)
 
     PtyMeterSimulator replugged;
     ASSERT_TRUE(replugged.open());
-    QFile::remove(path);
     ASSERT_TRUE(QFile::link(replugged.devicePath(), path));
     current = &replugged;
     EXPECT_TRUE(waitUntil([&] { return window->store().GetRecordCount() > afterTimeOut; }, 3s));

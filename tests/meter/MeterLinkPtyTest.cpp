@@ -138,6 +138,7 @@ TEST(MeterLinkOnPseudoTerminal, OpensTheDeviceAgainWhenItComesBack)
     ASSERT_TRUE(waitUntil([&] { return frames == 1; }, 2s));
 
     meter.reset();
+    QFile::remove(path);
     ASSERT_TRUE(waitUntil([&] { return link.reconnecting(); }, 2s));
     ASSERT_TRUE(waitUntil([&] { return link.TimeOut(); }, 2s));
     spinFor(1200ms);
@@ -145,7 +146,6 @@ TEST(MeterLinkOnPseudoTerminal, OpensTheDeviceAgainWhenItComesBack)
 
     meter = std::make_unique<PtyMeterSimulator>();
     ASSERT_TRUE(meter->open());
-    QFile::remove(path);
     ASSERT_TRUE(QFile::link(meter->devicePath(), path));
     ASSERT_TRUE(waitUntil([&] { return link.Serial1().isOpen(); }, 3s));
     EXPECT_FALSE(link.reconnecting());

@@ -192,6 +192,16 @@ const ErrorCase ErrorCases[] = {
 INSTANTIATE_TEST_SUITE_P(BadInput, MetrologCliErrorTest, testing::ValuesIn(ErrorCases),
                          [](const testing::TestParamInfo<ErrorCase> &info) { return info.param.name; });
 
+// A HID device name is a port, not a file name: the command looks for the
+// cable among the system's HID devices (no meter cable has these ids).
+TEST(MetrologCliDecode, AUsbCableNameIsLookedUpAsAPort)
+{
+    const CliRun run = runCli({QStringLiteral("decode"), QStringLiteral("hid:1234:5678")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, QStringLiteral("metrolog-cli: no USB cable hid:1234:5678 is plugged in\n"));
+    EXPECT_TRUE(run.out.isEmpty());
+}
+
 // The simulator's frames, read back through a serial port by the decode
 // command, give the scenario's readings; when the simulator ends, the device
 // hangs up and the decode command ends too, saying so.

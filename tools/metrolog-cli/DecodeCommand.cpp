@@ -1,13 +1,14 @@
 #include "CommandLine.h"
 #include "Commands.h"
 #include "StopSignal.h"
+#include "meter/AnyPortControl.h"
 #include "meter/FrameAssembler.h"
 #include "meter/FrameDecoder.h"
 #include "meter/HidCable.h"
+#include "meter/HidapiBackend.h"
 #include "meter/MeasurementTexts.h"
 #include "meter/MeterLink.h"
-#include "meter/QtPortList.h"
-#include "meter/QtSerialControl.h"
+#include "meter/SystemPortList.h"
 #include "meter/ValueText.h"
 
 #include <QCoreApplication>
@@ -22,7 +23,7 @@
 
 namespace metrolog {
 
-const char DecodeUsage[] = "metrolog-cli decode [--max-counts N] [FILE|-|DEVICE]\n"
+const char DecodeUsage[] = "metrolog-cli decode [--max-counts N] [FILE|-|DEVICE|hid:VID:PID]\n"
                            "       metrolog-cli decode [--max-counts N] --hid-chip ch9325|he2325u|cp2110 [FILE|-]\n";
 
 namespace {
@@ -118,16 +119,23 @@ int decodeCapture(const QString &path, HidChip chip, long long maxCounts)
     return 0;
 }
 
+// A serial device or a USB HID cable, read through the program's own port
+// layer.
 int decodeSerialPort(const QString &device, long long maxCounts)
 {
-    const std::optional<SerialPortEntry> port = QtPortList().FindByDeviceName(device);
-    if (!port)
-        return reportError(QStringLiteral("no serial port %1").arg(device));
-    MeterLink link(std::make_unique<QtSerialControl>());
+    const bool hidCable = parseHidDeviceName(device).has_value();
+    const QString kind = hidCable ? QStringLiteral("USB cable") : QStringLiteral("serial port");
+    const auto hid = std::make_shared<HidapiBackend>();
+    const std::optional<SerialPortEntry> port = systemPortList(*hid)->FindByDeviceName(device);
+    if (!port) {
+        return reportError(hidCable ? QStringLiteral("no USB cable %1 is plugged in").arg(device)
+                                    : QStringLiteral("no serial port %1").arg(device));
+    }
+    MeterLink link(std::make_unique<AnyPortControl>(hid));
     link.stopSupervision();
     link.Serial1().setSerialPort(*port);
     if (!link.Serial1().Open())
-        return reportError(QStringLiteral("cannot open the serial port %1: %2").arg(device, link.Serial1().LastErrorText()));
+        return reportError(QStringLiteral("cannot open the %1 %2: %3").arg(kind, device, link.Serial1().LastErrorText()));
 
     QObject::connect(&link, &MeterLink::frameReceived, [&link, maxCounts] {
         print(readingLine(link.Data(), maxCounts));
@@ -143,7 +151,7 @@ int decodeSerialPort(const QString &device, long long maxCounts)
             status = interruptedStatus();
             QCoreApplication::quit();
         } else if (!link.Serial1().isOpen()) {
-            status = reportError(QStringLiteral("the serial port %1 hung up").arg(device));
+            status = reportError(QStringLiteral("the %1 %2 hung up").arg(kind, device));
             QCoreApplication::quit();
         }
     });
@@ -174,7 +182,7 @@ int runDecode(const QStringList &arguments)
             return reportError(QStringLiteral("--hid-chip decodes a capture file, not the device %1").arg(source), 2);
         return decodeCapture(source, *chip, *maxCounts);
     }
-    if (source != QLatin1String("-") && isCharacterDevice(source))
+    if (source != QLatin1String("-") && (isCharacterDevice(source) || parseHidDeviceName(source)))
         return decodeSerialPort(source, *maxCounts);
     return decodeFile(source, *maxCounts);
 }
