@@ -86,14 +86,25 @@ RecordExporter::RecordExporter(RecordStore &store, const RecordingState &state, 
 {
 }
 
-int RecordExporter::Save(const QString &file)
+RecordExporter::Format RecordExporter::FormatOf(const QString &file)
 {
     if (file.endsWith(QLatin1String("txt"), Qt::CaseInsensitive))
-        return SaveTXT(1, file);
+        return Format::Text;
     if (file.endsWith(QLatin1String("db"), Qt::CaseInsensitive))
-        return SaveDB(file);
+        return Format::Database;
     if (file.endsWith(QLatin1String("csv"), Qt::CaseInsensitive))
-        return SaveTXT(2, file);
+        return Format::Csv;
+    return Format::None;
+}
+
+int RecordExporter::Save(const QString &file)
+{
+    switch (FormatOf(file)) {
+    case Format::Text: return SaveTXT(1, file);
+    case Format::Database: return SaveDB(file);
+    case Format::Csv: return SaveTXT(2, file);
+    case Format::None: break;
+    }
     return 0;
 }
 
@@ -104,14 +115,8 @@ int RecordExporter::SaveTXT(int format, const QString &file)
     if (!out.open())
         return -1;
 
-    QByteArray block;
+    QByteArray block = TextHeader(format);
     block.reserve(WriteBlock + 256);
-    for (const char *name : {"DATE", "ACDC", "VALUE", "UNIT", "AUTO"}) {
-        if (!block.isEmpty())
-            block += separator;
-        block += name;
-    }
-    block += '\n';
 
     int rows = 0;
     SqliteStatement select = mStore.database().prepare(RecordStore::SelectAllSql);
@@ -203,6 +208,33 @@ int RecordExporter::SaveDB(const QString &file)
     if (!out.commit())
         return -1;
     return rows;
+}
+
+QByteArray RecordExporter::TextHeader(int format)
+{
+    const char separator = format == 2 ? ';' : '\t';
+    QByteArray header;
+    for (const char *name : {"DATE", "ACDC", "VALUE", "UNIT", "AUTO"}) {
+        if (!header.isEmpty())
+            header += separator;
+        header += name;
+    }
+    return header + '\n';
+}
+
+QByteArray RecordExporter::TextLine(int format, const SampleRecord &row, std::int32_t maxCounts)
+{
+    const char separator = format == 2 ? ';' : '\t';
+    QByteArray line = row.SDATE.toUtf8();
+    line += separator;
+    line += GetACDCtxt(row.ACDC).toUtf8();
+    line += separator;
+    line += row.valueText(maxCounts).toUtf8();
+    line += separator;
+    line += GetUNITtxt(row.UNIT, row.RANGE, row.AUTO).toUtf8();
+    line += separator;
+    line += GetAUTOtxt(row.AUTO).toUtf8();
+    return line + '\n';
 }
 
 QString RecordExporter::ResultMessage(int result, const QString &file)

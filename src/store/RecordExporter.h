@@ -1,12 +1,16 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+
+#include <cstdint>
 
 #include <functional>
 
 namespace metrolog {
 
 class RecordStore;
+struct SampleRecord;
 struct RecordingState;
 
 // Writes every row of the store to a file the user chose: tab-separated
@@ -26,6 +30,10 @@ public:
     // "DB Error: ..."), which the window shows in a message box before the
     // result message.
     using Reporter = std::function<void(const QString &message)>;
+
+    enum class Format { None, Text, Csv, Database };
+    // The format Save() chooses for a file name.
+    static Format FormatOf(const QString &file);
 
     // The store and the state must outlive the exporter. The text exports
     // write "OL" as the VALUE of a sample over the state's MaxCounts, read
@@ -49,6 +57,12 @@ public:
     // that cannot be created is reported as "Database error: " + text, a
     // failed copy of the rows as "DB Error: " + text, both then giving -1.
     int SaveDB(const QString &file);
+
+    // The header line and the line of one row of the text export (format as
+    // SaveTXT's, row with its ACDC), each with its "\n": what a recorder
+    // streaming rows as they are taken writes, line for line as SaveTXT.
+    static QByteArray TextHeader(int format);
+    static QByteArray TextLine(int format, const SampleRecord &row, std::int32_t maxCounts);
 
     // The message shown after an export with the given result; the file
     // is named by its last path component.

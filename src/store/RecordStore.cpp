@@ -191,6 +191,25 @@ std::vector<SampleRecord> RecordStore::pageRecords(std::int32_t Page, std::int32
     return runRecordQuery(mPage, false);
 }
 
+std::optional<SampleRecord> RecordStore::lastRecord()
+{
+    SqliteStatement last = mDatabase.prepare(
+        "SELECT SDATE, UNIT, RANGE, AUTO, DIGITS, SIGN, MULTIPLY, ACDC FROM SampleRecords "
+        "ORDER BY rowid DESC LIMIT 1;");
+    if (last.step() != SqliteStatement::Step::Row)
+        return std::nullopt;
+    SampleRecord record;
+    record.SDATE = last.columnText(0);
+    record.UNIT = last.columnInt(1);
+    record.RANGE = last.columnInt(2);
+    record.AUTO = last.columnInt(3);
+    record.DIGITS = last.columnInt(4);
+    record.SIGN = last.columnDouble(5);
+    record.MULTIPLY = last.columnDouble(6);
+    record.ACDC = last.columnInt(7);
+    return record;
+}
+
 std::vector<SampleRecord> RecordStore::recordingRecords()
 {
     if (!mRecording.isValid())

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class QDateTime;
@@ -74,6 +75,10 @@ public:
     // at its limits, since DataCount comes from the settings file.
     static QByteArray pageQuery(std::int32_t Page, std::int32_t DataCount,
                                 std::int32_t RecordInterval);
+
+    // The row inserted last, with ACDC (SECONDS stays 0); nothing for an
+    // empty or unreadable store.
+    std::optional<SampleRecord> lastRecord();
 
     // Every row in time order with SECONDS and ACDC (RecordingSql). Empty
     // when the query fails.

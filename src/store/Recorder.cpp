@@ -95,13 +95,16 @@ RecordingUpdate Recorder::Start(bool Connected, const Reading &reading, bool tim
     mJournalPath.clear();
     mJournalFailureShown = false;
     QString journalMessage;
-    if (!mJournalFolder.isEmpty()) {
+    if (!mJournalFolder.isEmpty() || !mJournalFile.isEmpty()) {
         JournalHeader header;
         header.version = mJournalVersion;
         header.started = mClock.now();
         header.interval = mState.Interval;
         header.device = mJournalDevice;
-        if (mJournal.create(mJournalFolder, header))
+        const bool created = mJournalFile.isEmpty() ? mJournal.create(mJournalFolder, header)
+                                                     : mJournal.createAt(mJournalFile, header);
+        mJournalFile.clear();
+        if (created)
             mJournalPath = mJournal.filePath();
         else
             journalMessage = journalFailure(mJournal.errorText());

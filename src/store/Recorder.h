@@ -83,6 +83,9 @@ public:
     // Where and how recordings are journaled; an empty folder keeps them in
     // memory only.
     void setJournalFolder(const QString &folder) { mJournalFolder = folder; }
+    // The next recording's journal at exactly this path instead of a new
+    // file in the folder.
+    void setJournalFile(const QString &path) { mJournalFile = path; }
     void setJournalDevice(const QString &device) { mJournalDevice = device; }
     void setJournalVersion(const QString &version) { mJournalVersion = version; }
     // The journal of the running or last recording (or of a restored one);
@@ -103,6 +106,7 @@ private:
     RecordingState mState;
     RecordingJournal mJournal;
     QString mJournalFolder;
+    QString mJournalFile;
     QString mJournalDevice;
     QString mJournalVersion;
     QString mJournalPath;

@@ -73,7 +73,21 @@ bool RecordingJournal::create(const QString &folder, const JournalHeader &header
     }
     if (path.isEmpty())
         return fail(QStringLiteral("no free file name in %1").arg(QDir::toNativeSeparators(folder)));
+    return start(path, header);
+}
 
+bool RecordingJournal::createAt(const QString &path, const JournalHeader &header)
+{
+    close();
+    mError.clear();
+    QString createError;
+    if (!createExclusive(path, &createError))
+        return fail(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), createError));
+    return start(path, header);
+}
+
+bool RecordingJournal::start(const QString &path, const JournalHeader &header)
+{
     if (!mDatabase.open(path)) {
         const QString text = mDatabase.errorText();
         QFile::remove(path);

@@ -54,6 +54,8 @@ public:
     // gets "-2", "-3", ... An existing file is never opened or replaced.
     // False, with errorText(), when the file cannot be made.
     bool create(const QString &folder, const JournalHeader &header);
+    // Starts a new journal at exactly `path`; refused when anything is there.
+    bool createAt(const QString &path, const JournalHeader &header);
     bool isOpen() const { return mDatabase.isOpen(); }
     QString filePath() const { return mPath; }
 
@@ -77,6 +79,7 @@ public:
 
 private:
     bool fail(const QString &what);
+    bool start(const QString &path, const JournalHeader &header);
 
     SqliteDatabase mDatabase;
     SqliteStatement mInsert;

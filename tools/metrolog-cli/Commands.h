@@ -9,11 +9,15 @@ namespace metrolog {
 // and returns the process exit status.
 int runSimulate(const QStringList &arguments);
 int runDecode(const QStringList &arguments);
+int runRecord(const QStringList &arguments);
+int runExport(const QStringList &arguments);
 
 // What each subcommand takes, as the usage text shows it (continuation lines
 // indented to follow "usage: ").
 extern const char SimulateUsage[];
 extern const char DecodeUsage[];
+extern const char RecordUsage[];
+extern const char ExportUsage[];
 
 // Writes the usage text of the given subcommands to standard output;
 // returns 0, the exit status of --help.

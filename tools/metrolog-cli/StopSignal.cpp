@@ -22,6 +22,8 @@ void installStopSignalHandlers()
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    // A closed terminal or an ended login session ends the tool the same way.
+    sigaction(SIGHUP, &action, nullptr);
 }
 
 bool stopRequested()

@@ -8,10 +8,11 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.isEmpty())
-        return metrolog::reportError(QStringLiteral("missing command (simulate or decode); see --help"), 2);
+        return metrolog::reportError(QStringLiteral("missing command (simulate, decode, record or export); see --help"), 2);
     const QString command = arguments.takeFirst();
     if (command == QLatin1String("--help") || command == QLatin1String("-h"))
-        return metrolog::printUsage({metrolog::SimulateUsage, metrolog::DecodeUsage});
+        return metrolog::printUsage({metrolog::SimulateUsage, metrolog::DecodeUsage, metrolog::RecordUsage,
+                                     metrolog::ExportUsage});
     if (command == QLatin1String("--version")) {
         std::fputs("metrolog-cli " METROLOG_VERSION "\n", stdout);
         return 0;
@@ -20,7 +21,11 @@ int main(int argc, char **argv)
         return metrolog::runSimulate(arguments);
     if (command == QLatin1String("decode"))
         return metrolog::runDecode(arguments);
-    return metrolog::reportError(QStringLiteral("unknown command \"%1\" (simulate or decode)").arg(command), 2);
+    if (command == QLatin1String("record"))
+        return metrolog::runRecord(arguments);
+    if (command == QLatin1String("export"))
+        return metrolog::runExport(arguments);
+    return metrolog::reportError(QStringLiteral("unknown command \"%1\" (simulate, decode, record or export)").arg(command), 2);
 }
 
 namespace metrolog {
