@@ -1,6 +1,14 @@
 // One display tick of the main window (UpdateUI) on a live reading from the
 // simulated meter, with an empty store and with 50,000 recorded rows. The
 // tick runs four times a second, so it must stay well under 2 ms.
+//
+// And the whole work of the user-interface thread for one new sample of a
+// recording of 1,000, 50,000 and 1,000,000 rows with the chart on its last
+// page: the sample stored and counted, the chart rebuilt, the display tick.
+// It should not grow with the recording: the 1,000-row figure of the same
+// run is its baseline.
+
+#include "../support/RecordingFill.h"
 
 #include "MeterFrameBytes.h"
 #include "PtyMeterSimulator.h"
@@ -13,6 +21,7 @@
 #include "meter/QtPortList.h"
 #include "meter/QtSerialControl.h"
 #include "store/Clock.h"
+#include "views/ChartNavigation.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -21,6 +30,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#include <limits>
 
 
 namespace metrolog {
@@ -78,10 +89,8 @@ struct LiveWindow {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         window->UpdateUI();
 
-        for (int i = 0; i < rows; ++i) {
-            window->store().insertSample(window->reading(), clock.time);
-            clock.time = clock.time.addSecs(1);
-        }
+        bulkFill(window->store().database(), rows, QDateTime(clock.time.date(), clock.time.time(), Qt::UTC));
+        clock.time = clock.time.addSecs(rows);
         window->UpdateUI();
     }
 
@@ -118,6 +127,43 @@ void BM_DisplayTickWithPaint(benchmark::State &state)
     state.counters["rows"] = static_cast<double>(state.range(0));
 }
 BENCHMARK(BM_DisplayTickWithPaint)->Arg(0)->Arg(50000)->Unit(benchmark::kMicrosecond);
+
+// One sample as the interval timer takes it, then the chart kept on the
+// last page and the display tick that shows both.
+void newSample(LiveWindow &live)
+{
+    winMain &window = *live.window;
+    window.recorder().RecordValue(window.reading());
+    live.clock.time = live.clock.time.addSecs(1);
+    LastPage(window.state(), window.GetRecordCount());
+    window.UpdateUI();
+}
+
+void BM_NewSample(benchmark::State &state)
+{
+    LiveWindow live(static_cast<int>(state.range(0)));
+    live.window->state().MaxRecords = std::numeric_limits<std::int32_t>::max();
+    for (auto _ : state)
+        newSample(live);
+    state.counters["rows"] = static_cast<double>(live.window->GetRecordCount());
+}
+BENCHMARK(BM_NewSample)->Arg(1000)->Arg(50000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+// The same with the window shown and the chart and the labels painted.
+void BM_NewSampleWithPaint(benchmark::State &state)
+{
+    LiveWindow live(static_cast<int>(state.range(0)));
+    live.window->state().MaxRecords = std::numeric_limits<std::int32_t>::max();
+    live.window->show();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        newSample(live);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    state.counters["rows"] = static_cast<double>(live.window->GetRecordCount());
+}
+BENCHMARK(BM_NewSampleWithPaint)->Arg(1000)->Arg(50000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace metrolog

@@ -2,7 +2,9 @@
 // store alone and to the store and the journal file, with a recording of 0
 // and of 50,000 samples behind it; one sample with the journal synced on
 // every commit (synchronous=FULL), the choice not taken; and restoring a
-// recording file of 50,000 and 1,000,000 samples into the store.
+// recording file of 1,000, 50,000 and 1,000,000 samples into the store.
+
+#include "../support/RecordingFill.h"
 
 #include "meter/Reading.h"
 #include "store/RecordStore.h"
@@ -15,6 +17,9 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <chrono>
 
 namespace metrolog {
 namespace {
@@ -23,29 +28,12 @@ const QDateTime Start(QDate(2026, 3, 1), QTime(8, 0, 0));
 
 Reading sample(std::int64_t i)
 {
-    Reading reading;
-    reading.UT_Unit = 1;
-    reading.UT_ACDC = 2;
-    reading.UT_AUTO = 1;
-    reading.UT_Multiply = 0.001;
-    reading.UT_Sign = 1.0;
-    reading.UT_Digits = static_cast<std::int32_t>(12000 + (i * 37) % 900);
-    return reading;
+    return driftingVolts(i);
 }
 
-// Writes `rows` samples into the SampleRecords of an open database in one
-// transaction: the fast way to make a large recording for the benchmarks.
 void bulkFill(SqliteDatabase &database, std::int64_t rows)
 {
-    database.exec("BEGIN;");
-    SqliteStatement insert = database.prepare(InsertSampleSql);
-    for (std::int64_t i = 0; i < rows; ++i) {
-        insert.reset();
-        bindSample(insert, sample(i), Start.addSecs(i));
-        insert.step();
-    }
-    insert = SqliteStatement();
-    database.exec("COMMIT;");
+    metrolog::bulkFill(database, rows, QDateTime(Start.date(), Start.time(), Qt::UTC));
 }
 
 JournalHeader header()
@@ -116,6 +104,24 @@ void BM_SampleSyncedEveryCommit(benchmark::State &state)
 }
 BENCHMARK(BM_SampleSyncedEveryCommit)->Unit(benchmark::kMicrosecond);
 
+// Copies a database file into a new database without a file with SQLite's
+// backup API: the least any restore has to do.
+bool backupIntoMemory(const QString &path)
+{
+    sqlite3 *source = nullptr;
+    sqlite3 *target = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &source, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open(":memory:", &target);
+    sqlite3_backup *backup = sqlite3_backup_init(target, "main", source, "main");
+    const bool done = backup && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
+    sqlite3_backup_finish(backup);
+    sqlite3_close(target);
+    sqlite3_close(source);
+    return done;
+}
+
+// "baseline_ms" is backupIntoMemory of the same file, "ratio" restore over
+// baseline.
 void BM_Restore(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -126,14 +132,34 @@ void BM_Restore(benchmark::State &state)
         file.exec(RecordStore::CreateTableSql);
         bulkFill(file, state.range(0));
     }
+    double restoreTime = 0;
+    double baselineTime = 0;
     for (auto _ : state) {
-        RecordStore store;
-        store.open();
-        if (!store.restoreFrom(path).isEmpty())
-            state.SkipWithError("restore failed");
+        auto begin = std::chrono::steady_clock::now();
+        if (!backupIntoMemory(path))
+            state.SkipWithError("backup failed");
+        baselineTime += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        begin = std::chrono::steady_clock::now();
+        {
+            RecordStore store;
+            store.open();
+            if (!store.restoreFrom(path).isEmpty() || store.GetRecordCount() != state.range(0))
+                state.SkipWithError("restore failed");
+        }
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        restoreTime += elapsed;
+        state.SetIterationTime(elapsed);
     }
+    state.counters["baseline_ms"] = baselineTime * 1000 / state.iterations();
+    state.counters["ratio"] = restoreTime / baselineTime;
 }
-BENCHMARK(BM_Restore)->Arg(50000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Restore)
+    ->Arg(1000)
+    ->Arg(50000)
+    ->Arg(1000000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace
 } // namespace metrolog

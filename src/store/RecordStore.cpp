@@ -6,8 +6,12 @@
 #include <QDateTime>
 #include <QFileInfo>
 
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <limits>
+#include <numeric>
 
 namespace metrolog {
 
@@ -24,6 +28,105 @@ constexpr const char *PageSqlHead =
     "strftime('%s',q.SDATE) - strftime('%s',coalesce((select r.SDATE from SampleRecords as r "
     "order by r.SDATE limit 1),q.SDATE)) as SECONDS FROM SampleRecords as q "
     "WHERE q.SDATE NOT NULL AND SECONDS >= ";
+
+// The page read for a store of sample dates: the rows between two SDATE
+// texts come straight from the index, and only they get the date
+// arithmetic. SECONDS is computed as in the page query, with the earliest
+// SDATE bound instead of looked up per statement; the SECONDS bounds stay
+// as a guard.
+constexpr const char *IndexedPageSql =
+    "SELECT q.SDATE, q.UNIT, q.RANGE, q.AUTO, q.DIGITS, q.SIGN, q.MULTIPLY, "
+    "strftime('%s',q.SDATE) - strftime('%s',?1) as SECONDS, q.rowid FROM SampleRecords as q "
+    "WHERE q.SDATE >= ?2 AND q.SDATE <= ?3 AND SECONDS >= ?4 AND SECONDS <= ?5 "
+    "ORDER BY q.SDATE ASC;";
+constexpr const char *EarliestSql = "SELECT SDATE FROM SampleRecords ORDER BY SDATE LIMIT 1;";
+constexpr const char *CountSql = "SELECT count(*) FROM SampleRecords;";
+constexpr const char *SurveySql = "SELECT SDATE, typeof(SDATE) = 'text' FROM SampleRecords;";
+
+// strftime('%s') of the first and the last date SQLite's date functions
+// handle, 0000-01-01 00:00:00 and 9999-12-31 23:59:59.
+constexpr std::int64_t FirstSampleSecond = -62167219200;
+constexpr std::int64_t LastSampleSecond = 253402300799;
+
+// Days from 1970-01-01 to a date of the proleptic Gregorian calendar, which
+// SQLite's date functions use for every year.
+std::int64_t daysFromCivil(std::int64_t year, int month, int day)
+{
+    year -= month <= 2;
+    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const std::int64_t yearOfEra = year - era * 400;
+    const std::int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+bool isLeapYear(int year)
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int daysInMonth(int year, int month)
+{
+    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && isLeapYear(year) ? 29 : days[month - 1];
+}
+
+// strftime('%s') of an SDATE as the program writes it, "YYYY-MM-DD
+// HH:MM:SS" of a real date and time; nothing for any other text. Only for
+// such texts are text order and time order the same, which the index read
+// rests on: SQLite's date functions also take other forms and roll over
+// impossible dates ("2026-02-30" is March 2nd).
+std::optional<std::int64_t> sampleSecond(const char *text, int size)
+{
+    if (size != 19)
+        return std::nullopt;
+    static constexpr char form[] = "0000-00-00 00:00:00";
+    for (int i = 0; i < 19; ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        if (form[i] == '0' ? !digit : text[i] != form[i])
+            return std::nullopt;
+    }
+    auto number = [text](int at, int digits) {
+        int value = 0;
+        for (int i = at; i < at + digits; ++i)
+            value = value * 10 + (text[i] - '0');
+        return value;
+    };
+    const int year = number(0, 4);
+    const int month = number(5, 2);
+    const int day = number(8, 2);
+    const int hour = number(11, 2);
+    const int minute = number(14, 2);
+    const int second = number(17, 2);
+    if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) || hour > 23 || minute > 59
+        || second > 59)
+        return std::nullopt;
+    return daysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
+}
+
+// The SDATE text of a second between FirstSampleSecond and LastSampleSecond.
+QString sampleDateAt(std::int64_t second)
+{
+    std::int64_t days = second / 86400;
+    std::int64_t rest = second % 86400;
+    if (rest < 0) {
+        rest += 86400;
+        --days;
+    }
+    days += 719468;
+    const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    const std::int64_t dayOfEra = days - era * 146097;
+    const std::int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const std::int64_t shifted = (5 * dayOfYear + 2) / 153;
+    const int day = static_cast<int>(dayOfYear - (153 * shifted + 2) / 5 + 1);
+    const int month = static_cast<int>(shifted < 10 ? shifted + 3 : shifted - 9);
+    const int year = static_cast<int>(yearOfEra + era * 400 + (month <= 2));
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day,
+                  static_cast<int>(rest / 3600), static_cast<int>(rest / 60 % 60), static_cast<int>(rest % 60));
+    return QString::fromLatin1(text);
+}
 
 std::uint64_t magnitude(std::int64_t value)
 {
@@ -60,6 +163,11 @@ bool RecordStore::open()
     mRecording = SqliteStatement();
     mPage = SqliteStatement();
     mPageSql.clear();
+    mSchema = SqliteStatement();
+    mSurvey = SqliteStatement();
+    mEarliest = SqliteStatement();
+    mIndexedPage = SqliteStatement();
+    mShadow = Shadow();
     ++mRevision;
     if (!mDatabase.open(QStringLiteral(":memory:")))
         return false;
@@ -73,24 +181,86 @@ QString RecordStore::errorText() const
     return mDatabase.errorText();
 }
 
+std::optional<RecordStore::Mark> RecordStore::mark()
+{
+    if (!mDatabase.isOpen() || sqlite3_get_autocommit(mDatabase.handle()) == 0)
+        return std::nullopt;
+    if (!mSchema.isValid())
+        mSchema = mDatabase.prepare("PRAGMA schema_version;");
+    mSchema.reset();
+    if (mSchema.step() != SqliteStatement::Step::Row)
+        return std::nullopt;
+    Mark now;
+    now.schema = mSchema.columnInt64(0);
+    now.changes = mDatabase.totalChanges();
+    mSchema.reset();
+    return now;
+}
+
+RecordStore::Shadow &RecordStore::shadow()
+{
+    const std::optional<Mark> now = mark();
+    if (!now || !mShadow.valid || !(mShadow.mark == *now)) {
+        mShadow = Shadow();
+        mShadow.valid = now.has_value();
+        if (now)
+            mShadow.mark = *now;
+    }
+    return mShadow;
+}
+
+std::int64_t RecordStore::countRows()
+{
+    if (!mCount.isValid())
+        mCount = mDatabase.prepare(CountSql);
+    if (!mCount.isValid())
+        return -1;
+    mCount.reset();
+    const bool counted = mCount.step() == SqliteStatement::Step::Row;
+    const std::int64_t count = counted ? mCount.columnInt64(0) : -1;
+    mCount.reset();
+    return count;
+}
+
+bool RecordStore::survey()
+{
+    Shadow &known = shadow();
+    if (!mSurvey.isValid())
+        mSurvey = mDatabase.prepare(SurveySql);
+    if (!mSurvey.isValid())
+        return false;
+    mSurvey.reset();
+    std::int64_t count = 0;
+    bool sampleDates = true;
+    SqliteStatement::Step step;
+    while ((step = mSurvey.step()) == SqliteStatement::Step::Row) {
+        ++count;
+        if (sampleDates) {
+            int size = 0;
+            const char *text = mSurvey.columnUtf8(0, &size);
+            sampleDates = mSurvey.columnInt(1) != 0 && sampleSecond(text, size).has_value();
+        }
+    }
+    mSurvey.reset();
+    if (step != SqliteStatement::Step::Done)
+        return false;
+    known.count = count;
+    known.sampleDates = sampleDates;
+    return true;
+}
+
 std::int32_t RecordStore::GetRecordCount()
 {
-    // The row count of the store's own "SELECT * FROM SampleRecords;". The
-    // main window asks only when the store has changed, so stepping through
-    // the rows costs once per sample, not once per display tick.
-    if (!mCount.isValid())
-        mCount = mDatabase.prepare(SelectAllSql);
-    if (!mCount.isValid())
-        return -1;
-    mCount.reset();
-    std::int64_t count = 0;
-    SqliteStatement::Step step;
-    while ((step = mCount.step()) == SqliteStatement::Step::Row)
-        ++count;
-    mCount.reset();
-    if (step != SqliteStatement::Step::Done)
-        return -1;
-    return static_cast<std::int32_t>(std::min<std::int64_t>(count, std::numeric_limits<std::int32_t>::max()));
+    // Every write of the store keeps the count; the table is counted again
+    // only when the rows changed some other way (through database()).
+    Shadow &known = shadow();
+    if (!known.count) {
+        const std::int64_t count = countRows();
+        if (count < 0)
+            return -1;
+        known.count = count;
+    }
+    return static_cast<std::int32_t>(std::min<std::int64_t>(*known.count, std::numeric_limits<std::int32_t>::max()));
 }
 
 bool RecordStore::insertSample(const Reading &reading, const QDateTime &taken)
@@ -99,18 +269,43 @@ bool RecordStore::insertSample(const Reading &reading, const QDateTime &taken)
         mInsert = mDatabase.prepare(InsertSampleSql);
     if (!mInsert.isValid())
         return false;
+    const std::optional<Mark> before = mark();
+    const bool known = before && mShadow.valid && mShadow.mark == *before;
     mInsert.reset();
     bindSample(mInsert, reading, taken);
     const bool inserted = mInsert.step() == SqliteStatement::Step::Done;
     if (inserted)
         ++mRevision;
+    // One more row, or none when the insert failed; anything else (a
+    // trigger, a transaction left open) is counted again when asked.
+    const std::optional<Mark> after = mark();
+    if (known && after && after->schema == before->schema
+        && after->changes == before->changes + (inserted ? 1 : 0)) {
+        mShadow.mark = *after;
+        if (inserted && mShadow.count)
+            ++*mShadow.count;
+        if (inserted && mShadow.sampleDates && *mShadow.sampleDates) {
+            const QByteArray date = sampleDateText(taken).toLatin1();
+            mShadow.sampleDates = sampleSecond(date.constData(), int(date.size())).has_value();
+        }
+    } else {
+        mShadow.valid = false;
+    }
     return inserted;
 }
 
 void RecordStore::deleteAll()
 {
-    mDatabase.exec(DeleteAllSql);
+    const bool deleted = mDatabase.exec(DeleteAllSql);
     ++mRevision;
+    const std::optional<Mark> after = mark();
+    mShadow = Shadow();
+    if (deleted && after) {
+        mShadow.valid = true;
+        mShadow.mark = *after;
+        mShadow.count = 0;
+        mShadow.sampleDates = true;
+    }
 }
 
 QString RecordStore::restoreFrom(const QString &path)
@@ -154,12 +349,25 @@ QString RecordStore::restoreFrom(const QString &path)
             error = QStringLiteral("its table %1 lacks the sample columns").arg(QString::fromUtf8(table));
         } else {
             check = SqliteStatement();
-            if (mDatabase.exec("BEGIN;") && mDatabase.exec(DeleteAllSql) && mDatabase.exec(copy.constData())
+            const std::optional<Mark> before = mark();
+            const bool known = before && mShadow.valid && mShadow.mark == *before;
+            const bool begun = mDatabase.exec("BEGIN;");
+            if (begun && mDatabase.exec(DeleteAllSql) && mDatabase.exec(copy.constData())
                 && mDatabase.exec("COMMIT;")) {
                 ++mRevision;
+                // The view of the new rows: their count, and whether the
+                // pages can be read through the index.
+                survey();
             } else {
                 error = mDatabase.errorText();
-                mDatabase.exec("ROLLBACK;");
+                // Rolled back, the rows are those before; the changes the
+                // attempt counted are taken as the new mark.
+                const bool rolledBack = mDatabase.exec("ROLLBACK;");
+                const std::optional<Mark> after = mark();
+                if (known && begun && rolledBack && after && after->schema == before->schema)
+                    mShadow.mark = *after;
+                else
+                    mShadow.valid = false;
             }
         }
     }
@@ -182,6 +390,19 @@ QByteArray RecordStore::pageQuery(std::int32_t Page, std::int32_t DataCount,
 std::vector<SampleRecord> RecordStore::pageRecords(std::int32_t Page, std::int32_t DataCount,
                                                    std::int32_t RecordInterval)
 {
+    if (mDatabase.isOpen()) {
+        Shadow &known = shadow();
+        if (!known.sampleDates)
+            survey();
+        if (known.sampleDates.value_or(false)) {
+            const std::int64_t page = Page;
+            bool used = false;
+            std::vector<SampleRecord> rows = indexedPage(pageBound(page - 1, DataCount, RecordInterval),
+                                                         pageBound(page, DataCount, RecordInterval), used);
+            if (used)
+                return rows;
+        }
+    }
     const QByteArray sql = pageQuery(Page, DataCount, RecordInterval);
     // The chart asks for the same page on every display tick.
     if (!mPage.isValid() || sql != mPageSql) {
@@ -189,6 +410,66 @@ std::vector<SampleRecord> RecordStore::pageRecords(std::int32_t Page, std::int32
         mPageSql = mPage.isValid() ? sql : QByteArray();
     }
     return runRecordQuery(mPage, false);
+}
+
+std::vector<SampleRecord> RecordStore::indexedPage(std::int64_t lower, std::int64_t upper, bool &used)
+{
+    used = false;
+    if (!mEarliest.isValid())
+        mEarliest = mDatabase.prepare(EarliestSql);
+    mEarliest.reset();
+    const SqliteStatement::Step step = mEarliest.step();
+    if (step == SqliteStatement::Step::Done) {
+        used = true;
+        return {};
+    }
+    if (step != SqliteStatement::Step::Row)
+        return {};
+    const QString earliest = mEarliest.columnText(0);
+    const QByteArray earliestText = earliest.toLatin1();
+    mEarliest.reset();
+    const std::optional<std::int64_t> first = sampleSecond(earliestText.constData(), int(earliestText.size()));
+    if (!first)
+        return {};
+    used = true;
+
+    // Every SDATE is a sample date no earlier than the first, so SECONDS
+    // runs from 0 to the last date SQLite handles, and a window of SECONDS
+    // is the window of SDATE texts between the dates at its ends.
+    const std::int64_t latest = LastSampleSecond - *first;
+    if (lower > upper || upper < 0 || lower > latest)
+        return {};
+    const std::int64_t from = *first + std::max<std::int64_t>(lower, 0);
+    const std::int64_t to = *first + std::min(upper, latest);
+    if (!mIndexedPage.isValid())
+        mIndexedPage = mDatabase.prepare(IndexedPageSql);
+    if (!mIndexedPage.isValid()) {
+        used = false;
+        return {};
+    }
+    mIndexedPage.reset();
+    mIndexedPage.bindText(1, earliest);
+    mIndexedPage.bindText(2, sampleDateAt(std::max(from, FirstSampleSecond)));
+    mIndexedPage.bindText(3, sampleDateAt(to));
+    mIndexedPage.bindInt(4, lower);
+    mIndexedPage.bindInt(5, upper);
+    std::vector<std::int64_t> recorded;
+    std::vector<SampleRecord> rows = runRecordQuery(mIndexedPage, false, &recorded);
+    if (std::is_sorted(recorded.begin(), recorded.end()))
+        return rows;
+    // The local clock went back during the recording (a change from summer
+    // time): SDATE order would alternate between the samples of the first
+    // and the repeated hour, and the line would zigzag between them. In the
+    // order they were taken each pass is a line of its own.
+    std::vector<std::size_t> order(rows.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(),
+              [&recorded](std::size_t a, std::size_t b) { return recorded[a] < recorded[b]; });
+    std::vector<SampleRecord> taken;
+    taken.reserve(rows.size());
+    for (std::size_t index : order)
+        taken.push_back(std::move(rows[index]));
+    return taken;
 }
 
 std::optional<SampleRecord> RecordStore::lastRecord()
@@ -217,7 +498,8 @@ std::vector<SampleRecord> RecordStore::recordingRecords()
     return runRecordQuery(mRecording, true);
 }
 
-std::vector<SampleRecord> RecordStore::runRecordQuery(SqliteStatement &statement, bool withAcdc)
+std::vector<SampleRecord> RecordStore::runRecordQuery(SqliteStatement &statement, bool withAcdc,
+                                                      std::vector<std::int64_t> *recorded)
 {
     std::vector<SampleRecord> records;
     if (!statement.isValid())
@@ -236,6 +518,8 @@ std::vector<SampleRecord> RecordStore::runRecordQuery(SqliteStatement &statement
         if (withAcdc)
             record.ACDC = statement.columnInt(7);
         record.SECONDS = statement.columnInt64(seconds);
+        if (recorded)
+            recorded->push_back(statement.columnInt64(seconds + 1));
         records.push_back(std::move(record));
     }
     // Release the read so the table is not held by a finished query.

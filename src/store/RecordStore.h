@@ -53,7 +53,10 @@ public:
     // SQLite's text for the most recent failure.
     QString errorText() const;
 
-    // Number of rows, -1 when the table cannot be read.
+    // Number of rows, -1 when the table cannot be read: what stepping
+    // "SELECT * FROM SampleRecords;" would count, kept up to date by the
+    // writes below instead of counted again, so it costs the same at any
+    // size.
     std::int32_t GetRecordCount();
 
     // Inserts one sample taken at `taken` (local time, to the second); ID
@@ -69,6 +72,13 @@ public:
     // (Page - 1) * DataCount * RecordInterval to Page * DataCount *
     // RecordInterval, both ends included, so a sample on a boundary is on
     // both pages. ACDC is not selected. Empty when the query fails.
+    // The rows and their SECONDS are those of pageQuery(); they come in the
+    // order they were recorded, which is its order (SDATE, then recording
+    // order) unless the local clock went back during the recording, where
+    // SDATE order would interleave the samples of the repeated hour. A store
+    // whose SDATEs are all as the program writes them is read through the
+    // SDATE index, so a page costs the same at any size; any other store
+    // runs pageQuery() itself.
     std::vector<SampleRecord> pageRecords(std::int32_t Page, std::int32_t DataCount,
                                           std::int32_t RecordInterval);
     // The page query's text. The bounds are computed in 64 bits and clamp
@@ -97,11 +107,46 @@ public:
 
     // The connection, for reading SelectAllSql in the exports and for
     // measurements; writes must go through the functions above so that
-    // revision() stays true.
+    // revision() stays true. The count and the page read notice any other
+    // change of the rows or the schema and read the table again.
     SqliteDatabase &database() { return mDatabase; }
 
 private:
-    std::vector<SampleRecord> runRecordQuery(SqliteStatement &statement, bool withAcdc);
+    // Where the connection stands: rows changed through it so far and the
+    // schema's version. Taken only outside a transaction, as a rollback
+    // undoes rows without counting them.
+    struct Mark {
+        std::int64_t changes = 0;
+        std::int64_t schema = 0;
+        bool operator==(const Mark &other) const
+        {
+            return changes == other.changes && schema == other.schema;
+        }
+    };
+    // What is known about the rows, true while the connection is at `mark`.
+    struct Shadow {
+        bool valid = false;
+        Mark mark;
+        std::optional<std::int64_t> count;
+        // Every SDATE is text of a real date in the form the program writes.
+        std::optional<bool> sampleDates;
+    };
+
+    std::optional<Mark> mark();
+    // The shadow, emptied first when the connection has moved on from it.
+    Shadow &shadow();
+    // Counts the rows afresh; -1 when the table cannot be read.
+    std::int64_t countRows();
+    // Counts the rows and checks their SDATEs in one pass; false when the
+    // table cannot be read.
+    bool survey();
+    // `used` is false when the store's earliest SDATE cannot be read as a
+    // sample date; the page query must answer then.
+    std::vector<SampleRecord> indexedPage(std::int64_t lower, std::int64_t upper, bool &used);
+    // The rows of a record query; `recorded` receives the column after
+    // SECONDS (the row id) of each.
+    std::vector<SampleRecord> runRecordQuery(SqliteStatement &statement, bool withAcdc,
+                                             std::vector<std::int64_t> *recorded = nullptr);
 
     SqliteDatabase mDatabase;
     SqliteStatement mInsert;
@@ -109,6 +154,11 @@ private:
     SqliteStatement mRecording;
     SqliteStatement mPage;
     QByteArray mPageSql;
+    SqliteStatement mSchema;
+    SqliteStatement mSurvey;
+    SqliteStatement mEarliest;
+    SqliteStatement mIndexedPage;
+    Shadow mShadow;
     std::uint64_t mRevision = 0;
 };
 

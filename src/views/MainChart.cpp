@@ -6,6 +6,8 @@
 #include "store/RecordingState.h"
 #include "views/RecordChart.h"
 
+#include <algorithm>
+
 namespace metrolog {
 
 bool MainChart::Inputs::operator==(const Inputs &other) const
@@ -49,9 +51,12 @@ void MainChart::RenderLine()
     }
     Graph &graph = ResetRecordChart(mFigure);
     PlotRecords(graph, records, mState.MaxCounts, mState.RecordInterval);
-    // The x-axis starts at the first sample of the page, not at the page's
-    // nominal start.
-    const double x0 = static_cast<double>(records.front().SECONDS);
+    // The x-axis starts at the earliest sample of the page, not at the
+    // page's nominal start. That is the first row, unless the clock went
+    // back during the recording and the rows come as they were taken.
+    const auto earliest = std::min_element(records.begin(), records.end(),
+        [](const SampleRecord &a, const SampleRecord &b) { return a.SECONDS < b.SECONDS; });
+    const double x0 = static_cast<double>(earliest->SECONDS);
     const double width =
         static_cast<double>(static_cast<std::int64_t>(mState.DataCount) * mState.RecordInterval);
     graph.SetLimits(x0, x0 + width, mState.LineRangeMin, mState.LineRangeMax);

@@ -3,12 +3,19 @@
 #include "store/RecordStore.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace metrolog {
 namespace {
@@ -25,6 +32,57 @@ Reading volts(int digits)
     reading.UT_Sign = 1.0;
     reading.UT_Multiply = 0.001;
     return reading;
+}
+
+// What stepping "SELECT * FROM SampleRecords;" counts, -1 when it fails.
+std::int64_t selectAllCount(RecordStore &store)
+{
+    SqliteStatement all = store.database().prepare(RecordStore::SelectAllSql);
+    if (!all.isValid())
+        return -1;
+    std::int64_t rows = 0;
+    SqliteStatement::Step step;
+    while ((step = all.step()) == SqliteStatement::Step::Row)
+        ++rows;
+    return step == SqliteStatement::Step::Done ? rows : -1;
+}
+
+// One row of a page as text, every column the page has.
+std::string pageRow(const SampleRecord &r)
+{
+    return r.SDATE.toStdString() + " unit " + std::to_string(r.UNIT) + " range " + std::to_string(r.RANGE)
+        + " auto " + std::to_string(r.AUTO) + " digits " + std::to_string(r.DIGITS) + " sign "
+        + std::to_string(r.SIGN) + " x " + std::to_string(r.MULTIPLY) + " s " + std::to_string(r.SECONDS);
+}
+
+std::vector<std::string> pageRows(const std::vector<SampleRecord> &records)
+{
+    std::vector<std::string> rows;
+    for (const SampleRecord &record : records)
+        rows.push_back(pageRow(record));
+    return rows;
+}
+
+// The page as the chart's own query gives it, run as it is written.
+std::vector<SampleRecord> quotedPage(RecordStore &store, std::int32_t page, std::int32_t dataCount,
+                                     std::int32_t recordInterval)
+{
+    const QByteArray sql = RecordStore::pageQuery(page, dataCount, recordInterval);
+    SqliteStatement query = store.database().prepare(sql.constData());
+    std::vector<SampleRecord> records;
+    while (query.step() == SqliteStatement::Step::Row) {
+        SampleRecord r;
+        r.SDATE = query.columnText(0);
+        r.UNIT = query.columnInt(1);
+        r.RANGE = query.columnInt(2);
+        r.AUTO = query.columnInt(3);
+        r.DIGITS = query.columnInt(4);
+        r.SIGN = query.columnDouble(5);
+        r.MULTIPLY = query.columnDouble(6);
+        r.SECONDS = query.columnInt64(7);
+        records.push_back(r);
+    }
+    return records;
 }
 
 class RecordStoreTest : public ::testing::Test
@@ -231,6 +289,306 @@ TEST_F(RecordStoreTest, RecordingRowsComeInTimeOrderWithSecondsAndCoupling)
     EXPECT_EQ(rows[1].SECONDS, 3600);
     EXPECT_EQ(rows[1].ACDC, 3);
     EXPECT_EQ(rows[1].DIGITS, 7);
+}
+
+TEST_F(RecordStoreTest, CountIsWhatTheTableHoldsAfterEveryKindOfWrite)
+{
+    QTemporaryDir dir;
+    const QString recording = dir.filePath(QStringLiteral("recording.db"));
+    const QString broken = dir.filePath(QStringLiteral("broken.db"));
+    const QString text = dir.filePath(QStringLiteral("notes.db"));
+    {
+        SqliteDatabase file;
+        ASSERT_TRUE(file.open(recording));
+        ASSERT_TRUE(file.exec(RecordStore::CreateTableSql));
+        ASSERT_TRUE(file.exec("INSERT INTO SampleRecords (SDATE, DIGITS) VALUES ('2026-03-01 10:00:00', 1), "
+                              "('2026-03-01 10:00:01', 2), ('2026-03-01 10:00:02', 3), ('2026-03-01 10:00:03', 4);"));
+        // Repeated IDs break the copy off after its first row.
+        SqliteDatabase other;
+        ASSERT_TRUE(other.open(broken));
+        ASSERT_TRUE(other.exec("CREATE TABLE Records (ID INT, SDATE Date, ACDC INT, DIGITS INT, UNIT INT, "
+                               "RANGE INT, SIGN Number, MULTIPLY Number, AUTO INT);"
+                               "INSERT INTO Records (ID, SDATE) VALUES (1, '2026-03-01 10:00:00'), "
+                               "(1, '2026-03-01 10:00:01');"));
+        QFile notes(text);
+        ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+        notes.write("DATE;ACDC;VALUE;UNIT;AUTO\n");
+    }
+    SqliteDatabase &db = store.database();
+    int second = 0;
+    auto insert = [&] {
+        ++second;
+        return store.insertSample(volts(second), Start.addSecs(second));
+    };
+
+    struct Write {
+        const char *name;
+        std::function<void()> write;
+    };
+    const Write writes[] = {
+        {"inserts", [&] { for (int i = 0; i < 3; ++i) ASSERT_TRUE(insert()); }},
+        {"insert refused", [&] { db.exec("PRAGMA query_only = ON;"); EXPECT_FALSE(insert()); }},
+        {"delete refused", [&] { store.deleteAll(); }},
+        {"restore refused", [&] { EXPECT_FALSE(store.restoreFrom(recording).isEmpty()); }},
+        {"writable again", [&] { db.exec("PRAGMA query_only = OFF;"); ASSERT_TRUE(insert()); }},
+        {"restore", [&] { EXPECT_TRUE(store.restoreFrom(recording).isEmpty()); }},
+        {"restore broken off", [&] { EXPECT_FALSE(store.restoreFrom(broken).isEmpty()); }},
+        {"restore of no recording", [&] { EXPECT_FALSE(store.restoreFrom(text).isEmpty()); }},
+        {"insert after restores", [&] { ASSERT_TRUE(insert()); }},
+        {"rows written past the store",
+         [&] { db.exec("INSERT INTO SampleRecords (SDATE) VALUES ('2026-03-02 00:00:00'), (NULL);"); }},
+        {"insert in an open transaction", [&] { db.exec("BEGIN;"); ASSERT_TRUE(insert()); }},
+        {"the transaction rolled back", [&] { db.exec("ROLLBACK;"); }},
+        {"delete inside a transaction rolled back",
+         [&] { db.exec("BEGIN;"); store.deleteAll(); db.exec("ROLLBACK;"); }},
+        {"delete", [&] { store.deleteAll(); }},
+        {"insert after delete", [&] { ASSERT_TRUE(insert()); }},
+        {"table dropped", [&] { db.exec("DROP TABLE SampleRecords;"); }},
+        {"insert without a table", [&] { EXPECT_FALSE(insert()); }},
+        {"table made again", [&] { db.exec(RecordStore::CreateTableSql); }},
+        {"insert into the new table", [&] { ASSERT_TRUE(insert()); }},
+        {"store opened again", [&] { ASSERT_TRUE(store.open()); }},
+    };
+    for (const Write &w : writes) {
+        w.write();
+        EXPECT_EQ(store.GetRecordCount(), selectAllCount(store)) << w.name;
+        EXPECT_EQ(pageRows(store.pageRecords(1, 100, 1)), pageRows(quotedPage(store, 1, 100, 1))) << w.name;
+    }
+}
+
+// SQLite's virtual machine instructions for `read`: the work a query does,
+// the same on any machine.
+template <typename Read>
+std::int64_t instructions(RecordStore &store, Read read)
+{
+    std::int64_t count = 0;
+    sqlite3_progress_handler(
+        store.database().handle(), 1, [](void *n) { return ++*static_cast<std::int64_t *>(n), 0; }, &count);
+    read();
+    sqlite3_progress_handler(store.database().handle(), 0, nullptr, nullptr);
+    return count;
+}
+
+TEST(RecordStoreSize, ANewSampleCostsTheSameInASmallAndALargeStore)
+{
+    auto perSample = [](int rows) {
+        RecordStore store;
+        EXPECT_TRUE(store.open());
+        for (int second = 0; second < rows; ++second)
+            EXPECT_TRUE(store.insertSample(volts(second % 900), Start.addSecs(second)));
+        store.GetRecordCount();
+        store.pageRecords(1, 100, 1);
+        return instructions(store, [&] {
+            store.insertSample(volts(1), Start.addSecs(rows));
+            EXPECT_EQ(store.GetRecordCount(), rows + 1);
+            EXPECT_EQ(store.pageRecords(rows / 100 + 1, 100, 1).size(), std::size_t(rows % 100 + 1));
+        });
+    };
+    const std::int64_t small = perSample(350);
+    const std::int64_t large = perSample(30050);
+    EXPECT_LT(large, small * 2) << small << " instructions at 350 rows";
+}
+
+// Stores as the program makes them: samples on an interval, several in one
+// second, the meter silent for a while, the local clock going back an hour
+// (summer time ending) or forward, across midnights, months and years.
+struct GeneratedStore
+{
+    std::int32_t interval = 1;
+    std::int64_t lastSecond = 0;
+    bool clockWentBack = false;
+};
+
+GeneratedStore generate(RecordStore &store, std::mt19937 &random)
+{
+    static const QDateTime starts[] = {
+        QDateTime(QDate(2026, 3, 1), QTime(10, 0, 0), Qt::UTC),
+        QDateTime(QDate(2026, 12, 31), QTime(23, 57, 0), Qt::UTC),
+        QDateTime(QDate(2024, 2, 28), QTime(23, 58, 30), Qt::UTC),
+        QDateTime(QDate(2026, 4, 30), QTime(23, 59, 0), Qt::UTC),
+        QDateTime(QDate(1999, 12, 31), QTime(23, 59, 50), Qt::UTC),
+        QDateTime(QDate(2026, 10, 25), QTime(2, 58, 0), Qt::UTC),
+    };
+    static const std::int32_t intervals[] = {1, 1, 2, 3, 10, 60};
+    static const double multipliers[] = {1.0, 0.1, 0.01, 0.001, 0.0001};
+    auto pick = [&random](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+
+    GeneratedStore made;
+    made.interval = intervals[pick(6)];
+    QDateTime clock = starts[pick(6)].addSecs(pick(200));
+    const int rows = pick(20) == 0 ? pick(2) : 2 + pick(300);
+    QString previous;
+    QString earliest;
+    QDateTime latest;
+    for (int i = 0; i < rows; ++i) {
+        Reading reading;
+        reading.UT_Digits = i;
+        reading.UT_Unit = pick(6);
+        reading.UT_Range = pick(5);
+        reading.UT_AUTO = pick(2);
+        reading.UT_ACDC = pick(3);
+        reading.UT_Sign = pick(2) ? 1.0 : -1.0;
+        reading.UT_Multiply = multipliers[pick(5)];
+        EXPECT_TRUE(store.insertSample(reading, clock));
+        const QString date = clock.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        made.clockWentBack = made.clockWentBack || date < previous;
+        previous = date;
+        if (earliest.isEmpty() || date < earliest)
+            earliest = date;
+        if (!latest.isValid() || clock > latest)
+            latest = clock;
+        const int event = pick(100);
+        if (event < 8)
+            continue;
+        if (event < 14)
+            clock = clock.addSecs(std::int64_t(made.interval) * (3 + pick(500)));
+        else if (event < 16)
+            clock = clock.addSecs(-3600 + made.interval);
+        else if (event < 18)
+            clock = clock.addSecs(3600 + made.interval);
+        else if (event < 19)
+            clock = clock.addDays(1 + pick(40));
+        else
+            clock = clock.addSecs(made.interval + (event < 24 ? 1 : 0));
+    }
+    if (rows > 0)
+        made.lastSecond = QDateTime::fromString(earliest, QStringLiteral("yyyy-MM-dd HH:mm:ss")).secsTo(latest);
+    return made;
+}
+
+// The page query's rows, in the order they were recorded (DIGITS counts
+// them in the generated stores).
+std::vector<SampleRecord> asRecorded(std::vector<SampleRecord> rows)
+{
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const SampleRecord &a, const SampleRecord &b) { return a.DIGITS < b.DIGITS; });
+    return rows;
+}
+
+void expectPagesOfThePageQuery(RecordStore &store, const GeneratedStore &made, std::mt19937 &random,
+                               const std::string &name)
+{
+    constexpr std::int32_t Max = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t Min = std::numeric_limits<std::int32_t>::min();
+    const std::int32_t dataCounts[] = {1, 3, 10, 100, 0, -7, Max, Min};
+    const std::int32_t intervals[] = {made.interval, made.interval, 1, 2, 3600, Max, -1};
+    auto pick = [&random](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    for (int shape = 0; shape < 4; ++shape) {
+        const std::int32_t dataCount = dataCounts[pick(8)];
+        const std::int32_t interval = intervals[pick(7)];
+        const std::int64_t width = std::int64_t(dataCount) * interval;
+        const std::int64_t lastPage = width > 0 ? std::min<std::int64_t>(made.lastSecond / width + 1, 100000) : 1;
+        std::vector<std::int64_t> pages = {-1, 0, 1, 2, lastPage - 1, lastPage, lastPage + 1, Max, Min};
+        for (int i = 0; i < 3; ++i)
+            pages.push_back(1 + std::uniform_int_distribution<std::int64_t>(0, lastPage)(random));
+        for (const std::int64_t page64 : pages) {
+            const std::int32_t page = static_cast<std::int32_t>(std::clamp<std::int64_t>(page64, Min, Max));
+            std::vector<SampleRecord> expected = quotedPage(store, page, dataCount, interval);
+            if (made.clockWentBack)
+                expected = asRecorded(expected);
+            ASSERT_EQ(pageRows(store.pageRecords(page, dataCount, interval)), pageRows(expected))
+                << name << ", page " << page << " of " << dataCount << " at " << interval << " s";
+        }
+    }
+}
+
+TEST(PageRead, GivesThePageQuerysRowsForManyRecordings)
+{
+    QTemporaryDir dir;
+    std::mt19937 random(20260301);
+    int wentBack = 0;
+    for (int n = 0; n < 150; ++n) {
+        RecordStore store;
+        ASSERT_TRUE(store.open());
+        const GeneratedStore made = generate(store, random);
+        wentBack += made.clockWentBack;
+        const std::string name = "recording " + std::to_string(n);
+        expectPagesOfThePageQuery(store, made, random, name);
+        if (n % 10 != 0)
+            continue;
+        // The same recording restored from its file.
+        const QString path = dir.filePath(QStringLiteral("r%1.db").arg(n));
+        SqliteStatement copy = store.database().prepare("VACUUM INTO ?1;");
+        copy.bindText(1, path);
+        ASSERT_EQ(copy.step(), SqliteStatement::Step::Done);
+        RecordStore restored;
+        ASSERT_TRUE(restored.open());
+        ASSERT_EQ(restored.restoreFrom(path), QString());
+        expectPagesOfThePageQuery(restored, made, random, name + " restored");
+    }
+    EXPECT_GT(wentBack, 10);
+}
+
+TEST_F(RecordStoreTest, APageAcrossTheClockGoingBackListsTheSamplesAsTaken)
+{
+    // Every ten minutes from 02:00 summer time; at 03:00 the clock shows
+    // 02:00 again.
+    const QDateTime local(QDate(2026, 10, 25), QTime(2, 0, 0), Qt::UTC);
+    const int minutes[] = {0, 10, 20, 30, 40, 50, 0, 10, 20, 30, 40, 50, 60, 70};
+    for (int i = 0; i < 14; ++i)
+        ASSERT_TRUE(store.insertSample(volts(i), local.addSecs(minutes[i] * 60)));
+
+    const std::vector<SampleRecord> rows = store.pageRecords(1, 100, 600);
+    ASSERT_EQ(rows.size(), 14u);
+    for (int i = 0; i < 14; ++i) {
+        EXPECT_EQ(rows[i].DIGITS, i);
+        EXPECT_EQ(rows[i].SECONDS, minutes[i] * 60);
+    }
+}
+
+struct OddDateCase
+{
+    const char *name;
+    const char *sdate;
+};
+
+class OddDates : public ::testing::TestWithParam<OddDateCase> {};
+
+// A recording file from elsewhere can hold SDATEs the program never writes;
+// their pages are still the page query's.
+TEST_P(OddDates, KeepThePageQuerysRows)
+{
+    const OddDateCase &c = GetParam();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("odd.db"));
+    {
+        SqliteDatabase file;
+        ASSERT_TRUE(file.open(path));
+        ASSERT_TRUE(file.exec(RecordStore::CreateTableSql));
+        const QByteArray rows = QByteArray("INSERT INTO SampleRecords (SDATE, DIGITS) VALUES "
+                                           "('2026-02-28 23:59:58', 1), ('2026-03-01 00:00:00', 2), (")
+            + c.sdate + ", 3), ('2026-03-01 00:00:03', 4), ('2026-03-02 00:00:00', 5);";
+        ASSERT_TRUE(file.exec(rows.constData())) << file.errorText().toStdString();
+    }
+    RecordStore store;
+    ASSERT_TRUE(store.open());
+    ASSERT_EQ(store.restoreFrom(path), QString());
+    for (std::int32_t page = 0; page <= 3; ++page)
+        for (std::int32_t dataCount : {1, 2, 100000})
+            EXPECT_EQ(pageRows(store.pageRecords(page, dataCount, 1)), pageRows(quotedPage(store, page, dataCount, 1)))
+                << c.name << ", page " << page << " of " << dataCount;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OddDates,
+    ::testing::Values(OddDateCase{"impossible day", "'2026-02-30 00:00:01'"},
+                      OddDateCase{"hour 24", "'2026-02-28 24:00:01'"},
+                      OddDateCase{"julian day number", "2461100.5"},
+                      OddDateCase{"no date", "NULL"},
+                      OddDateCase{"date only", "'2026-03-01'"},
+                      OddDateCase{"with a T", "'2026-03-01T00:00:01'"},
+                      OddDateCase{"with fractions", "'2026-03-01 00:00:01.500'"},
+                      OddDateCase{"as a blob", "CAST('2026-03-01 00:00:01' AS BLOB)"},
+                      OddDateCase{"earliest of all", "'2026-01-01 00:00'"}),
+    caseName<OddDateCase>);
+
+TEST_F(RecordStoreTest, ASampleWithoutAValidTimeKeepsThePageQuerysRows)
+{
+    insertEverySecond(3);
+    ASSERT_TRUE(store.insertSample(volts(9), QDateTime()));
+    insertAtSeconds({3, 4});
+    for (std::int32_t page = 0; page <= 2; ++page)
+        EXPECT_EQ(pageRows(store.pageRecords(page, 2, 1)), pageRows(quotedPage(store, page, 2, 1))) << page;
 }
 
 } // namespace

@@ -83,6 +83,23 @@ TEST_F(MainChartTest, TheXAxisStartsAtTheFirstSampleOfThePage)
     expectLimits(37.0, 57.0);
 }
 
+TEST_F(MainChartTest, AfterTheClockWentBackThePageStartsAtItsEarliestSample)
+{
+    // Page 2 of 2 samples of 10 minutes covers 20 to 40 minutes. The clock
+    // went back an hour after the sample at 50 minutes; the repeated hour
+    // has samples at 20, 30 and 40 minutes, the first pass one at 35.
+    state.DataCount = 2;
+    state.RecordInterval = 600;
+    state.Page = 2;
+    for (int minute : {0, 35, 50, 0, 20, 30, 40})
+        insertAt(minute * 60, volts(minute));
+
+    chart.RenderLine();
+
+    EXPECT_EQ(plottedX(), (std::vector<double>{2100.0, 1200.0, 1800.0, 2400.0}));
+    expectLimits(1200.0, 2400.0);
+}
+
 TEST_F(MainChartTest, PlotsTheValuesInBlueUnderTheFirstRowsUnit)
 {
     Reading negative = volts(12345);
