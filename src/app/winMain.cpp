@@ -458,8 +458,7 @@ void winMain::DecodeStream()
 
 std::int32_t winMain::GetRecordCount()
 {
-    // The count costs a full scan at tens of thousands of rows; it can only
-    // change when the store does.
+    // The count can only change when the store does.
     if (store().revision() != mCountedRevision) {
         mRecordCount = store().GetRecordCount();
         mCountedRevision = store().revision();
