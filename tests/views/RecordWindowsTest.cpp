@@ -1,5 +1,6 @@
 #include "StoreRows.h"
 
+#include "meter/MeasurementTexts.h"
 #include "plot/Figure.h"
 #include "plot/FigureCore.h"
 #include "plot/Graph.h"
@@ -79,6 +80,60 @@ TEST_F(RecordWindowsTest, TableListsTheRowsInTimeOrderWithTheirTexts)
               (std::vector<std::string>{"2026-03-01 10:00:00", "DC", "-12.345", "V=", "AUTO", "0"}));
     EXPECT_EQ(rowTexts(model, 1),
               (std::vector<std::string>{"2026-03-01 10:01:05", "AC", "0.07", "mA", "MAN", "65"}));
+}
+
+TEST_F(RecordWindowsTest, TableListsALongRecordingAsTheRecordingQueryDoes)
+{
+    std::vector<std::pair<std::int64_t, std::int32_t>> samples;
+    for (std::int64_t i = 0; i < 1500; ++i)
+        samples.push_back({i + i / 500 * 40, static_cast<std::int32_t>(i % 97 == 0 ? 30000 : i * 7 - 900)});
+    // A clock set back an hour, and samples of one second.
+    for (std::int64_t i = 0; i < 400; ++i)
+        samples.push_back({i - 3600 + 700, static_cast<std::int32_t>(-i)});
+    samples.push_back({300, 1});
+    samples.push_back({300, 2});
+    insertMany(samples);
+    const std::vector<SampleRecord> records = store.recordingRecords();
+    const auto expected = [&](std::size_t row) {
+        const SampleRecord &r = records[row];
+        return std::vector<std::string>{r.SDATE.toStdString(),
+                                        GetACDCtxt(r.ACDC).toStdString(),
+                                        r.valueText(state.MaxCounts).toStdString(),
+                                        GetUNITtxt(r.UNIT, r.RANGE, r.AUTO).toStdString(),
+                                        GetAUTOtxt(r.AUTO).toStdString(),
+                                        std::to_string(r.SECONDS)};
+    };
+
+    const winTable table(store, state.MaxCounts);
+    const QAbstractItemModel &model = *table.Listbox1->model();
+    ASSERT_EQ(model.rowCount(), static_cast<int>(records.size()));
+    // The end first, then the middle, as a dragged scroll bar asks, then
+    // every row.
+    std::vector<int> order = {model.rowCount() - 1, 1000, 999, 1001, 300};
+    for (int row = 0; row < model.rowCount(); ++row)
+        order.push_back(row);
+    for (const int row : order) {
+        SCOPED_TRACE(row);
+        ASSERT_EQ(rowTexts(model, row), expected(static_cast<std::size_t>(row)));
+    }
+}
+
+TEST_F(RecordWindowsTest, TableListsTheNewRecordingOnceItReplacesTheOneShown)
+{
+    insertSeconds(0, 999);
+    const winTable table(store, state.MaxCounts);
+    const QAbstractItemModel &model = *table.Listbox1->model();
+    EXPECT_EQ(rowTexts(model, 0)[0], "2026-03-01 10:00:00");
+
+    store.deleteAll();
+    insertSeconds(5000, 5599);
+    // Rows not read before cannot be shown from the old recording.
+    EXPECT_FALSE(model.index(900, 0).data().isValid());
+    QCoreApplication::processEvents();
+
+    ASSERT_EQ(model.rowCount(), 600);
+    EXPECT_EQ(rowTexts(model, 0)[0], "2026-03-01 11:23:20");
+    EXPECT_EQ(rowTexts(model, 599)[5], "599");
 }
 
 // Volts at 0.001 per count around counts over the window's MaxCounts of
