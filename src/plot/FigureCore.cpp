@@ -128,15 +128,29 @@ void FigureCore::SetGraphLocations(int width, int height)
         }
 }
 
-void FigureCore::Draw(Graphics &surface)
+Picture &FigureCore::Canvas(int width, int height)
 {
-    const int width = surface.Width();
-    const int height = surface.Height();
     if (mCanvas && mCanvas->Width() == width && mCanvas->Height() == height)
         mCanvas->Clear();
     else
         mCanvas = std::make_unique<Picture>(width, height);
-    Picture &picture = *mCanvas;
+    return *mCanvas;
+}
+
+void FigureCore::Layout(int width, int height)
+{
+    // The canvas's font metrics are those the drawing measures with.
+    Graphics &g = Canvas(width, height).Graphics();
+    SetGraphLocations(width, height);
+    for (const auto &graph : mGraphs)
+        graph->Layout(g);
+}
+
+void FigureCore::Draw(Graphics &surface)
+{
+    const int width = surface.Width();
+    const int height = surface.Height();
+    Picture &picture = Canvas(width, height);
     Graphics &g = picture.Graphics();
     g.setForeColor(mBackGroundColor);
     g.FillRect(0, 0, width, height);

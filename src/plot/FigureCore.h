@@ -64,6 +64,9 @@ public:
     // Composes the whole figure off-screen at the surface's size, then copies
     // it onto the surface in one operation.
     void Draw(Graphics &surface);
+    // Places the graphs and sets their margins as a drawing at this size
+    // would, so that their mappings are those of the next drawing.
+    void Layout(int width, int height);
     // The figure as an image of the given size, without a widget.
     QImage Render(int width, int height);
 
@@ -102,6 +105,8 @@ public:
 
 private:
     void SetGraphLocations(int width, int height);
+    // The off-screen picture at this size, cleared.
+    Picture &Canvas(int width, int height);
     void Cleanup();
     void SetDefaults();
     // The press and release walk: returns true when a handler stopped it.

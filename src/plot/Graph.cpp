@@ -438,12 +438,9 @@ metrolog::TextLabel *Graph::AddTextLabel(const QString &text, double x, double y
     return mTextLabels.back().get();
 }
 
-void Graph::Draw(Graphics &graphics)
+void Graph::Layout(Graphics &graphics)
 {
-    graphics.setPenWidth(1);
-    graphics.setPenHeight(1);
     graphics.setTextFont(TextFont);
-
     mMarginLeft = mMarginTop = mMarginRight = mMarginBottom = kOuterMargin;
     graphics.setTextSize(TitleSize);
     if (!Title.isEmpty())
@@ -462,6 +459,13 @@ void Graph::Draw(Graphics &graphics)
             widest = std::max(widest, SaturatedTrunc(graphics.StringWidth(label)));
         mMarginLeft += widest + 4;
     }
+}
+
+void Graph::Draw(Graphics &graphics)
+{
+    graphics.setPenWidth(1);
+    graphics.setPenHeight(1);
+    Layout(graphics);
 
     const int bl = mLeft + mMarginLeft;
     const int bt = mTop + mMarginTop;

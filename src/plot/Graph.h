@@ -144,6 +144,9 @@ public:
         return mTextLabels;
     }
 
+    // Sets the margins as a drawing on this surface would, from the texts,
+    // ticks and the surface's font metrics, without drawing.
+    void Layout(Graphics &graphics);
     void Draw(Graphics &graphics);
 
     bool Grid = true;

@@ -20,25 +20,36 @@ Graph &ResetRecordChart(FigureCore &figure)
     return graph;
 }
 
+double RecordChartValue(const SampleRecord &record, std::int32_t maxCounts)
+{
+    return isOverload(record.DIGITS, maxCounts) ? std::numeric_limits<double>::quiet_NaN()
+                                                : record.value();
+}
+
+bool RecordChartGap(std::int64_t previous, std::int64_t seconds, std::int32_t recordInterval)
+{
+    const std::int64_t widestStep = 2 * static_cast<std::int64_t>(std::max(recordInterval, 1));
+    return seconds - previous > widestStep;
+}
+
 void PlotRecords(Graph &graph, const std::vector<SampleRecord> &records, std::int32_t maxCounts,
                  std::int32_t recordInterval)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    const std::int64_t widestStep = 2 * static_cast<std::int64_t>(std::max(recordInterval, 1));
     std::vector<double> x;
     std::vector<double> y;
     x.reserve(records.size());
     y.reserve(records.size());
     for (std::size_t i = 0; i < records.size(); ++i) {
         const SampleRecord &record = records[i];
-        if (i > 0 && record.SECONDS - records[i - 1].SECONDS > widestStep) {
+        if (i > 0 && RecordChartGap(records[i - 1].SECONDS, record.SECONDS, recordInterval)) {
             x.push_back(0.5 * static_cast<double>(record.SECONDS + records[i - 1].SECONDS));
             y.push_back(nan);
         }
         x.push_back(static_cast<double>(record.SECONDS));
-        y.push_back(isOverload(record.DIGITS, maxCounts) ? nan : record.value());
+        y.push_back(RecordChartValue(record, maxCounts));
     }
-    graph.Plot(x, y, QStringLiteral("- . b 1"));
+    graph.Plot(x, y, QString::fromLatin1(RecordChartStyle));
     const SampleRecord &first = records.front();
     graph.YLabel = GetUNITtxt(first.UNIT, first.RANGE, first.AUTO);
 }

@@ -26,4 +26,15 @@ Graph &ResetRecordChart(FigureCore &figure);
 void PlotRecords(Graph &graph, const std::vector<SampleRecord> &records, std::int32_t maxCounts,
                  std::int32_t recordInterval);
 
+// The style PlotRecords draws in.
+inline constexpr const char *RecordChartStyle = "- . b 1";
+
+// The plotted value of a row: its value, NaN for an overload.
+double RecordChartValue(const SampleRecord &record, std::int32_t maxCounts);
+
+// Whether the line breaks between two rows `previous` and `seconds`
+// SECONDS: a gap of more than two recordInterval. The break is plotted as
+// a NaN halfway between them.
+bool RecordChartGap(std::int64_t previous, std::int64_t seconds, std::int32_t recordInterval);
+
 } // namespace metrolog

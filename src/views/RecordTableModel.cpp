@@ -2,6 +2,9 @@
 
 #include "meter/MeasurementTexts.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace metrolog {
 
 namespace {
@@ -38,21 +41,59 @@ QString cellText(const SampleRecord &record, int column, std::int32_t maxCounts)
 
 } // namespace
 
-RecordTableModel::RecordTableModel(std::int32_t maxCounts, QObject *parent)
-    : QAbstractTableModel(parent), mMaxCounts(maxCounts)
+RecordTableModel::RecordTableModel(SqliteDatabase &database, std::int32_t maxCounts, QObject *parent)
+    : QAbstractTableModel(parent), mRows(database), mMaxCounts(maxCounts)
 {
+    mRows.open();
+    mRowCount = static_cast<int>(std::min<std::int64_t>(mRows.size(), std::numeric_limits<int>::max()));
 }
 
-void RecordTableModel::setRecords(std::vector<SampleRecord> records)
+void RecordTableModel::reload()
 {
     beginResetModel();
-    mRecords = std::move(records);
+    mBlocks.clear();
+    mRecent.clear();
+    mReloadAsked = false;
+    mRows.open();
+    mRowCount = static_cast<int>(std::min<std::int64_t>(mRows.size(), std::numeric_limits<int>::max()));
     endResetModel();
+}
+
+const SampleRecord *RecordTableModel::record(int row) const
+{
+    const std::int64_t block = row / BlockRows;
+    auto found = mBlocks.find(block);
+    if (found == mBlocks.end()) {
+        if (mReloadAsked)
+            return nullptr;
+        // The view asks while painting, where the model must not reset.
+        if (!mRows.current()) {
+            mReloadAsked = true;
+            QMetaObject::invokeMethod(const_cast<RecordTableModel *>(this), &RecordTableModel::reload,
+                                      Qt::QueuedConnection);
+            return nullptr;
+        }
+        std::vector<SampleRecord> records = mRows.read(block * BlockRows, BlockRows);
+        if (records.empty())
+            return nullptr;
+        if (mBlocks.size() >= KeptBlocks) {
+            mBlocks.erase(mRecent.back());
+            mRecent.pop_back();
+        }
+        found = mBlocks.emplace(block, std::move(records)).first;
+        mRecent.push_front(block);
+    } else if (mRecent.front() != block) {
+        mRecent.remove(block);
+        mRecent.push_front(block);
+    }
+    const std::vector<SampleRecord> &records = found->second;
+    const std::size_t at = static_cast<std::size_t>(row - block * BlockRows);
+    return at < records.size() ? &records[at] : nullptr;
 }
 
 int RecordTableModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(mRecords.size());
+    return parent.isValid() ? 0 : mRowCount;
 }
 
 int RecordTableModel::columnCount(const QModelIndex &parent) const
@@ -64,8 +105,10 @@ QVariant RecordTableModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= ColumnCount)
         return {};
-    if (role == Qt::DisplayRole)
-        return cellText(mRecords[static_cast<std::size_t>(index.row())], index.column(), mMaxCounts);
+    if (role == Qt::DisplayRole) {
+        const SampleRecord *row = record(index.row());
+        return row ? QVariant(cellText(*row, index.column(), mMaxCounts)) : QVariant();
+    }
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(columnAlignment(index.column()));
     return {};

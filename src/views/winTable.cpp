@@ -20,7 +20,7 @@ winTable::winTable(RecordStore &store, std::int32_t maxCounts, QWidget *parent)
                           | Qt::WindowMinimizeButtonHint)
     , Listbox1(new QTableView(this))
     , btnOK(new QPushButton(QStringLiteral("OK"), this))
-    , mRows(new RecordTableModel(maxCounts, this))
+    , mRows(new RecordTableModel(store.database(), maxCounts, this))
 {
     setWindowTitle(QStringLiteral("Recorded Values"));
     setFixedSize(615, 400);
@@ -50,13 +50,6 @@ winTable::winTable(RecordStore &store, std::int32_t maxCounts, QWidget *parent)
     btnOK->setDefault(true);
 
     connect(btnOK, &QPushButton::clicked, this, &winTable::btnOK_Action);
-
-    Listbox1_Open(store);
-}
-
-void winTable::Listbox1_Open(RecordStore &store)
-{
-    mRows->setRecords(store.recordingRecords());
 }
 
 void winTable::btnOK_Action()

@@ -24,15 +24,15 @@ class winTable : public QDialog
     Q_OBJECT
 
 public:
-    // Reads the store once, here; it is not kept. A sample over maxCounts,
-    // the main window's limit, reads "OL".
+    // Lists the rows the store has now, reading them as they are shown
+    // (RecordTableModel); the store must outlive the window. A sample over
+    // maxCounts, the main window's limit, reads "OL".
     winTable(RecordStore &store, std::int32_t maxCounts, QWidget *parent = nullptr);
 
     QTableView *Listbox1;
     QPushButton *btnOK;
 
 private:
-    void Listbox1_Open(RecordStore &store);
     void btnOK_Action();
 
     RecordTableModel *mRows;

@@ -1,12 +1,17 @@
 #include "views/winZoom.h"
 
+#include "meter/MeasurementTexts.h"
 #include "plot/Figure.h"
 #include "plot/Graph.h"
 #include "store/RecordStore.h"
+#include "store/RecordingStream.h"
 #include "store/RecordingState.h"
+#include "views/LineReduction.h"
 #include "views/RecordChart.h"
 
 #include <QPushButton>
+
+#include <limits>
 
 namespace metrolog {
 
@@ -33,19 +38,40 @@ winZoom::winZoom(RecordStore &store, const RecordingState &state, QWidget *paren
 
 void winZoom::Event_Open(RecordStore &store, const RecordingState &state)
 {
-    const std::vector<SampleRecord> records = store.recordingRecords();
     Graph &graph = ResetRecordChart(*Figure1);
-    if (records.empty()) {
+    RecordingStream rows(store.database());
+    if (!rows.open() || rows.empty()) {
         // DataCount alone, unlike the main chart's empty frame.
         graph.YLabel = QStringLiteral("Unit");
         graph.SetLimits(0.0, state.DataCount, state.LineRangeMin, state.LineRangeMax);
-    } else {
-        PlotRecords(graph, records, state.MaxCounts, state.RecordInterval);
-        // Rows come in time order: the recording's first and last second.
-        graph.SetLimits(static_cast<double>(records.front().SECONDS),
-                        static_cast<double>(records.back().SECONDS), state.LineRangeMin,
-                        state.LineRangeMax);
+        Figure1->Refresh();
+        return;
     }
+    // Rows come in time order: the recording's first and last second. The
+    // limits, the unit label and the figure's size fix the pixel columns
+    // before the first row is read, so that the line is thinned as it is
+    // read (LineReduction) and never held whole.
+    const SampleRecord &first = rows.first();
+    const double firstSecond = static_cast<double>(first.SECONDS);
+    const double lastSecond = static_cast<double>(rows.lastSeconds());
+    graph.YLabel = GetUNITtxt(first.UNIT, first.RANGE, first.AUTO);
+    graph.SetLimits(firstSecond, lastSecond, state.LineRangeMin, state.LineRangeMax);
+    Figure1->Layout(Figure1->width(), Figure1->height());
+
+    LineReduction line(graph);
+    SampleRecord row;
+    std::int64_t previous = first.SECONDS;
+    while (rows.next(row)) {
+        if (RecordChartGap(previous, row.SECONDS, state.RecordInterval))
+            line.add(0.5 * static_cast<double>(row.SECONDS + previous),
+                     std::numeric_limits<double>::quiet_NaN());
+        line.add(static_cast<double>(row.SECONDS), RecordChartValue(row, state.MaxCounts));
+        previous = row.SECONDS;
+    }
+    line.finish();
+    graph.Plot(line.x(), line.y(), QString::fromLatin1(RecordChartStyle));
+    // Plotting fits the limits to the points; the zoom keeps its own.
+    graph.SetLimits(firstSecond, lastSecond, state.LineRangeMin, state.LineRangeMax);
     Figure1->Refresh();
 }
 

@@ -1,9 +1,12 @@
 #include "StoreRows.h"
 
+#include "meter/MeasurementTexts.h"
 #include "plot/Figure.h"
+#include "plot/FigureCore.h"
 #include "plot/Graph.h"
 #include "plot/Trace.h"
 #include "store/RecordingState.h"
+#include "views/RecordChart.h"
 #include "views/SingleWindow.h"
 #include "views/winTable.h"
 #include "views/winZoom.h"
@@ -11,14 +14,18 @@
 #include <QAbstractItemModel>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QImage>
 #include <QPushButton>
 #include <QTableView>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace metrolog {
@@ -73,6 +80,60 @@ TEST_F(RecordWindowsTest, TableListsTheRowsInTimeOrderWithTheirTexts)
               (std::vector<std::string>{"2026-03-01 10:00:00", "DC", "-12.345", "V=", "AUTO", "0"}));
     EXPECT_EQ(rowTexts(model, 1),
               (std::vector<std::string>{"2026-03-01 10:01:05", "AC", "0.07", "mA", "MAN", "65"}));
+}
+
+TEST_F(RecordWindowsTest, TableListsALongRecordingAsTheRecordingQueryDoes)
+{
+    std::vector<std::pair<std::int64_t, std::int32_t>> samples;
+    for (std::int64_t i = 0; i < 1500; ++i)
+        samples.push_back({i + i / 500 * 40, static_cast<std::int32_t>(i % 97 == 0 ? 30000 : i * 7 - 900)});
+    // A clock set back an hour, and samples of one second.
+    for (std::int64_t i = 0; i < 400; ++i)
+        samples.push_back({i - 3600 + 700, static_cast<std::int32_t>(-i)});
+    samples.push_back({300, 1});
+    samples.push_back({300, 2});
+    insertMany(samples);
+    const std::vector<SampleRecord> records = store.recordingRecords();
+    const auto expected = [&](std::size_t row) {
+        const SampleRecord &r = records[row];
+        return std::vector<std::string>{r.SDATE.toStdString(),
+                                        GetACDCtxt(r.ACDC).toStdString(),
+                                        r.valueText(state.MaxCounts).toStdString(),
+                                        GetUNITtxt(r.UNIT, r.RANGE, r.AUTO).toStdString(),
+                                        GetAUTOtxt(r.AUTO).toStdString(),
+                                        std::to_string(r.SECONDS)};
+    };
+
+    const winTable table(store, state.MaxCounts);
+    const QAbstractItemModel &model = *table.Listbox1->model();
+    ASSERT_EQ(model.rowCount(), static_cast<int>(records.size()));
+    // The end first, then the middle, as a dragged scroll bar asks, then
+    // every row.
+    std::vector<int> order = {model.rowCount() - 1, 1000, 999, 1001, 300};
+    for (int row = 0; row < model.rowCount(); ++row)
+        order.push_back(row);
+    for (const int row : order) {
+        SCOPED_TRACE(row);
+        ASSERT_EQ(rowTexts(model, row), expected(static_cast<std::size_t>(row)));
+    }
+}
+
+TEST_F(RecordWindowsTest, TableListsTheNewRecordingOnceItReplacesTheOneShown)
+{
+    insertSeconds(0, 999);
+    const winTable table(store, state.MaxCounts);
+    const QAbstractItemModel &model = *table.Listbox1->model();
+    EXPECT_EQ(rowTexts(model, 0)[0], "2026-03-01 10:00:00");
+
+    store.deleteAll();
+    insertSeconds(5000, 5599);
+    // Rows not read before cannot be shown from the old recording.
+    EXPECT_FALSE(model.index(900, 0).data().isValid());
+    QCoreApplication::processEvents();
+
+    ASSERT_EQ(model.rowCount(), 600);
+    EXPECT_EQ(rowTexts(model, 0)[0], "2026-03-01 11:23:20");
+    EXPECT_EQ(rowTexts(model, 599)[5], "599");
 }
 
 // Volts at 0.001 per count around counts over the window's MaxCounts of
@@ -191,6 +252,119 @@ TEST_F(RecordWindowsTest, ZoomPlotsTheWholeRecordingOverTheChartsLimits)
     EXPECT_EQ(graph.MaxY(), 2.0);
     EXPECT_EQ(graph.YLabel, QStringLiteral("V="));
     EXPECT_EQ(zoom.Figure1->BackGroundColor(), Color(0xE7E7E7));
+}
+
+// Recordings of (second, counts) pairs for the zoom, in volts at 0.001 per
+// count against the window's limits of -2 V ... 2 V.
+struct ZoomShape {
+    const char *name;
+    std::vector<std::pair<std::int64_t, std::int32_t>> samples;
+};
+
+std::vector<ZoomShape> zoomShapes()
+{
+    std::mt19937 random(7);
+    const auto noise = [&random](int amplitude) {
+        return std::uniform_int_distribution<int>(-amplitude, amplitude)(random);
+    };
+    const auto sine = [](std::int64_t i, double period, double amplitude) {
+        return static_cast<std::int32_t>(std::lround(amplitude * std::sin(static_cast<double>(i) / period)));
+    };
+    std::vector<ZoomShape> shapes;
+    const auto shape = [&shapes](const char *name, std::int64_t rows, auto sample) {
+        ZoomShape made{name, {}};
+        for (std::int64_t i = 0; i < rows; ++i)
+            made.samples.push_back(sample(i));
+        shapes.push_back(std::move(made));
+    };
+    shape("noise across the limits", 5000, [&](std::int64_t i) { return std::pair{i, noise(2600)}; });
+    shape("noise inside the limits", 30000, [&](std::int64_t i) { return std::pair{i, noise(1900)}; });
+    shape("steps", 20000, [&](std::int64_t i) {
+        return std::pair{i, static_cast<std::int32_t>((i / 2500) % 4 * 900 - 1300 + noise(3))};
+    });
+    // Counts over the window's MaxCounts of 20000 are overloads.
+    shape("overload holes", 20000, [&](std::int64_t i) {
+        const bool overload = i % 997 < 20 || i % 53 == 0;
+        return std::pair{i, overload ? 30000 : sine(i, 700.0, 1500.0) + noise(40)};
+    });
+    shape("gaps", 20000, [&](std::int64_t i) {
+        return std::pair{i + i / 3000 * 500, sine(i, 900.0, 1700.0) + noise(20)};
+    });
+    shape("above and below the limits", 20000, [&](std::int64_t i) {
+        return std::pair{i, sine(i, 1500.0, 4000.0) + noise(300)};
+    });
+    shape("equal seconds and a clock set back", 6000, [&](std::int64_t i) {
+        const std::int64_t second = i < 3000 ? i / 3 : i - 3000 - 600;
+        return std::pair{second, sine(i, 200.0, 1800.0)};
+    });
+    shapes.push_back({"one sample", {{0, 1500}}});
+    shapes.push_back({"two samples in one column", {{0, 100}, {1, 1800}, {2000, -500}}});
+    return shapes;
+}
+
+// Some thousand samples on each pixel column of the plot.
+ZoomShape denseShape()
+{
+    std::mt19937 random(8);
+    ZoomShape dense{"a thousand samples a pixel", {}};
+    for (std::int64_t i = 0; i < 600000; ++i) {
+        const double wave = 1800.0 * std::sin(static_cast<double>(i) / 20000.0);
+        dense.samples.push_back({i, static_cast<std::int32_t>(std::lround(wave))
+                                        + std::uniform_int_distribution<int>(-60, 60)(random)});
+    }
+    return dense;
+}
+
+class ZoomPictureTest : public RecordWindowsTest
+{
+protected:
+    // The zoom window's picture, and the picture of the same figure
+    // drawing every sample of the recording query.
+    void expectThePictureOfEverySample(const ZoomShape &shape)
+    {
+        SCOPED_TRACE(shape.name);
+        open();
+        insertMany(shape.samples);
+        const winZoom zoom(store, state);
+        const QImage thinned = zoom.Figure1->Render(zoom.Figure1->width(), zoom.Figure1->height());
+
+        FigureCore everySample;
+        Graph &graph = ResetRecordChart(everySample);
+        const std::vector<SampleRecord> records = store.recordingRecords();
+        PlotRecords(graph, records, state.MaxCounts, state.RecordInterval);
+        graph.SetLimits(static_cast<double>(records.front().SECONDS),
+                        static_cast<double>(records.back().SECONDS), state.LineRangeMin,
+                        state.LineRangeMax);
+        const QImage every = everySample.Render(zoom.Figure1->width(), zoom.Figure1->height());
+
+        ASSERT_EQ(thinned.size(), every.size());
+        EXPECT_TRUE(thinned == every);
+    }
+};
+
+TEST_F(ZoomPictureTest, ZoomDrawsThePictureOfEverySample)
+{
+    for (const ZoomShape &shape : zoomShapes())
+        expectThePictureOfEverySample(shape);
+}
+
+TEST_F(ZoomPictureTest, ZoomOfAThousandSamplesAPixelDrawsThePictureOfEverySample)
+{
+    expectThePictureOfEverySample(denseShape());
+}
+
+TEST_F(RecordWindowsTest, ZoomThinsADenseRecordingToAFewPointsPerPixelColumn)
+{
+    std::vector<std::pair<std::int64_t, std::int32_t>> samples;
+    for (std::int64_t i = 0; i < 100000; ++i)
+        samples.push_back({i, static_cast<std::int32_t>(std::lround(1500.0 * std::sin(i / 9000.0)))});
+    insertMany(samples);
+    const winZoom zoom(store, state);
+    const Trace &trace = *zoom.Figure1->Graph(0)->Trace(0);
+
+    EXPECT_LT(trace.x.size(), 5000u);
+    EXPECT_EQ(trace.x.front(), 0.0);
+    EXPECT_EQ(trace.x.back(), 99999.0);
 }
 
 TEST_F(RecordWindowsTest, ZoomOfOneSampleHasAZeroWidthXAxisAndStillDraws)

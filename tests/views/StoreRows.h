@@ -2,12 +2,15 @@
 
 #include "meter/Reading.h"
 #include "store/RecordStore.h"
+#include "store/SampleInsert.h"
 
 #include <QDateTime>
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace metrolog {
 
@@ -47,6 +50,21 @@ public:
     {
         for (int second = first; second <= last; ++second)
             insertAt(second, volts(second));
+    }
+
+    // Many volts samples at once, one transaction: (second, digits) pairs.
+    void insertMany(const std::vector<std::pair<std::int64_t, std::int32_t>> &samples)
+    {
+        SqliteDatabase &database = store.database();
+        ASSERT_TRUE(database.exec("BEGIN;"));
+        SqliteStatement insert = database.prepare(InsertSampleSql);
+        for (const auto &[second, digits] : samples) {
+            insert.reset();
+            bindSample(insert, volts(digits), start().addSecs(second));
+            ASSERT_EQ(insert.step(), SqliteStatement::Step::Done) << store.errorText().toStdString();
+        }
+        insert = SqliteStatement();
+        ASSERT_TRUE(database.exec("COMMIT;"));
     }
 
     RecordStore store;
