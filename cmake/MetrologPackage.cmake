@@ -14,8 +14,8 @@ set(CPACK_PACKAGE_VENDOR "Metrolog")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Data logger for UNI-T UT71 multimeters")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "Metrolog shows the reading of a UNI-T UT71 multimeter live, records it at\n"
-  "a set interval, plots and lists the recording and exports it as a TXT, CSV\n"
-  "or SQLite file. It reads the meter through its serial or USB HID interface\n"
+  "a set interval, plots and lists the recording and exports it as a TXT, CSV,\n"
+  "SQLite or Excel file. It reads the meter through its serial or USB HID interface\n"
   "cable. metrolog-cli decodes captured streams and simulates a meter.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_GENERATOR DEB)

@@ -17,6 +17,7 @@ constexpr ExportType kTypes[] = {
     {"Text File (*.txt)", "txt"},
     {"DB File (*.db)", "db"},
     {"CSV File (*.csv)", "csv"},
+    {"Excel Workbook (*.xlsx)", "xlsx"},
 };
 
 } // namespace

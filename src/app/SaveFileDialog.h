@@ -17,7 +17,7 @@ public:
     virtual std::optional<QString> chooseExportFile(QWidget *parent) = 0;
 };
 
-// Production: Qt's save dialog with the three export types, starting on the
+// Production: Qt's save dialog with the four export types, starting on the
 // desktop with the name "DataFile" and giving back that name with the
 // extension of the chosen type.
 class QtSaveFileDialog : public SaveFileDialog {

@@ -555,7 +555,7 @@ void winMain::bvlSave_Action()
     const std::optional<QString> file = mServices.saveDialog->chooseExportFile(this);
     if (!file)
         return;
-    const int written = mExporter->Save(*file);
+    const int written = mExporter->Save(*file, recorder().journalPath());
     if (written > 0 && !recorder().journalPath().isEmpty()) {
         // The journal remembers where its recording went; a failure to note
         // it costs nothing the user needs.

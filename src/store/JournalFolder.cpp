@@ -81,7 +81,7 @@ std::optional<JournalSummary> JournalFolder::read(const QString &journalPath)
     SqliteDatabase database;
     if (!database.openExisting(journalPath))
         return std::nullopt;
-    SqliteStatement info = database.prepare("SELECT STARTED, ENDED, INTERVAL FROM Recording;");
+    SqliteStatement info = database.prepare("SELECT STARTED, ENDED, INTERVAL, DEVICE, VERSION FROM Recording;");
     SqliteStatement count = database.prepare("SELECT count(*) FROM SampleRecords;");
     if (!info.isValid() || !count.isValid() || info.step() != SqliteStatement::Step::Row
         || count.step() != SqliteStatement::Step::Row)
@@ -91,6 +91,8 @@ std::optional<JournalSummary> JournalFolder::read(const QString &journalPath)
     summary.started = QDateTime::fromString(info.columnText(0), Qt::ISODate);
     summary.ended = info.columnInt(1) != 0;
     summary.interval = std::max(1, info.columnInt(2));
+    summary.device = info.columnText(3);
+    summary.version = info.columnText(4);
     summary.samples = count.columnInt64(0);
     return summary;
 }

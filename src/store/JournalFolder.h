@@ -17,6 +17,9 @@ struct JournalSummary
     std::int64_t samples = 0;
     std::int32_t interval = 1;
     bool ended = false;
+    QString device;
+    // The version of the program that recorded it.
+    QString version;
 };
 
 // The folder of recording journals (one file per recording, named by its

@@ -4,6 +4,7 @@
 #include "meter/MeasurementTexts.h"
 #include "store/RecordStore.h"
 #include "store/RecordingState.h"
+#include "store/RowTexts.h"
 #include "store/SampleRecord.h"
 #include "store/SqliteDatabase.h"
 #include "store/SqliteStatement.h"
@@ -28,57 +29,6 @@ constexpr const char *CopySql = "INSERT INTO export.Records SELECT * FROM main.S
 // Lines are gathered and written in blocks of about this size.
 constexpr int WriteBlock = 64 * 1024;
 
-// Consecutive rows nearly always share their codes, so each text is made
-// again only when its codes change.
-class RowTexts
-{
-public:
-    const QByteArray &acdc(int code)
-    {
-        if (!mHaveAcdc || code != mAcdcCode) {
-            mAcdc = GetACDCtxt(code).toUtf8();
-            mAcdcCode = code;
-            mHaveAcdc = true;
-        }
-        return mAcdc;
-    }
-
-    const QByteArray &autoText(int code)
-    {
-        if (!mHaveAuto || code != mAutoCode) {
-            mAuto = GetAUTOtxt(code).toUtf8();
-            mAutoCode = code;
-            mHaveAuto = true;
-        }
-        return mAuto;
-    }
-
-    const QByteArray &unit(int unit, int range, int status)
-    {
-        if (!mHaveUnit || unit != mUnitCode || range != mRangeCode || status != mStatusCode) {
-            mUnit = GetUNITtxt(unit, range, status).toUtf8();
-            mUnitCode = unit;
-            mRangeCode = range;
-            mStatusCode = status;
-            mHaveUnit = true;
-        }
-        return mUnit;
-    }
-
-private:
-    QByteArray mAcdc;
-    QByteArray mAuto;
-    QByteArray mUnit;
-    int mAcdcCode = 0;
-    int mAutoCode = 0;
-    int mUnitCode = 0;
-    int mRangeCode = 0;
-    int mStatusCode = 0;
-    bool mHaveAcdc = false;
-    bool mHaveAuto = false;
-    bool mHaveUnit = false;
-};
-
 } // namespace
 
 RecordExporter::RecordExporter(RecordStore &store, const RecordingState &state, Reporter reporter)
@@ -94,15 +44,18 @@ RecordExporter::Format RecordExporter::FormatOf(const QString &file)
         return Format::Database;
     if (file.endsWith(QLatin1String("csv"), Qt::CaseInsensitive))
         return Format::Csv;
+    if (file.endsWith(QLatin1String("xlsx"), Qt::CaseInsensitive))
+        return Format::Workbook;
     return Format::None;
 }
 
-int RecordExporter::Save(const QString &file)
+int RecordExporter::Save(const QString &file, const QString &journal)
 {
     switch (FormatOf(file)) {
     case Format::Text: return SaveTXT(1, file);
     case Format::Database: return SaveDB(file);
     case Format::Csv: return SaveTXT(2, file);
+    case Format::Workbook: return SaveXLSX(file, journal);
     case Format::None: break;
     }
     return 0;

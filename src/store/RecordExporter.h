@@ -14,15 +14,15 @@ struct SampleRecord;
 struct RecordingState;
 
 // Writes every row of the store to a file the user chose: tab-separated
-// text, CSV ("DATE;ACDC;VALUE;UNIT;AUTO") or an SQLite database with the
-// table Records. Every format replaces its target alike (AtomicFile): under a
+// text, CSV ("DATE;ACDC;VALUE;UNIT;AUTO"), an SQLite database with the
+// table Records or an Excel workbook. Every format replaces its target alike (AtomicFile): under a
 // temporary name beside it, renamed over it only when complete and on disk,
 // so a failed export leaves neither a partial file nor a damaged earlier
 // one. A link is written through, a replaced file keeps its mode and a
 // read-only file or one that is not a regular file is refused.
 //
 // The main window's bvlSave_Action, after its save dialog:
-//   show(RecordExporter::ResultMessage(exporter.Save(file), file))
+//   show(RecordExporter::ResultMessage(exporter.Save(file, journal), file))
 class RecordExporter
 {
 public:
@@ -31,7 +31,7 @@ public:
     // result message.
     using Reporter = std::function<void(const QString &message)>;
 
-    enum class Format { None, Text, Csv, Database };
+    enum class Format { None, Text, Csv, Database, Workbook };
     // The format Save() chooses for a file name.
     static Format FormatOf(const QString &file);
 
@@ -40,10 +40,15 @@ public:
     // at each export so that it is the window's limit.
     RecordExporter(RecordStore &store, const RecordingState &state, Reporter reporter);
 
+    // The most rows a workbook takes: a worksheet's rows less the header.
+    static constexpr std::int32_t MaxWorkbookRows = 1048575;
+
     // Exports by the last characters of the file name, ignoring letter
     // case and not needing a dot: "txt" tab-separated text, else "db" a
-    // database, else "csv" CSV; any other name writes nothing and gives 0.
-    int Save(const QString &file);
+    // database, else "csv" CSV, else "xlsx" a workbook; any other name
+    // writes nothing and gives 0. `journal` is the recording's journal file,
+    // if any, which the workbook describes on its sheet About.
+    int Save(const QString &file, const QString &journal = QString());
 
     // Text export, one line per row in insertion order after a header
     // line, UTF-8 with "\n" line ends; format 2 is CSV, any other
@@ -57,6 +62,27 @@ public:
     // that cannot be created is reported as "Database error: " + text, a
     // failed copy of the rows as "DB Error: " + text, both then giving -1.
     int SaveDB(const QString &file);
+
+    // Excel workbook of three sheets, written by libxlsxwriter in its
+    // constant-memory mode (a row at a time, through temporary files in the
+    // target's folder):
+    // - Records: DATE (a date-time cell), SECONDS since the first sample,
+    //   VALUE (a number, as the text exports write it to the last digit),
+    //   UNIT, ACDC, AUTO (texts as in the text exports), under a bold header
+    //   row that stays in view, with an autofilter. An overload leaves VALUE
+    //   empty: the text exports' "OL" would be drawn as zero by the chart,
+    //   an empty cell leaves a gap there as in the program's own charts.
+    // - Chart: a scatter chart with straight lines of VALUE over SECONDS,
+    //   drawn by the spreadsheet from the cells of Records.
+    // - About: start and end, samples, overloads, interval, device and
+    //   program version; start, interval, device and version come from the
+    //   journal when one is given and readable, else from the rows, the
+    //   state's RecordInterval and this program.
+    // The finished file is read back before it replaces the target, since
+    // libxlsxwriter does not notice every failed write of its own.
+    // Returns as SaveTXT, except that an empty store writes nothing, and a
+    // store of more than MaxWorkbookRows rows is reported and gives -1.
+    int SaveXLSX(const QString &file, const QString &journal = QString());
 
     // The header line and the line of one row of the text export (format as
     // SaveTXT's, row with its ACDC), each with its "\n": what a recorder

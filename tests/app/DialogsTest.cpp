@@ -294,6 +294,7 @@ TEST(ExportDialog, NamesTheFileByTheChosenTypeAndAsksBeforeReplacingIt)
         {"type left as it is", 0, "DataFile.txt"},
         {"database", 1, "DataFile.db"},
         {"CSV", 2, "DataFile.csv"},
+        {"Excel workbook", 3, "DataFile.xlsx"},
     };
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -308,6 +309,8 @@ TEST(ExportDialog, NamesTheFileByTheChosenTypeAndAsksBeforeReplacingIt)
         QFileDialog dialog;
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         QtSaveFileDialog::prepare(dialog, folder.path());
+        EXPECT_EQ(dialog.nameFilters(), (QStringList{"Text File (*.txt)", "DB File (*.db)", "CSV File (*.csv)",
+                                                     "Excel Workbook (*.xlsx)"}));
         dialog.show();
         auto *types = dialog.findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
         ASSERT_NE(types, nullptr);

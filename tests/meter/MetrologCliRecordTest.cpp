@@ -241,7 +241,7 @@ TEST(MetrologCliExport, AJournalExportsAsTheWindowWouldAndNoRecordingIsRefused)
     ASSERT_EQ(store.restoreFrom(journal), QString());
     RecordingState state;
     RecordExporter window(store, state, [](const QString &) {});
-    for (const char *format : {"txt", "csv", "db"}) {
+    for (const char *format : {"txt", "csv", "db", "xlsx"}) {
         const QString mine = dir.filePath(QStringLiteral("window.") + QLatin1String(format));
         const QString theirs = dir.filePath(QStringLiteral("cli.") + QLatin1String(format));
         ASSERT_EQ(window.Save(mine), 3);
@@ -251,6 +251,10 @@ TEST(MetrologCliExport, AJournalExportsAsTheWindowWouldAndNoRecordingIsRefused)
         EXPECT_EQ(cli.exitCode(), 0) << format;
         if (QLatin1String(format) == QLatin1String("db")) {
             EXPECT_EQ(rowsOf(theirs).size(), 3u);
+        } else if (QLatin1String(format) == QLatin1String("xlsx")) {
+            // A workbook names the time it was made, so only its kind is compared.
+            EXPECT_TRUE(readAll(theirs).startsWith("PK\x03\x04"));
+            EXPECT_EQ(cli.readAllStandardOutput().trimmed(), "3 data records written to cli.xlsx");
         } else {
             EXPECT_EQ(readAll(theirs), readAll(mine)) << format;
         }
@@ -288,7 +292,7 @@ TEST(MetrologCliRecord, FailuresGiveOneClearMessageAndTheDocumentedStatus)
         {"no device", {}, 2, "record takes one DEVICE"},
         {"bad interval", {link, "--interval", "0"}, 2, "--interval"},
         {"duration and count", {link, "--duration", "5", "--count", "3"}, 2, "not both"},
-        {"unknown format", {link, "--output", "%DIR%/out.xls"}, 2, ".txt, .csv or .db"},
+        {"unknown format", {link, "--output", "%DIR%/out.xls"}, 2, ".txt, .csv, .db or .xlsx"},
         {"missing device", {"%DIR%/no-such-meter"}, 1, "Couldn't open the serial device: Port Not Found"},
         {"unwritable output", {link, "--count", "1", "--output", "%DIR%/no/such/folder/out.csv"}, 1,
          "ERROR: Couldn't write file: out.csv"},

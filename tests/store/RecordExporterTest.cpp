@@ -2,16 +2,20 @@
 #include "meter/Reading.h"
 #include "store/RecordExporter.h"
 #include "store/RecordStore.h"
+#include "store/RecordingJournal.h"
 #include "store/RecordingState.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <vector>
@@ -56,7 +60,7 @@ const std::string CsvText = "DATE;ACDC;VALUE;UNIT;AUTO\n"
                             "2026-03-01 10:00:01;AC;1.2345;\xC2\xB5" "A;MAN\n"
                             "2026-03-01 10:00:02;;21.5;\xC2\xB0" "C;\n";
 
-enum class Written { Nothing, TabText, Csv, Database };
+enum class Written { Nothing, TabText, Csv, Database, Workbook };
 
 class RecordExporterTest : public ::testing::Test
 {
@@ -97,6 +101,8 @@ protected:
             return Written::Nothing;
         if (bytes.rfind("SQLite format 3", 0) == 0)
             return Written::Database;
+        if (bytes.rfind("PK\x03\x04", 0) == 0)
+            return Written::Workbook;
         if (bytes.rfind("DATE;", 0) == 0)
             return Written::Csv;
         return bytes.rfind("DATE\t", 0) == 0 ? Written::TabText : Written::Nothing;
@@ -264,6 +270,195 @@ TEST_F(RecordExporterTest, DatabaseExportOfAnEmptyStoreHoldsTheEmptyTable)
     EXPECT_EQ(count.columnInt(0), 0);
 }
 
+TEST_F(RecordExporterTest, AWorkbookOfAnEmptyStoreIsNotWritten)
+{
+    EXPECT_EQ(exporter.Save(path("empty.xlsx")), 0);
+    EXPECT_TRUE(folderEntries().isEmpty());
+
+    write(path("kept.xlsx"), "earlier export");
+    EXPECT_EQ(exporter.Save(path("kept.xlsx")), 0);
+    EXPECT_EQ(contents(path("kept.xlsx")), "earlier export");
+    EXPECT_EQ(folderEntries(), QStringList{"kept.xlsx"});
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+// One row more than a worksheet takes below its header is refused with a
+// reason before anything is written.
+TEST_F(RecordExporterTest, AWorkbookRefusesMoreRowsThanASheetHolds)
+{
+    fill({ThreeReadings[0]});
+    ASSERT_TRUE(store.database().exec(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1048575) "
+        "INSERT INTO SampleRecords SELECT s.* FROM SampleRecords AS s, n;"));
+    ASSERT_EQ(store.GetRecordCount(), RecordExporter::MaxWorkbookRows + 1);
+
+    EXPECT_EQ(exporter.Save(path("big.xlsx")), -1);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains("1048575")) << messages[0].toStdString();
+    EXPECT_TRUE(folderEntries().isEmpty());
+}
+
+struct FormatCase
+{
+    const char *name;
+    const char *file;
+    RecordExporter::Format format;
+};
+
+class FormatOfName : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(FormatOfName, FollowsTheExtension)
+{
+    EXPECT_EQ(RecordExporter::FormatOf(GetParam().file), GetParam().format) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FormatOfName,
+    ::testing::Values(FormatCase{"workbook", "/home/user/run.xlsx", RecordExporter::Format::Workbook},
+                      FormatCase{"upper case workbook", "RUN.XLSX", RecordExporter::Format::Workbook},
+                      FormatCase{"old binary workbook", "run.xls", RecordExporter::Format::None},
+                      FormatCase{"csv", "run.csv", RecordExporter::Format::Csv},
+                      FormatCase{"no extension", "run", RecordExporter::Format::None}),
+    caseName<FormatCase>);
+
+// A locale whose decimal mark is a comma, made from the system's locale
+// sources when it is not installed; empty when neither works.
+QByteArray commaLocale()
+{
+    static const QByteArray name = [] {
+        const QByteArray wanted = "de_DE.UTF-8";
+        const auto usable = [&wanted] {
+            const QByteArray previous = std::setlocale(LC_NUMERIC, nullptr);
+            const bool made = std::setlocale(LC_NUMERIC, wanted.constData()) != nullptr;
+            std::setlocale(LC_NUMERIC, previous.constData());
+            return made;
+        };
+        if (usable())
+            return wanted;
+        static QTemporaryDir compiled;
+        if (QProcess::execute("localedef", {"-i", "de_DE", "-f", "UTF-8", compiled.filePath(wanted)}) < 0)
+            return QByteArray();
+        qputenv("LOCPATH", QFile::encodeName(compiled.path()));
+        return usable() ? wanted : QByteArray();
+    }();
+    return name;
+}
+
+// Sets LC_NUMERIC for the life of the object, as a Qt program does from the
+// user's environment at start.
+class NumericLocale
+{
+public:
+    explicit NumericLocale(const QByteArray &name) : mPrevious(std::setlocale(LC_NUMERIC, nullptr))
+    {
+        mSet = std::setlocale(LC_NUMERIC, name.constData()) != nullptr;
+    }
+    ~NumericLocale() { std::setlocale(LC_NUMERIC, mPrevious.constData()); }
+    bool isSet() const { return mSet; }
+
+private:
+    QByteArray mPrevious;
+    bool mSet = false;
+};
+
+// The workbook and the CSV export of one store, read back by openpyxl.
+class WorkbookReadBack : public RecordExporterTest
+{
+protected:
+    // Runs the reader; its output names every cell that differs.
+    static std::string check(const QString &book, const QString &csv, const QStringList &about = {})
+    {
+        QStringList arguments{QStringLiteral(WORKBOOK_CHECK_SCRIPT), book, csv};
+        for (const QString &item : about)
+            arguments << "--about" << item;
+        QProcess reader;
+        reader.setProcessChannelMode(QProcess::MergedChannels);
+        // Debian's interpreter, which has the python3-openpyxl package.
+        reader.start("/usr/bin/python3", arguments);
+        if (!reader.waitForFinished(120000))
+            return "the reader did not finish: " + reader.errorString().toStdString();
+        const std::string said = reader.readAll().toStdString();
+        return reader.exitCode() == 0 ? std::string() : "exit " + std::to_string(reader.exitCode()) + "\n" + said;
+    }
+
+    // Every kind of row: both couplings and none, auto and manual range, the
+    // micro and ohm signs, a value whose product has a binary artefact, an
+    // overload, a negative zero, and an hour's gap halfway.
+    void fillVaried(int rows)
+    {
+        const std::vector<Reading> kinds = {
+            ThreeReadings[0], ThreeReadings[1], ThreeReadings[2],
+            reading(0, 110130, 4, 5, 1.0, 0.01, 1),
+            reading(2, 1, 3, 0, -1.0, 0.001, 2),
+            reading(2, 0, 1, 1, -1.0, 0.001, 1),
+            reading(0, 19999, 12, 4, 1.0, 1000.0, 5),
+            reading(3, 9999, 10, 2, 1.0, 0.0001, 1),
+        };
+        for (int i = 0; i < rows; ++i) {
+            const int gap = i >= rows / 2 ? 3600 : 0;
+            ASSERT_TRUE(store.insertSample(kinds[std::size_t(i) % kinds.size()], Start.addSecs(i * 5 + gap)));
+        }
+    }
+};
+
+struct LocaleCase
+{
+    const char *name;
+    bool comma;
+};
+
+class WorkbookUnderLocale : public WorkbookReadBack, public ::testing::WithParamInterface<LocaleCase> {};
+
+// Every cell holds what the CSV export says, as a date-time, number or
+// text, whatever decimal mark the user's locale has.
+TEST_P(WorkbookUnderLocale, ReadsBackAsTheCsvExport)
+{
+    const QByteArray locale = GetParam().comma ? commaLocale() : QByteArray("C");
+    if (locale.isEmpty())
+        GTEST_SKIP() << "no locale with a decimal comma can be made here";
+    fillVaried(3000);
+    state.RecordInterval = 5;
+    {
+        const NumericLocale numbers(locale);
+        ASSERT_TRUE(numbers.isSet());
+        ASSERT_EQ(exporter.Save(path("run.xlsx")), 3000);
+    }
+    ASSERT_EQ(exporter.Save(path("run.csv")), 3000);
+    EXPECT_EQ(folderEntries(), (QStringList{"run.csv", "run.xlsx"}));
+    EXPECT_EQ(check(path("run.xlsx"), path("run.csv"), {"Interval (s)=5", "Device=unknown"}), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, WorkbookUnderLocale,
+                         ::testing::Values(LocaleCase{"C", false}, LocaleCase{"decimal comma", true}),
+                         caseName<LocaleCase>);
+
+// A restored journal tells the workbook its start, interval, device and
+// program version; the rows give the end.
+TEST_F(WorkbookReadBack, TheAboutSheetDescribesTheJournaledRecording)
+{
+    const QString journal = path("journal.db");
+    {
+        JournalHeader header;
+        header.version = "7.7";
+        header.started = QDateTime(Start.date(), Start.time().addSecs(-2), Qt::OffsetFromUTC, 3600);
+        header.interval = 5;
+        header.device = "/dev/ttyUSB7";
+        RecordingJournal recording;
+        ASSERT_TRUE(recording.createAt(journal, header));
+        for (std::size_t i = 0; i < ThreeReadings.size(); ++i)
+            ASSERT_TRUE(recording.append(ThreeReadings[i], Start.addSecs(int(i) * 5)));
+        ASSERT_TRUE(recording.finish());
+    }
+    ASSERT_EQ(store.restoreFrom(journal), QString());
+
+    ASSERT_EQ(exporter.Save(path("run.xlsx"), journal), 3);
+    ASSERT_EQ(exporter.Save(path("run.csv"), journal), 3);
+    EXPECT_EQ(check(path("run.xlsx"), path("run.csv"),
+                    {"Start=2026-03-01 09:59:58", "End=2026-03-01 10:00:10", "Interval (s)=5",
+                     "Device=/dev/ttyUSB7", "Program version=7.7"}),
+              "");
+}
+
 struct DispatchCase
 {
     const char *name;
@@ -288,6 +483,9 @@ INSTANTIATE_TEST_SUITE_P(
                       DispatchCase{"csv", "data.csv", 3, Written::Csv},
                       DispatchCase{"db without a dot", "mydb", 3, Written::Database},
                       DispatchCase{"upper case DB", "DATA.DB", 3, Written::Database},
+                      DispatchCase{"xlsx", "data.xlsx", 3, Written::Workbook},
+                      DispatchCase{"upper case XLSX", "DATA.XLSX", 3, Written::Workbook},
+                      DispatchCase{"xls", "data.xls", 0, Written::Nothing},
                       DispatchCase{"no extension", "DataFile", 0, Written::Nothing}),
     caseName<DispatchCase>);
 
@@ -309,7 +507,7 @@ TEST_F(RecordExporterTest, AMissingFolderCannotBeWritten)
 TEST_F(RecordExporterTest, AReadOnlyFolderKeepsItsFiles)
 {
     fill(ThreeReadings);
-    for (const char *name : {"kept.txt", "kept.csv", "kept.db"})
+    for (const char *name : {"kept.txt", "kept.csv", "kept.db", "kept.xlsx"})
         write(path(name), "earlier export");
     const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ExeOwner;
     ASSERT_TRUE(QFile::setPermissions(folder.path(), readOnly));
@@ -320,12 +518,12 @@ TEST_F(RecordExporterTest, AReadOnlyFolderKeepsItsFiles)
         GTEST_SKIP() << "this user may write into read-only folders";
     }
 
-    for (const char *name : {"kept.txt", "kept.csv", "kept.db"}) {
+    for (const char *name : {"kept.txt", "kept.csv", "kept.db", "kept.xlsx"}) {
         EXPECT_EQ(exporter.Save(path(name)), -1) << name;
         EXPECT_EQ(contents(path(name)), "earlier export") << name;
     }
     QFile::setPermissions(folder.path(), readOnly | QFile::WriteOwner);
-    EXPECT_EQ(folderEntries(), (QStringList{"kept.csv", "kept.db", "kept.txt"}));
+    EXPECT_EQ(folderEntries(), (QStringList{"kept.csv", "kept.db", "kept.txt", "kept.xlsx"}));
 }
 
 #ifdef Q_OS_LINUX
@@ -410,7 +608,8 @@ TEST_P(ExportTarget, ALinkIsWrittenThroughToItsFile)
 INSTANTIATE_TEST_SUITE_P(Formats, ExportTarget,
                          ::testing::Values(TargetCase{"tab separated", "txt", Written::TabText},
                                            TargetCase{"CSV", "csv", Written::Csv},
-                                           TargetCase{"database", "db", Written::Database}),
+                                           TargetCase{"database", "db", Written::Database},
+                                           TargetCase{"workbook", "xlsx", Written::Workbook}),
                          caseName<TargetCase>);
 
 // A small export stays in Qt's write buffer until the file is closed, so
@@ -452,8 +651,38 @@ INSTANTIATE_TEST_SUITE_P(Cases, FailedWrite,
                                            FailedWriteCase{"database", "full.db", 5000, 16 * 1024, 1},
                                            FailedWriteCase{"small tab separated", "full.txt", 3, 40, 0},
                                            FailedWriteCase{"small CSV", "full.csv", 3, 40, 0},
-                                           FailedWriteCase{"small database", "full.db", 3, 40, 1}),
+                                           FailedWriteCase{"small database", "full.db", 3, 40, 1},
+                                           FailedWriteCase{"workbook", "full.xlsx", 5000, 16 * 1024, 0},
+                                           FailedWriteCase{"small workbook", "full.xlsx", 3, 40, 0}),
                          caseName<FailedWriteCase>);
+
+// The rows fit into libxlsxwriter's temporary file, but the worksheet part it
+// assembles from them at the end does not; the library still says the
+// workbook was written.
+TEST_F(RecordExporterTest, AWorkbookCutShortWhileAssembledIsNotKept)
+{
+    fill(std::vector<Reading>(5000, ThreeReadings[1]));
+    ASSERT_EQ(exporter.Save(path("whole.xlsx")), 5000);
+    QProcess reader;
+    reader.start("/usr/bin/python3", {"-c",
+                                      "import sys, zipfile\n"
+                                      "print(zipfile.ZipFile(sys.argv[1]).getinfo('xl/worksheets/sheet1.xml').file_size)",
+                                      path("whole.xlsx")});
+    ASSERT_TRUE(reader.waitForFinished(60000));
+    const rlim_t sheetSize = reader.readAllStandardOutput().trimmed().toULongLong();
+    ASSERT_GT(sheetSize, 100000u);
+    write(path("cut.xlsx"), "earlier export");
+
+    int result = 0;
+    {
+        // Less than the part, more than its rows.
+        FileSizeLimit limit(sheetSize - 50);
+        result = exporter.Save(path("cut.xlsx"));
+    }
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(contents(path("cut.xlsx")), "earlier export");
+    EXPECT_EQ(folderEntries(), (QStringList{"cut.xlsx", "whole.xlsx"}));
+}
 #endif
 
 struct MessageCase

@@ -124,7 +124,7 @@ int runRecord(const QStringList &arguments)
     const QString output = line.option(QStringLiteral("output")).value_or(QString());
     const bool streaming = output == QLatin1String("-");
     if (!output.isEmpty() && !streaming && RecordExporter::FormatOf(output) == RecordExporter::Format::None)
-        return reportError(QStringLiteral("--output %1: the name must end in .txt, .csv or .db").arg(output), 2);
+        return reportError(QStringLiteral("--output %1: the name must end in .txt, .csv, .db or .xlsx").arg(output), 2);
     const QString device = line.operands().front();
 
     SystemClock clock;
@@ -221,7 +221,7 @@ int runRecord(const QStringList &arguments)
     progress.update(samples, lastReading, session.live(), true);
     progress.finish();
     if (!output.isEmpty() && !streaming) {
-        const int written = exporter.Save(output);
+        const int written = exporter.Save(output, recorder.journalPath());
         if (written < 0)
             return reportError(RecordExporter::ResultMessage(written, output));
         if (written > 0 && !recorder.journalPath().isEmpty()) {
@@ -249,7 +249,7 @@ int runExport(const QStringList &arguments)
     if (line.operands().size() != 1 || !output)
         return reportError(QStringLiteral("export takes one RECORDING.db and --output FILE; see --help"), 2);
     if (RecordExporter::FormatOf(*output) == RecordExporter::Format::None)
-        return reportError(QStringLiteral("--output %1: the name must end in .txt, .csv or .db").arg(*output), 2);
+        return reportError(QStringLiteral("--output %1: the name must end in .txt, .csv, .db or .xlsx").arg(*output), 2);
 
     RecordStore store;
     if (!store.open())
@@ -263,11 +263,12 @@ int runExport(const QStringList &arguments)
     RecordExporter exporter(store, state, [](const QString &message) {
         writeError(QStringLiteral("metrolog-cli: ") + message + QLatin1Char('\n'));
     });
-    const int written = exporter.Save(*output);
+    // A journal describes its recording on a workbook's sheet About.
+    const int written = exporter.Save(*output, recording);
     if (written < 0)
         return reportError(RecordExporter::ResultMessage(written, *output));
-    // An empty recording writes the header alone, as the window does, and
-    // says so.
+    // An empty recording writes the header alone (a workbook not at all), as
+    // the window does, and says so.
     std::fprintf(written > 0 ? stdout : stderr, "%s\n", qPrintable(RecordExporter::ResultMessage(written, *output)));
     return 0;
 }

@@ -1,0 +1,117 @@
+#include "meter/Reading.h"
+#include "store/RecordExporter.h"
+#include "store/RecordStore.h"
+#include "store/RecordingState.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTemporaryDir>
+#include <QTime>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <ctime>
+#include <fstream>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace metrolog {
+namespace {
+
+// A store of `rows` one-second samples of a drifting DC voltage with an
+// overload now and then, as a long unattended recording looks.
+void fill(RecordStore &store, int rows)
+{
+    store.open();
+    const QDateTime start(QDate(2026, 3, 1), QTime(8, 0, 0));
+    Reading reading;
+    reading.UT_Unit = 1;
+    reading.UT_ACDC = 2;
+    reading.UT_AUTO = 1;
+    reading.UT_Multiply = 0.001;
+    reading.UT_Sign = 1.0;
+    store.database().exec("BEGIN;");
+    for (int i = 0; i < rows; ++i) {
+        reading.UT_Digits = i % 997 == 0 ? 110130 : 12000 + (i * 37) % 900;
+        store.insertSample(reading, start.addSecs(i));
+    }
+    store.database().exec("COMMIT;");
+}
+
+double seconds(std::chrono::steady_clock::duration duration)
+{
+    return std::chrono::duration<double>(duration).count();
+}
+
+double cpuSeconds()
+{
+    return double(std::clock()) / CLOCKS_PER_SEC;
+}
+
+long maxRssKb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+long currentRssKb()
+{
+    long pages = 0;
+    long resident = 0;
+    std::ifstream("/proc/self/statm") >> pages >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// The workbook export of `rows` rows against the CSV export of the same
+// store in the same iteration. "ratio" is workbook over CSV in wall time,
+// "cpu_ratio" in processor time. "peak_kb" is how far the process's peak
+// resident memory rose above what it held before the workbook export
+// (ru_maxrss), which must not grow with the rows.
+void BM_ExportWorkbook(benchmark::State &state)
+{
+    const int rows = int(state.range(0));
+    RecordStore store;
+    fill(store, rows);
+    QTemporaryDir folder;
+    const RecordingState limits;
+    RecordExporter exporter(store, limits, [](const QString &) {});
+    const QString csv = folder.filePath("export.csv");
+    const QString book = folder.filePath("export.xlsx");
+
+    double bookTime = 0;
+    double csvTime = 0;
+    double bookCpu = 0;
+    double csvCpu = 0;
+    long peak = 0;
+    for (auto _ : state) {
+        auto begin = std::chrono::steady_clock::now();
+        double cpuBegin = cpuSeconds();
+        if (exporter.SaveTXT(2, csv) != rows)
+            state.SkipWithError("CSV export failed");
+        csvCpu += cpuSeconds() - cpuBegin;
+        csvTime += seconds(std::chrono::steady_clock::now() - begin);
+
+        const long before = std::max(maxRssKb(), currentRssKb());
+        begin = std::chrono::steady_clock::now();
+        cpuBegin = cpuSeconds();
+        if (exporter.SaveXLSX(book) != rows)
+            state.SkipWithError("workbook export failed");
+        bookCpu += cpuSeconds() - cpuBegin;
+        const double elapsed = seconds(std::chrono::steady_clock::now() - begin);
+        peak = std::max(peak, maxRssKb() - before);
+        bookTime += elapsed;
+        state.SetIterationTime(elapsed);
+    }
+    state.counters["csv_ms"] = benchmark::Counter(csvTime * 1000 / double(state.iterations()));
+    state.counters["ratio"] = bookTime / csvTime;
+    state.counters["cpu_ratio"] = bookCpu / csvCpu;
+    state.counters["peak_kb"] = double(peak);
+}
+BENCHMARK(BM_ExportWorkbook)->Arg(50000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportWorkbook)->Arg(1000000)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace metrolog

@@ -1,0 +1,378 @@
+#include "store/RecordExporter.h"
+
+#include "files/AtomicFile.h"
+#include "meter/Overload.h"
+#include "meter/ValueText.h"
+#include "store/JournalFolder.h"
+#include "store/RecordStore.h"
+#include "store/RecordingState.h"
+#include "store/RowTexts.h"
+#include "store/SampleRecord.h"
+#include "store/SqliteStatement.h"
+#include "store/WorkbookCheck.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <xlsxwriter.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <locale.h>
+#include <memory>
+#include <optional>
+
+namespace metrolog {
+
+namespace {
+
+enum Column : lxw_col_t { DateColumn, SecondsColumn, ValueColumn, UnitColumn, AcdcColumn, AutoColumn };
+
+constexpr const char *RecordsSheet = "Records";
+constexpr const char *DateTimeFormat = "yyyy-mm-dd hh:mm:ss";
+// Units named in the chart's title before it is cut short.
+constexpr int TitleUnits = 3;
+
+// libxlsxwriter writes its numbers with printf, which follows the locale:
+// under a locale with a decimal comma a value would go into the file as
+// "12,345", which no spreadsheet reads as a number. The workbook is
+// therefore written with the C locale's numbers, in this thread only.
+class CNumbers
+{
+public:
+    CNumbers()
+    {
+        const locale_t current = duplocale(LC_GLOBAL_LOCALE);
+        if (current == static_cast<locale_t>(0))
+            return;
+        mLocale = newlocale(LC_NUMERIC_MASK, "C", current);
+        if (mLocale == static_cast<locale_t>(0))
+            freelocale(current);
+        else
+            mPrevious = uselocale(mLocale);
+    }
+    ~CNumbers()
+    {
+        if (mLocale == static_cast<locale_t>(0))
+            return;
+        uselocale(mPrevious);
+        freelocale(mLocale);
+    }
+    CNumbers(const CNumbers &) = delete;
+    CNumbers &operator=(const CNumbers &) = delete;
+
+private:
+    locale_t mLocale = static_cast<locale_t>(0);
+    locale_t mPrevious = static_cast<locale_t>(0);
+};
+
+struct FreeWorkbook
+{
+    void operator()(lxw_workbook *book) const { lxw_workbook_free(book); }
+};
+using Workbook = std::unique_ptr<lxw_workbook, FreeWorkbook>;
+
+// A sample's local time as a cell takes it, and as whole seconds counted as
+// if every day had 86400 of them, which is how the table and zoom windows
+// count SECONDS.
+struct SampleTime
+{
+    lxw_datetime cell{};
+    std::int64_t seconds = 0;
+};
+
+// Days from 1970-01-01 in the proleptic Gregorian calendar.
+std::int64_t daysFromCivil(std::int64_t year, unsigned month, unsigned day)
+{
+    year -= month <= 2;
+    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const unsigned yearOfEra = static_cast<unsigned>(year - era * 400);
+    const unsigned dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + static_cast<std::int64_t>(dayOfEra) - 719468;
+}
+
+SampleTime sampleTime(int year, int month, int day, int hour, int minute, int second)
+{
+    SampleTime time;
+    time.cell = lxw_datetime{year, month, day, hour, minute, static_cast<double>(second)};
+    time.seconds = daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * 86400
+        + hour * 3600 + minute * 60 + second;
+    return time;
+}
+
+// SDATE as the store writes it, "YYYY-MM-DD HH:MM:SS"; nothing for any other
+// text or for a date before 1900, which a spreadsheet cannot show.
+std::optional<SampleTime> parseSampleTime(const char *text, int size)
+{
+    if (size != 19 || text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':' || text[16] != ':')
+        return std::nullopt;
+    const auto number = [text](int at, int digits, int *value) {
+        *value = 0;
+        for (int i = at; i < at + digits; ++i) {
+            if (text[i] < '0' || text[i] > '9')
+                return false;
+            *value = *value * 10 + (text[i] - '0');
+        }
+        return true;
+    };
+    int year, month, day, hour, minute, second;
+    if (!number(0, 4, &year) || !number(5, 2, &month) || !number(8, 2, &day) || !number(11, 2, &hour)
+        || !number(14, 2, &minute) || !number(17, 2, &second))
+        return std::nullopt;
+    if (year < 1900 || month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 59)
+        return std::nullopt;
+    return sampleTime(year, month, day, hour, minute, second);
+}
+
+// The number the text exports write for a value: rounded to the 15
+// significant digits of valueText, so the cell holds exactly the decimal
+// the meter showed and not the binary artefact of DIGITS * MULTIPLY
+// (1.2345000000000002 for 12345 * 0.0001). to_chars and from_chars ignore
+// the locale.
+double exportedNumber(double value)
+{
+    char text[32];
+    const std::to_chars_result written =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, 14);
+    double rounded = value;
+    std::from_chars(text, written.ptr, rounded);
+    return rounded;
+}
+
+QByteArray cellRange(lxw_col_t column, std::int64_t lastRow)
+{
+    const char letter = static_cast<char>('A' + column);
+    return QByteArrayLiteral("=") + RecordsSheet + "!$" + letter + "$2:$" + letter + '$'
+        + QByteArray::number(lastRow + 1);
+}
+
+// Writes out a constant-memory worksheet's last row and gives the bytes of
+// rows in its temporary file, or -1 when they did not all get there:
+// libxlsxwriter does not look at the outcome of those writes.
+std::int64_t rowsWritten(lxw_worksheet *sheet)
+{
+    FILE *rows = sheet->optimize_tmpfile;
+    if (!rows)
+        return -1;
+    lxw_worksheet_write_single_row(sheet);
+    if (std::fflush(rows) != 0 || std::ferror(rows))
+        return -1;
+    return std::ftell(rows);
+}
+
+// Whether any of the libxlsxwriter calls given to it failed.
+class Errors
+{
+public:
+    void operator<<(lxw_error error)
+    {
+        if (error != LXW_NO_ERROR)
+            mFailed = true;
+    }
+    bool failed() const { return mFailed; }
+
+private:
+    bool mFailed = false;
+};
+
+} // namespace
+
+int RecordExporter::SaveXLSX(const QString &file, const QString &journal)
+{
+    const std::int32_t count = mStore.GetRecordCount();
+    if (count < 0)
+        return -1;
+    // Unlike a text file, a workbook has no header-only form worth keeping.
+    if (count == 0)
+        return 0;
+    if (count > MaxWorkbookRows) {
+        mReporter(QStringLiteral("A workbook holds at most %1 rows, this recording has %2; "
+                                 "export it as .csv, .txt or .db instead.")
+                      .arg(MaxWorkbookRows)
+                      .arg(count));
+        return -1;
+    }
+
+    AtomicFile out(file);
+    if (!out.open())
+        return -1;
+    // libxlsxwriter writes the finished workbook into the empty temporary
+    // file when it is closed. Its own temporary files go into the same
+    // folder, which has room for the workbook, where /tmp may be a small
+    // memory file system.
+    const QByteArray temporary = QFile::encodeName(out.temporaryPath());
+    QByteArray folder = QFile::encodeName(QFileInfo(out.temporaryPath()).absolutePath());
+    const CNumbers cNumbers;
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    options.tmpdir = folder.data();
+    Workbook book(workbook_new_opt(temporary.constData(), &options));
+    if (!book)
+        return -1;
+
+    lxw_worksheet *records = workbook_add_worksheet(book.get(), RecordsSheet);
+    lxw_chartsheet *chartSheet = workbook_add_chartsheet(book.get(), "Chart");
+    lxw_worksheet *about = workbook_add_worksheet(book.get(), "About");
+    lxw_format *bold = workbook_add_format(book.get());
+    lxw_format *dateTime = workbook_add_format(book.get());
+    lxw_chart *chart = workbook_add_chart(book.get(), LXW_CHART_SCATTER_STRAIGHT);
+    if (!records || !chartSheet || !about || !bold || !dateTime || !chart)
+        return -1;
+    format_set_bold(bold);
+    format_set_num_format(dateTime, DateTimeFormat);
+
+    Errors errors;
+    // Wide enough for the header and its filter button, and for the dates.
+    errors << worksheet_set_column(records, DateColumn, DateColumn, 20, nullptr);
+    errors << worksheet_set_column(records, SecondsColumn, SecondsColumn, 11, nullptr);
+    errors << worksheet_set_column(records, ValueColumn, ValueColumn, 14, nullptr);
+    errors << worksheet_set_column(records, UnitColumn, AutoColumn, 8, nullptr);
+    const char *const header[] = {"DATE", "SECONDS", "VALUE", "UNIT", "ACDC", "AUTO"};
+    for (lxw_col_t column = DateColumn; column <= AutoColumn; ++column)
+        errors << worksheet_write_string(records, 0, column, header[column], bold);
+    worksheet_freeze_panes(records, 1, 0);
+
+    // The rows in insertion order, as the text exports write them, so that
+    // row N of the sheet is line N of a CSV export of the same store.
+    std::int64_t rows = 0;
+    std::int64_t overloads = 0;
+    std::optional<SampleTime> first;
+    std::optional<SampleTime> last;
+    QStringList units;
+    QByteArray lastUnit;
+    RowTexts texts;
+    SqliteStatement select = mStore.database().prepare(RecordStore::SelectAllSql);
+    if (!select.isValid())
+        return -1;
+    SqliteStatement::Step step = SqliteStatement::Step::Done;
+    while (!errors.failed() && rows < count && (step = select.step()) == SqliteStatement::Step::Row) {
+        const lxw_row_t row = static_cast<lxw_row_t>(rows + 1);
+        int dateSize = 0;
+        const char *date = select.columnUtf8(RecordStore::ColumnSDATE, &dateSize);
+        if (const std::optional<SampleTime> time = parseSampleTime(date, dateSize)) {
+            if (!first)
+                first = time;
+            last = time;
+            lxw_datetime cell = time->cell;
+            errors << worksheet_write_datetime(records, row, DateColumn, &cell, dateTime);
+            errors << worksheet_write_number(records, row, SecondsColumn,
+                                             static_cast<double>(time->seconds - first->seconds), nullptr);
+        } else if (date) {
+            errors << worksheet_write_string(records, row, DateColumn, QByteArray(date, dateSize).constData(),
+                                             nullptr);
+        }
+
+        SampleRecord sample;
+        sample.DIGITS = select.columnInt(RecordStore::ColumnDIGITS);
+        sample.SIGN = select.columnDouble(RecordStore::ColumnSIGN);
+        sample.MULTIPLY = select.columnDouble(RecordStore::ColumnMULTIPLY);
+        const double value = sample.value();
+        if (isOverload(sample.DIGITS, mState.MaxCounts))
+            ++overloads;
+        else if (std::isfinite(value))
+            errors << worksheet_write_number(records, row, ValueColumn, exportedNumber(value), nullptr);
+        else
+            errors << worksheet_write_string(records, row, ValueColumn, valueText(value).toUtf8().constData(),
+                                             nullptr);
+
+        const int status = select.columnInt(RecordStore::ColumnAUTO);
+        const QByteArray &unit = texts.unit(select.columnInt(RecordStore::ColumnUNIT),
+                                            select.columnInt(RecordStore::ColumnRANGE), status);
+        errors << worksheet_write_string(records, row, UnitColumn, unit.constData(), nullptr);
+        errors << worksheet_write_string(records, row, AcdcColumn,
+                                         texts.acdc(select.columnInt(RecordStore::ColumnACDC)).constData(), nullptr);
+        errors << worksheet_write_string(records, row, AutoColumn, texts.autoText(status).constData(), nullptr);
+        if (units.size() <= TitleUnits && unit != lastUnit) {
+            lastUnit = unit;
+            if (!units.contains(QString::fromUtf8(unit)))
+                units << QString::fromUtf8(unit);
+        }
+        ++rows;
+    }
+    // A read that breaks off would leave rows out of the workbook.
+    if (errors.failed() || (rows < count && step == SqliteStatement::Step::Error))
+        return -1;
+    if (rows == 0)
+        return 0;
+    const std::int64_t recordsBytes = rowsWritten(records);
+    if (recordsBytes < 0)
+        return -1;
+    errors << worksheet_autofilter(records, 0, DateColumn, static_cast<lxw_row_t>(rows), AutoColumn);
+
+    // The chart reads the cells, so it follows any value the user changes.
+    QString unitTitle = units.mid(0, TitleUnits).join(QStringLiteral(", "));
+    if (units.size() > TitleUnits)
+        unitTitle += QStringLiteral(", …");
+    const QByteArray title = unitTitle.toUtf8();
+    const QByteArray seconds = cellRange(SecondsColumn, rows);
+    const QByteArray values = cellRange(ValueColumn, rows);
+    if (!chart_add_series(chart, seconds.constData(), values.constData()))
+        return -1;
+    chart_title_set_name(chart, title.constData());
+    chart_axis_set_name(chart->x_axis, "sec");
+    chart_axis_set_name(chart->y_axis, title.constData());
+    chart_legend_set_position(chart, LXW_CHART_LEGEND_NONE);
+    chart_show_blanks_as(chart, LXW_CHART_BLANKS_AS_GAP);
+    errors << chartsheet_set_chart(chartSheet, chart);
+
+    const std::optional<JournalSummary> journaled =
+        journal.isEmpty() ? std::nullopt : JournalFolder::read(journal);
+    std::optional<SampleTime> started = first;
+    if (journaled && journaled->started.isValid()) {
+        // The start as the recording's own clock read it, in its local time.
+        const QDate day = journaled->started.date();
+        const QTime time = journaled->started.time();
+        if (day.year() >= 1900)
+            started = sampleTime(day.year(), day.month(), day.day(), time.hour(), time.minute(), time.second());
+    }
+    const QString device = journaled && !journaled->device.isEmpty() ? journaled->device : QStringLiteral("unknown");
+    const QString version = journaled && !journaled->version.isEmpty() ? journaled->version
+                                                                       : QStringLiteral(METROLOG_VERSION);
+    const std::int32_t interval = journaled ? journaled->interval : mState.RecordInterval;
+
+    errors << worksheet_set_column(about, 0, 0, 24, nullptr);
+    errors << worksheet_set_column(about, 1, 1, 20, nullptr);
+    lxw_row_t line = 0;
+    const auto aboutTime = [&](const char *label, const std::optional<SampleTime> &time) {
+        errors << worksheet_write_string(about, line, 0, label, bold);
+        if (time) {
+            lxw_datetime cell = time->cell;
+            errors << worksheet_write_datetime(about, line, 1, &cell, dateTime);
+        }
+        ++line;
+    };
+    const auto aboutNumber = [&](const char *label, double number) {
+        errors << worksheet_write_string(about, line, 0, label, bold);
+        errors << worksheet_write_number(about, line++, 1, number, nullptr);
+    };
+    const auto aboutText = [&](const char *label, const QString &text) {
+        errors << worksheet_write_string(about, line, 0, label, bold);
+        errors << worksheet_write_string(about, line++, 1, text.toUtf8().constData(), nullptr);
+    };
+    aboutTime("Start", started);
+    aboutTime("End", last);
+    aboutNumber("Samples", static_cast<double>(rows));
+    aboutNumber("Overloads (VALUE empty)", static_cast<double>(overloads));
+    aboutNumber("Interval (s)", interval);
+    aboutText("Device", device);
+    aboutText("Program version", version);
+    const std::int64_t aboutBytes = rowsWritten(about);
+    if (errors.failed() || aboutBytes < 0)
+        return -1;
+
+    // workbook_close frees the workbook whether or not it could write it.
+    if (workbook_close(book.release()) != LXW_NO_ERROR
+        || !workbookIsWhole(out.temporaryPath(), {{"xl/worksheets/sheet1.xml", recordsBytes},
+                                                  {"xl/worksheets/sheet2.xml", aboutBytes}})
+        || !out.commit())
+        return -1;
+    return static_cast<int>(rows);
+}
+
+} // namespace metrolog
