@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -53,16 +54,17 @@ bool isCharacterDevice(const QString &path)
     return stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISCHR(info.st_mode);
 }
 
-int decodeFile(const QString &path, long long maxCounts)
+// Reads a file, or standard input for "-", chunk by chunk as the reads
+// return, handing each chunk on; returns the exit status. Plain reads rather
+// than a buffered stream, so that lines from a pipe appear as their frames
+// arrive.
+int readChunks(const QString &path, const std::function<void(const char *, ssize_t)> &take)
 {
     const bool standardInput = path == QLatin1String("-");
-    // Plain reads rather than a buffered stream, so that lines from a pipe
-    // appear as their frames arrive.
     const int fd = standardInput ? STDIN_FILENO : ::open(QFile::encodeName(path).constData(), O_RDONLY);
     if (fd < 0)
         return reportError(QStringLiteral("cannot open %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
 
-    FrameAssembler assembler;
     char buffer[4096];
     int status = 0;
     for (;;) {
@@ -75,41 +77,29 @@ int decodeFile(const QString &path, long long maxCounts)
         }
         if (n == 0)
             break;
-        for (const MeterFrame &frame : assembler.append(QString::fromLatin1(buffer, n)))
-            print(readingLine(frame, maxCounts));
-        std::fflush(stdout);
+        take(buffer, n);
     }
     if (!standardInput)
         ::close(fd);
     return status;
 }
 
+int decodeFile(const QString &path, long long maxCounts)
+{
+    FrameAssembler assembler;
+    return readChunks(path, [&](const char *chunk, ssize_t size) {
+        for (const MeterFrame &frame : assembler.append(QString::fromLatin1(chunk, size)))
+            print(readingLine(frame, maxCounts));
+        std::fflush(stdout);
+    });
+}
+
 // A capture of a HID cable's input reports is read whole: only then are the
 // report boundaries certain, and a capture is a file of modest size.
 int decodeCapture(const QString &path, HidChip chip, long long maxCounts)
 {
-    const bool standardInput = path == QLatin1String("-");
-    const int fd = standardInput ? STDIN_FILENO : ::open(QFile::encodeName(path).constData(), O_RDONLY);
-    if (fd < 0)
-        return reportError(QStringLiteral("cannot open %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
-
     QByteArray capture;
-    char buffer[4096];
-    int status = 0;
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            status = reportError(QStringLiteral("cannot read %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
-            break;
-        }
-        if (n == 0)
-            break;
-        capture.append(buffer, n);
-    }
-    if (!standardInput)
-        ::close(fd);
+    const int status = readChunks(path, [&](const char *chunk, ssize_t size) { capture.append(chunk, size); });
     if (status != 0)
         return status;
     FrameAssembler assembler;
