@@ -8,6 +8,10 @@
 
 namespace metrolog {
 
+namespace {
+constexpr int BusyTimeoutMs = 3000;
+}
+
 SqliteDatabase::~SqliteDatabase()
 {
     close();
@@ -52,6 +56,9 @@ bool SqliteDatabase::openWith(const QString &location, int flags)
         sqlite3_close(handle);
         return false;
     }
+    // A recording file may be read by another process (an export of a
+    // journal being written); its locks last moments, so wait them out.
+    sqlite3_busy_timeout(handle, BusyTimeoutMs);
     mHandle = handle;
     return true;
 }

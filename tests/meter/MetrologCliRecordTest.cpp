@@ -192,7 +192,8 @@ TEST(MetrologCliRecord, SigtermLeavesACompleteFileAndAnEndedJournal)
     const QString out = dir.filePath(QStringLiteral("out.csv"));
     Recorder recorder(dir, {link, QStringLiteral("--output"), out, QStringLiteral("--journal"), journal});
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(journal) && JournalFolder::read(journal)
-                                    && JournalFolder::read(journal)->samples >= 2; }, 10s));
+                                    && JournalFolder::read(journal)->samples >= 2; }, 10s))
+        << recorder.standardError().toStdString();
     recorder.signal(SIGTERM);
     ASSERT_EQ(recorder.exitCode(), 0) << recorder.standardError().toStdString();
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
 #include <utility>
 
 namespace metrolog {
@@ -60,6 +62,34 @@ TEST(SqliteDatabase, MovingHandsOverTheConnection)
     ASSERT_EQ(count.step(), SqliteStatement::Step::Row);
     EXPECT_EQ(count.columnInt(0), 1);
     EXPECT_EQ(second.totalChanges(), 1);
+}
+
+// Another process reading a recording file (a journal being exported, say)
+// holds its lock for moments only; a writer that meets it must wait those
+// moments out instead of failing, or a journal is lost for a brief read.
+TEST(SqliteDatabase, AWriterWaitsOutAShortReadInsteadOfFailing)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("file.db"));
+    SqliteDatabase writer;
+    ASSERT_TRUE(writer.open(path));
+    ASSERT_TRUE(writer.exec("CREATE TABLE T (A INT);"));
+
+    SqliteDatabase reader;
+    ASSERT_TRUE(reader.openExisting(path));
+    ASSERT_TRUE(reader.exec("BEGIN; SELECT count(*) FROM T;"));
+    std::thread release([&reader] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        reader.exec("COMMIT;");
+    });
+    const bool switched = writer.exec("PRAGMA journal_mode=WAL;");
+    const bool inserted = writer.exec("INSERT INTO T VALUES (1);");
+    release.join();
+    EXPECT_TRUE(switched) << writer.errorText().toStdString();
+    EXPECT_TRUE(inserted) << writer.errorText().toStdString();
+    SqliteStatement mode = writer.prepare("PRAGMA journal_mode;");
+    ASSERT_EQ(mode.step(), SqliteStatement::Step::Row);
+    EXPECT_EQ(mode.columnText(0), QStringLiteral("wal"));
 }
 
 } // namespace
