@@ -285,13 +285,13 @@ int RecordExporter::SaveXLSX(const QString &file, const QString &journal)
         sample.SIGN = select.columnDouble(RecordStore::ColumnSIGN);
         sample.MULTIPLY = select.columnDouble(RecordStore::ColumnMULTIPLY);
         const double value = sample.value();
-        if (isOverload(sample.DIGITS, mState.MaxCounts))
+        if (isOverload(sample.DIGITS, mState.MaxCounts)) {
             ++overloads;
-        else if (std::isfinite(value))
+        } else if (std::isfinite(value)) {
             sheetRows.number(ValueColumn, exportedNumber(value));
-        else {
+        } else {
             const QByteArray text = valueText(value).toUtf8();
-            sheetRows.text(ValueColumn, text.constData(), std::size_t(text.size()));
+            written = written && sheetRows.text(ValueColumn, text.constData(), std::size_t(text.size()));
         }
 
         const int status = select.columnInt(RecordStore::ColumnAUTO);
