@@ -1,3 +1,4 @@
+#include "../support/RecordingFill.h"
 #include "meter/Reading.h"
 #include "store/RecordExporter.h"
 #include "store/RecordStore.h"
@@ -10,12 +11,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
-#include <fstream>
-
-#include <sys/resource.h>
-#include <unistd.h>
 
 namespace metrolog {
 namespace {
@@ -50,26 +48,12 @@ double cpuSeconds()
     return double(std::clock()) / CLOCKS_PER_SEC;
 }
 
-long maxRssKb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
-long currentRssKb()
-{
-    long pages = 0;
-    long resident = 0;
-    std::ifstream("/proc/self/statm") >> pages >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
 // The workbook export of `rows` rows against the CSV export of the same
 // store in the same iteration. "ratio" is workbook over CSV in wall time,
-// "cpu_ratio" in processor time. "peak_kb" is how far the process's peak
-// resident memory rose above what it held before the workbook export
-// (ru_maxrss), which must not grow with the rows.
+// "cpu_ratio" in processor time. "peak_kb" is how far the resident memory
+// rose at its peak above what it held before the workbook export, which
+// must not grow with the rows; the process's peak is set back first, as
+// filling the store went far above any export.
 void BM_ExportWorkbook(benchmark::State &state)
 {
     const int rows = int(state.range(0));
@@ -85,7 +69,7 @@ void BM_ExportWorkbook(benchmark::State &state)
     double csvTime = 0;
     double bookCpu = 0;
     double csvCpu = 0;
-    long peak = 0;
+    double peak = 0;
     for (auto _ : state) {
         auto begin = std::chrono::steady_clock::now();
         double cpuBegin = cpuSeconds();
@@ -94,21 +78,23 @@ void BM_ExportWorkbook(benchmark::State &state)
         csvCpu += cpuSeconds() - cpuBegin;
         csvTime += seconds(std::chrono::steady_clock::now() - begin);
 
-        const long before = std::max(maxRssKb(), currentRssKb());
-        begin = std::chrono::steady_clock::now();
-        cpuBegin = cpuSeconds();
-        if (exporter.SaveXLSX(book) != rows)
-            state.SkipWithError("workbook export failed");
-        bookCpu += cpuSeconds() - cpuBegin;
-        const double elapsed = seconds(std::chrono::steady_clock::now() - begin);
-        peak = std::max(peak, maxRssKb() - before);
+        double elapsed = 0;
+        const double growth = residentGrowthMiB([&] {
+            begin = std::chrono::steady_clock::now();
+            cpuBegin = cpuSeconds();
+            if (exporter.SaveXLSX(book) != rows)
+                state.SkipWithError("workbook export failed");
+            bookCpu += cpuSeconds() - cpuBegin;
+            elapsed = seconds(std::chrono::steady_clock::now() - begin);
+        });
+        peak = std::max(peak, growth * 1024);
         bookTime += elapsed;
         state.SetIterationTime(elapsed);
     }
     state.counters["csv_ms"] = benchmark::Counter(csvTime * 1000 / double(state.iterations()));
     state.counters["ratio"] = bookTime / csvTime;
     state.counters["cpu_ratio"] = bookCpu / csvCpu;
-    state.counters["peak_kb"] = double(peak);
+    state.counters["peak_kb"] = peak;
 }
 BENCHMARK(BM_ExportWorkbook)->Arg(50000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportWorkbook)->Arg(1000000)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);

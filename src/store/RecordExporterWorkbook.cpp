@@ -10,6 +10,7 @@
 #include "store/SampleRecord.h"
 #include "store/SqliteStatement.h"
 #include "store/WorkbookCheck.h"
+#include "store/WorksheetRows.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -77,12 +78,12 @@ struct FreeWorkbook
 };
 using Workbook = std::unique_ptr<lxw_workbook, FreeWorkbook>;
 
-// A sample's local time as a cell takes it, and as whole seconds counted as
-// if every day had 86400 of them, which is how the table and zoom windows
-// count SECONDS.
+// A sample's local time as a date-time cell holds it, and as whole seconds
+// counted as if every day had 86400 of them, which is how the table and
+// zoom windows count SECONDS.
 struct SampleTime
 {
-    lxw_datetime cell{};
+    double serial = 0;
     std::int64_t seconds = 0;
 };
 
@@ -97,12 +98,19 @@ std::int64_t daysFromCivil(std::int64_t year, unsigned month, unsigned day)
     return era * 146097 + static_cast<std::int64_t>(dayOfEra) - 719468;
 }
 
+// Excel's 1900 date system counts days from 1899-12-31 as day 1 and has a
+// 29 February 1900 that never was, so from March 1900 on its day 0 is
+// 1899-12-30, which is day -25569 from 1970-01-01.
+constexpr std::int64_t SerialOf1970 = 25569;
+const std::int64_t FirstOfMarch1900 = daysFromCivil(1900, 3, 1);
+
 SampleTime sampleTime(int year, int month, int day, int hour, int minute, int second)
 {
+    const std::int64_t days = daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
+    const int ofDay = hour * 3600 + minute * 60 + second;
     SampleTime time;
-    time.cell = lxw_datetime{year, month, day, hour, minute, static_cast<double>(second)};
-    time.seconds = daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * 86400
-        + hour * 3600 + minute * 60 + second;
+    time.serial = static_cast<double>(days + SerialOf1970 - (days < FirstOfMarch1900 ? 1 : 0)) + ofDay / 86400.0;
+    time.seconds = days * 86400 + ofDay;
     return time;
 }
 
@@ -237,6 +245,13 @@ int RecordExporter::SaveXLSX(const QString &file, const QString &journal)
     for (lxw_col_t column = DateColumn; column <= AutoColumn; ++column)
         errors << worksheet_write_string(records, 0, column, header[column], bold);
     worksheet_freeze_panes(records, 1, 0);
+    // The header row goes into the file of rows before the records do.
+    lxw_worksheet_write_single_row(records);
+    if (errors.failed() || !records->optimize_tmpfile)
+        return -1;
+    WorksheetRows sheetRows(records->optimize_tmpfile);
+    const std::int32_t dateStyle = lxw_format_get_xf_index(dateTime);
+    bool written = true;
 
     // The rows in insertion order, as the text exports write them, so that
     // row N of the sheet is line N of a CSV export of the same store.
@@ -251,21 +266,18 @@ int RecordExporter::SaveXLSX(const QString &file, const QString &journal)
     if (!select.isValid())
         return -1;
     SqliteStatement::Step step = SqliteStatement::Step::Done;
-    while (!errors.failed() && rows < count && (step = select.step()) == SqliteStatement::Step::Row) {
-        const lxw_row_t row = static_cast<lxw_row_t>(rows + 1);
+    while (written && rows < count && (step = select.step()) == SqliteStatement::Step::Row) {
+        sheetRows.startRow(static_cast<std::uint32_t>(rows + 1));
         int dateSize = 0;
         const char *date = select.columnUtf8(RecordStore::ColumnSDATE, &dateSize);
         if (const std::optional<SampleTime> time = parseSampleTime(date, dateSize)) {
             if (!first)
                 first = time;
             last = time;
-            lxw_datetime cell = time->cell;
-            errors << worksheet_write_datetime(records, row, DateColumn, &cell, dateTime);
-            errors << worksheet_write_number(records, row, SecondsColumn,
-                                             static_cast<double>(time->seconds - first->seconds), nullptr);
+            sheetRows.number(DateColumn, time->serial, dateStyle);
+            sheetRows.number(SecondsColumn, static_cast<double>(time->seconds - first->seconds));
         } else if (date) {
-            errors << worksheet_write_string(records, row, DateColumn, QByteArray(date, dateSize).constData(),
-                                             nullptr);
+            written = sheetRows.text(DateColumn, date, std::size_t(dateSize));
         }
 
         SampleRecord sample;
@@ -273,21 +285,24 @@ int RecordExporter::SaveXLSX(const QString &file, const QString &journal)
         sample.SIGN = select.columnDouble(RecordStore::ColumnSIGN);
         sample.MULTIPLY = select.columnDouble(RecordStore::ColumnMULTIPLY);
         const double value = sample.value();
-        if (isOverload(sample.DIGITS, mState.MaxCounts))
+        if (isOverload(sample.DIGITS, mState.MaxCounts)) {
             ++overloads;
-        else if (std::isfinite(value))
-            errors << worksheet_write_number(records, row, ValueColumn, exportedNumber(value), nullptr);
-        else
-            errors << worksheet_write_string(records, row, ValueColumn, valueText(value).toUtf8().constData(),
-                                             nullptr);
+        } else if (std::isfinite(value)) {
+            sheetRows.number(ValueColumn, exportedNumber(value));
+        } else {
+            const QByteArray text = valueText(value).toUtf8();
+            written = written && sheetRows.text(ValueColumn, text.constData(), std::size_t(text.size()));
+        }
 
         const int status = select.columnInt(RecordStore::ColumnAUTO);
         const QByteArray &unit = texts.unit(select.columnInt(RecordStore::ColumnUNIT),
                                             select.columnInt(RecordStore::ColumnRANGE), status);
-        errors << worksheet_write_string(records, row, UnitColumn, unit.constData(), nullptr);
-        errors << worksheet_write_string(records, row, AcdcColumn,
-                                         texts.acdc(select.columnInt(RecordStore::ColumnACDC)).constData(), nullptr);
-        errors << worksheet_write_string(records, row, AutoColumn, texts.autoText(status).constData(), nullptr);
+        const QByteArray &acdc = texts.acdc(select.columnInt(RecordStore::ColumnACDC));
+        const QByteArray &autoText = texts.autoText(status);
+        written = written && sheetRows.text(UnitColumn, unit.constData(), std::size_t(unit.size()))
+            && sheetRows.text(AcdcColumn, acdc.constData(), std::size_t(acdc.size()))
+            && sheetRows.text(AutoColumn, autoText.constData(), std::size_t(autoText.size()))
+            && sheetRows.endRow();
         if (units.size() <= TitleUnits && unit != lastUnit) {
             lastUnit = unit;
             if (!units.contains(QString::fromUtf8(unit)))
@@ -296,10 +311,13 @@ int RecordExporter::SaveXLSX(const QString &file, const QString &journal)
         ++rows;
     }
     // A read that breaks off would leave rows out of the workbook.
-    if (errors.failed() || (rows < count && step == SqliteStatement::Step::Error))
+    if (!written || !sheetRows.flush() || (rows < count && step == SqliteStatement::Step::Error))
         return -1;
     if (rows == 0)
         return 0;
+    // The rows went past the library, which takes the sheet's extent from
+    // the cells it was given: only the header's.
+    records->dim_rowmax = static_cast<lxw_row_t>(rows);
     const std::int64_t recordsBytes = rowsWritten(records);
     if (recordsBytes < 0)
         return -1;
@@ -341,10 +359,8 @@ int RecordExporter::SaveXLSX(const QString &file, const QString &journal)
     lxw_row_t line = 0;
     const auto aboutTime = [&](const char *label, const std::optional<SampleTime> &time) {
         errors << worksheet_write_string(about, line, 0, label, bold);
-        if (time) {
-            lxw_datetime cell = time->cell;
-            errors << worksheet_write_datetime(about, line, 1, &cell, dateTime);
-        }
+        if (time)
+            errors << worksheet_write_number(about, line, 1, time->serial, dateTime);
         ++line;
     };
     const auto aboutNumber = [&](const char *label, double number) {

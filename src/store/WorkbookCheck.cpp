@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace metrolog {
 
@@ -49,20 +50,15 @@ class PartScan
 public:
     void add(const char *data, qint64 size)
     {
-        const QByteArray window = mCarry + QByteArray::fromRawData(data, size);
-        const qint64 base = mTotal - mCarry.size();
-        if (mRowsStart < 0) {
-            const qsizetype at = window.indexOf(SheetDataStart);
-            if (at >= 0)
-                mRowsStart = base + at + SheetDataStart.size();
-        }
-        const qsizetype end = window.lastIndexOf(SheetDataEnd);
-        if (end >= 0)
-            mRowsEnd = std::max(mRowsEnd, base + end);
+        // A tag cut in two by the pieces is whole in the bytes around the cut.
+        const QByteArray seam = mCarry + QByteArray::fromRawData(data, std::min(size, qint64(SheetDataEnd.size())));
+        find(seam.constData(), seam.size(), mTotal - mCarry.size());
+        find(data, size, mTotal);
         if (mHead.size() < 512)
-            mHead += window.mid(mCarry.size(), 512 - mHead.size());
+            mHead += QByteArray::fromRawData(data, std::min(size, qint64(512 - mHead.size())));
         mTotal += size;
-        mCarry = window.right(SheetDataEnd.size());
+        const qint64 last = std::min(size, qint64(SheetDataEnd.size()));
+        mCarry = (mCarry + QByteArray::fromRawData(data + size - last, last)).right(SheetDataEnd.size());
         mTail = (mTail + QByteArray::fromRawData(data, size).right(64)).right(64);
     }
 
@@ -89,6 +85,23 @@ public:
     }
 
 private:
+    // Notes where the rows begin and the last place they end in `size`
+    // bytes that lie at `base` in the part.
+    void find(const char *bytes, qint64 size, qint64 base)
+    {
+        if (mRowsStart < 0) {
+            if (const void *at = memmem(bytes, size_t(size), SheetDataStart.constData(), SheetDataStart.size()))
+                mRowsStart = base + (static_cast<const char *>(at) - bytes) + SheetDataStart.size();
+        }
+        const char *from = bytes;
+        const char *const end = bytes + size;
+        while (const void *at = memmem(from, size_t(end - from), SheetDataEnd.constData(), SheetDataEnd.size())) {
+            from = static_cast<const char *>(at);
+            mRowsEnd = std::max(mRowsEnd, base + (from - bytes));
+            ++from;
+        }
+    }
+
     QByteArray mCarry;
     QByteArray mHead;
     QByteArray mTail;

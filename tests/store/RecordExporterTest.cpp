@@ -4,6 +4,7 @@
 #include "store/RecordStore.h"
 #include "store/RecordingJournal.h"
 #include "store/RecordingState.h"
+#include "store/SqliteStatement.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #ifdef Q_OS_LINUX
@@ -457,6 +459,42 @@ TEST_F(WorkbookReadBack, TheAboutSheetDescribesTheJournaledRecording)
                     {"Start=2026-03-01 09:59:58", "End=2026-03-01 10:00:10", "Interval (s)=5",
                      "Device=/dev/ttyUSB7", "Program version=7.7"}),
               "");
+}
+
+// A date the store holds as some other text goes into the sheet as that
+// text; a missing one leaves its cell empty, and the cells after an empty
+// one stay in their columns.
+TEST_F(WorkbookReadBack, ADateThatIsNoDateKeepsItsTextAndTheCellsTheirColumns)
+{
+    fill(ThreeReadings);
+    fill(ThreeReadings);
+    const std::vector<std::pair<int, const char *>> dates = {
+        {1, " <b>1 & 2</b> "}, {2, "tab\tand\nline\x07" "bell"}, {4, "\xC2\xB5" "s > ms"}};
+    SqliteStatement update = store.database().prepare("UPDATE SampleRecords SET SDATE = ?1 WHERE rowid = ?2;");
+    for (const auto &[row, text] : dates) {
+        update.reset();
+        ASSERT_TRUE(update.bindText(1, QString::fromUtf8(text)));
+        ASSERT_TRUE(update.bindInt(2, row));
+        ASSERT_EQ(update.step(), SqliteStatement::Step::Done);
+    }
+    ASSERT_TRUE(store.database().exec("UPDATE SampleRecords SET SDATE = NULL WHERE rowid = 3;"));
+    ASSERT_EQ(exporter.Save(path("odd.xlsx")), 6);
+
+    QProcess reader;
+    reader.start("/usr/bin/python3",
+                 {"-c",
+                  "import sys, openpyxl\n"
+                  "for row in openpyxl.load_workbook(sys.argv[1])['Records'].iter_rows(min_row=2, max_col=6):\n"
+                  "    print(repr([cell.value for cell in row]))",
+                  path("odd.xlsx")});
+    ASSERT_TRUE(reader.waitForFinished(60000));
+    EXPECT_EQ(reader.readAllStandardOutput().toStdString(),
+              "[' <b>1 & 2</b> ', None, -12.345, 'V=', 'DC', 'AUTO']\n"
+              "['tab\\tand\\nline_x0007_bell', None, 1.2345, '\xC2\xB5" "A', 'AC', 'MAN']\n"
+              "[None, None, 21.5, '\xC2\xB0" "C', None, None]\n"
+              "['\xC2\xB5" "s > ms', None, -12.345, 'V=', 'DC', 'AUTO']\n"
+              "[datetime.datetime(2026, 3, 1, 10, 0, 1), 0, 1.2345, '\xC2\xB5" "A', 'AC', 'MAN']\n"
+              "[datetime.datetime(2026, 3, 1, 10, 0, 2), 1, 21.5, '\xC2\xB0" "C', None, None]\n");
 }
 
 struct DispatchCase
