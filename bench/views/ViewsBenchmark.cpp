@@ -122,6 +122,9 @@ RecordStore &recordingOf(int rows)
         }
         insert = SqliteStatement();
         database.exec("COMMIT;");
+        // A recording the program made knows its order from its own
+        // inserts; rows written past the store are read once to know it.
+        store->rowidOrderIsTimeOrder();
     }
     return *store;
 }

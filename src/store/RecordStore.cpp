@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <numeric>
 
@@ -41,7 +42,8 @@ constexpr const char *IndexedPageSql =
     "ORDER BY q.SDATE ASC;";
 constexpr const char *EarliestSql = "SELECT SDATE FROM SampleRecords ORDER BY SDATE LIMIT 1;";
 constexpr const char *CountSql = "SELECT count(*) FROM SampleRecords;";
-constexpr const char *SurveySql = "SELECT SDATE, typeof(SDATE) = 'text' FROM SampleRecords;";
+constexpr const char *SurveySql =
+    "SELECT SDATE, typeof(SDATE) = 'text', rowid FROM SampleRecords ORDER BY rowid;";
 
 // strftime('%s') of the first and the last date SQLite's date functions
 // handle, 0000-01-01 00:00:00 and 9999-12-31 23:59:59.
@@ -232,6 +234,9 @@ bool RecordStore::survey()
     mSurvey.reset();
     std::int64_t count = 0;
     bool sampleDates = true;
+    bool inTimeOrder = true;
+    QByteArray lastDate;
+    std::int64_t lastRowid = 0;
     SqliteStatement::Step step;
     while ((step = mSurvey.step()) == SqliteStatement::Step::Row) {
         ++count;
@@ -239,6 +244,12 @@ bool RecordStore::survey()
             int size = 0;
             const char *text = mSurvey.columnUtf8(0, &size);
             sampleDates = mSurvey.columnInt(1) != 0 && sampleSecond(text, size).has_value();
+            // Sample dates all have one length, so byte order is SQLite's
+            // text order.
+            if (sampleDates && inTimeOrder && !lastDate.isEmpty())
+                inTimeOrder = std::memcmp(lastDate.constData(), text, lastDate.size()) <= 0;
+            lastDate = QByteArray(text, size);
+            lastRowid = mSurvey.columnInt64(2);
         }
     }
     mSurvey.reset();
@@ -246,6 +257,9 @@ bool RecordStore::survey()
         return false;
     known.count = count;
     known.sampleDates = sampleDates;
+    known.rowidInTimeOrder = sampleDates && inTimeOrder;
+    known.lastDate = sampleDates ? lastDate : QByteArray();
+    known.lastRowid = lastRowid;
     return true;
 }
 
@@ -287,6 +301,16 @@ bool RecordStore::insertSample(const Reading &reading, const QDateTime &taken)
         if (inserted && mShadow.sampleDates && *mShadow.sampleDates) {
             const QByteArray date = sampleDateText(taken).toLatin1();
             mShadow.sampleDates = sampleSecond(date.constData(), int(date.size())).has_value();
+            // A clock set back, or a rowid SQLite had to pick at random
+            // once the largest was taken, ends the rowid read.
+            const std::int64_t rowid = sqlite3_last_insert_rowid(mDatabase.handle());
+            if (mShadow.rowidInTimeOrder && *mShadow.rowidInTimeOrder)
+                mShadow.rowidInTimeOrder = *mShadow.sampleDates && rowid > mShadow.lastRowid
+                                           && (mShadow.lastDate.isEmpty() || mShadow.lastDate <= date);
+            mShadow.lastDate = date;
+            mShadow.lastRowid = rowid;
+        } else if (inserted) {
+            mShadow.rowidInTimeOrder = mShadow.sampleDates ? std::optional<bool>(false) : std::nullopt;
         }
     } else {
         mShadow.valid = false;
@@ -305,7 +329,16 @@ void RecordStore::deleteAll()
         mShadow.mark = *after;
         mShadow.count = 0;
         mShadow.sampleDates = true;
+        mShadow.rowidInTimeOrder = true;
     }
+}
+
+bool RecordStore::rowidOrderIsTimeOrder()
+{
+    Shadow &known = shadow();
+    if (!known.rowidInTimeOrder && !survey())
+        return false;
+    return shadow().rowidInTimeOrder.value_or(false);
 }
 
 QString RecordStore::restoreFrom(const QString &path)

@@ -101,6 +101,13 @@ public:
     // then stay as they were.
     QString restoreFrom(const QString &path);
 
+    // True when every SDATE is a sample date and reading the rows in rowid
+    // order gives them in the recording query's order: the zoom window then
+    // reads the table straight through instead of through the SDATE index,
+    // which looks up every row again. Kept by the writes above; after a
+    // change through database() the table is read once to know it again.
+    bool rowidOrderIsTimeOrder();
+
     // Changes whenever the rows may have changed; equal values mean the
     // same rows, so a view can skip rebuilding.
     std::uint64_t revision() const { return mRevision; }
@@ -130,6 +137,12 @@ private:
         std::optional<std::int64_t> count;
         // Every SDATE is text of a real date in the form the program writes.
         std::optional<bool> sampleDates;
+        // With sampleDates: the SDATEs never fall in rowid order, so rowid
+        // order is the recording query's order (SDATE, then rowid). Known
+        // with the SDATE and the rowid of the row of the highest rowid.
+        std::optional<bool> rowidInTimeOrder;
+        QByteArray lastDate;
+        std::int64_t lastRowid = 0;
     };
 
     std::optional<Mark> mark();

@@ -11,6 +11,8 @@ namespace {
 constexpr const char *RowsSql =
     "SELECT SDATE, DIGITS, SIGN, MULTIPLY, rowid FROM SampleRecords WHERE SDATE NOT NULL "
     "ORDER BY SDATE, rowid;";
+constexpr const char *RowidOrderSql =
+    "SELECT SDATE, DIGITS, SIGN, MULTIPLY, rowid FROM SampleRecords ORDER BY rowid;";
 constexpr const char *FirstSql =
     "SELECT SDATE, UNIT, RANGE, AUTO, DIGITS, SIGN, MULTIPLY, ACDC, rowid FROM SampleRecords "
     "WHERE SDATE NOT NULL ORDER BY SDATE, rowid LIMIT 1;";
@@ -20,8 +22,8 @@ constexpr const char *LastSql =
 
 } // namespace
 
-RecordingStream::RecordingStream(SqliteDatabase &database)
-    : mDatabase(database), mSeconds(database)
+RecordingStream::RecordingStream(SqliteDatabase &database, bool inRowidOrder)
+    : mDatabase(database), mInRowidOrder(inRowidOrder), mSeconds(database)
 {
 }
 
@@ -35,7 +37,7 @@ bool RecordingStream::open()
     if (firstStep == SqliteStatement::Step::Done)
         return true;
     SqliteStatement last = mDatabase.prepare(LastSql);
-    mRows = mDatabase.prepare(RowsSql);
+    mRows = mDatabase.prepare(mInRowidOrder ? RowidOrderSql : RowsSql);
     if (firstStep != SqliteStatement::Step::Row || last.step() != SqliteStatement::Step::Row
         || !mRows.isValid())
         return false;

@@ -16,7 +16,12 @@ class SqliteDatabase;
 class RecordingStream
 {
 public:
-    explicit RecordingStream(SqliteDatabase &database);
+    // `inRowidOrder`: the caller knows that rowid order is the recording's
+    // time order (RecordStore::rowidOrderIsTimeOrder), so the rows are read
+    // straight through the table; at a million rows the read through the
+    // SDATE index, which looks up every row in the table again, takes
+    // several times longer.
+    explicit RecordingStream(SqliteDatabase &database, bool inRowidOrder = false);
 
     // Reads the first and the last row and prepares the stream; false when
     // the table cannot be read.
@@ -36,6 +41,7 @@ public:
 
 private:
     SqliteDatabase &mDatabase;
+    bool mInRowidOrder;
     RecordingSeconds mSeconds;
     SqliteStatement mRows;
     SampleRecord mFirst;

@@ -31,6 +31,15 @@ protected:
         ASSERT_TRUE(store.database().exec(sql.c_str())) << store.errorText().toStdString();
     }
 
+    // Rows with their rowid first.
+    void insertWithRowid(const char *values)
+    {
+        const std::string sql = std::string("INSERT INTO SampleRecords (rowid, SDATE, ACDC, DIGITS, "
+                                            "UNIT, RANGE, SIGN, MULTIPLY, AUTO) VALUES ")
+                                + values + ";";
+        ASSERT_TRUE(store.database().exec(sql.c_str())) << store.errorText().toStdString();
+    }
+
     // Every shape at once: checks below compare field by field.
     void fillAwkwardStore()
     {
@@ -63,9 +72,9 @@ protected:
         }
     }
 
-    std::vector<SampleRecord> streamed()
+    std::vector<SampleRecord> streamed(bool inRowidOrder = false)
     {
-        RecordingStream stream(store.database());
+        RecordingStream stream(store.database(), inRowidOrder);
         EXPECT_TRUE(stream.open());
         std::vector<SampleRecord> rows;
         SampleRecord row;
@@ -152,6 +161,67 @@ TEST_F(RecordingReadTest, DatesOfOtherFormsGetTheQuerysSeconds)
         for (std::size_t i = 0; i < want.size(); ++i)
             EXPECT_EQ(stream[i].SECONDS, want[i].SECONDS) << want[i].SDATE.toStdString();
         expectSameRows(readInBlocks(2), want);
+    }
+}
+
+// The zoom reads the table in rowid order only while the store knows that
+// to be the recording query's order; each write that can break it must
+// make the store say so.
+TEST_F(RecordingReadTest, RowidReadOnlyWhileRowidOrderIsTheRecordingsOrder)
+{
+    const auto expectRowidRead = [this](bool expected) {
+        ASSERT_EQ(store.rowidOrderIsTimeOrder(), expected);
+        if (expected) {
+            const std::vector<SampleRecord> want = store.recordingRecords();
+            const std::vector<SampleRecord> rows = streamed(true);
+            ASSERT_EQ(rows.size(), want.size());
+            for (std::size_t i = 0; i < want.size(); ++i) {
+                SCOPED_TRACE(i);
+                EXPECT_EQ(rows[i].SECONDS, want[i].SECONDS);
+                EXPECT_EQ(rows[i].DIGITS, want[i].DIGITS);
+            }
+        }
+    };
+    expectRowidRead(true);
+    insertSeconds(0, 9);
+    insertAt(9, volts(99));
+    expectRowidRead(true);
+    {
+        SCOPED_TRACE("the clock set back by the recorder's own insert");
+        insertAt(5, volts(55));
+        expectRowidRead(false);
+        insertAt(20, volts(20));
+        expectRowidRead(false);
+    }
+    store.deleteAll();
+    expectRowidRead(true);
+    {
+        SCOPED_TRACE("rows written past the store, read once to know them");
+        insertMany({{0, 1}, {1, 2}, {1, 3}, {4, 4}});
+        expectRowidRead(true);
+        insertMany({{3, 5}});
+        expectRowidRead(false);
+    }
+    {
+        SCOPED_TRACE("rowids given out of time order");
+        open();
+        insertWithRowid("(10, '2026-03-01 10:00:05',2,1,1,0,1,0.001,1), (5, '2026-03-01 10:00:06',2,2,1,0,1,0.001,1)");
+        expectRowidRead(false);
+    }
+    {
+        SCOPED_TRACE("dates of another form");
+        open();
+        insertWithRowid("(1, '2026-03-01 10:00:05',2,1,1,0,1,0.001,1), (2, '2026-03-01T10:00:06',2,2,1,0,1,0.001,1)");
+        expectRowidRead(false);
+    }
+    {
+        SCOPED_TRACE("the largest rowid taken: SQLite picks the next one at random");
+        open();
+        insertWithRowid("(9223372036854775807, '2026-03-01 10:00:00',2,1,1,0,1,0.001,1)");
+        expectRowidRead(true);
+        for (int second = 1; second <= 3; ++second)
+            insertAt(second, volts(second));
+        expectRowidRead(false);
     }
 }
 
