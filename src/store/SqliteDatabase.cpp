@@ -47,8 +47,11 @@ bool SqliteDatabase::openWith(const QString &location, int flags)
     close();
     mOpenError.clear();
     sqlite3 *handle = nullptr;
+    // A connection is only ever used by the thread that opened it, so it
+    // needs no mutex of its own; with one, every step and column read locks
+    // and unlocks it, which at a million rows is a large part of a read.
     const int rc = sqlite3_open_v2(location.toUtf8().constData(), &handle,
-                                   flags, nullptr);
+                                   flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         // Without a handle SQLite could not even allocate one.
         mOpenError = handle ? QString::fromUtf8(sqlite3_errmsg(handle))
