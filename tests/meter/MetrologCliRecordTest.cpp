@@ -10,6 +10,7 @@
 #include "store/SqliteStatement.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -211,21 +212,27 @@ TEST(MetrologCliRecord, AnUnplugLeavesAGapAndTheRecordingGoesOn)
     const QString link = dir.filePath(QStringLiteral("meter"));
     PacedMeter meter(link);
     const QString out = dir.filePath(QStringLiteral("out.db"));
-    Recorder recorder(dir, {link, QStringLiteral("--duration"), QStringLiteral("10"), QStringLiteral("--output"), out});
+    Recorder recorder(dir, {link, QStringLiteral("--duration"), QStringLiteral("15"), QStringLiteral("--output"), out});
     spinFor(3s);
     meter.unplug();
-    spinFor(4s);
+    // Samples go on until the link times out (1.5 s) and start again a
+    // moment after the meter is back, so a 6 s unplug leaves at least 4 s
+    // without rows, however busy the machine.
+    spinFor(6s);
     meter.plugIn();
     ASSERT_EQ(recorder.exitCode(), 0) << recorder.standardError().toStdString();
 
     const std::vector<SampleRecord> rows = rowsOf(out);
-    ASSERT_GE(rows.size(), 5u);
-    std::int64_t widest = 0;
-    for (std::size_t i = 1; i < rows.size(); ++i)
-        widest = std::max(widest, rows[i].SECONDS - rows[i - 1].SECONDS);
-    EXPECT_GE(widest, 4);
-    EXPECT_LE(rows.size(), 9u);
-    EXPECT_GE(rows.back().SECONDS, 8);
+    ASSERT_GE(rows.size(), 4u);
+    std::size_t gapEnd = 1;
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        if (rows[i].SECONDS - rows[i - 1].SECONDS > rows[gapEnd].SECONDS - rows[gapEnd - 1].SECONDS)
+            gapEnd = i;
+    }
+    EXPECT_GE(rows[gapEnd].SECONDS - rows[gapEnd - 1].SECONDS, 4);
+    // No rows made up for the gap, and the recording went on after it.
+    EXPECT_LE(rows.size(), 12u);
+    EXPECT_GE(rows.size() - gapEnd, 2u);
 }
 
 TEST(MetrologCliExport, AJournalExportsAsTheWindowWouldAndNoRecordingIsRefused)
@@ -289,14 +296,17 @@ TEST(MetrologCliRecord, FailuresGiveOneClearMessageAndTheDocumentedStatus)
     QTemporaryDir dir;
     const QString link = dir.filePath(QStringLiteral("meter"));
     PacedMeter meter(link);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.csv")));
     const Failure failures[] = {
         {"no device", {}, 2, "record takes one DEVICE"},
         {"bad interval", {link, "--interval", "0"}, 2, "--interval"},
         {"duration and count", {link, "--duration", "5", "--count", "3"}, 2, "not both"},
         {"unknown format", {link, "--output", "%DIR%/out.xls"}, 2, ".txt, .csv, .db or .xlsx"},
         {"missing device", {"%DIR%/no-such-meter"}, 1, "Couldn't open the serial device: Port Not Found"},
-        {"unwritable output", {link, "--count", "1", "--output", "%DIR%/no/such/folder/out.csv"}, 1,
+        // Said at the start, not after the hour.
+        {"unwritable output", {link, "--duration", "3600", "--output", "%DIR%/no/such/folder/out.csv"}, 1,
          "ERROR: Couldn't write file: out.csv"},
+        {"output on a folder", {link, "--duration", "3600", "--output", "%DIR%/folder.csv"}, 1, "is a folder"},
     };
     for (const Failure &failure : failures) {
         QStringList arguments;

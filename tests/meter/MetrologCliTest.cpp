@@ -171,7 +171,8 @@ TEST_P(MetrologCliErrorTest, PrintsOneLineAndFails)
 
 const ErrorCase ErrorCases[] = {
     {"NoCommand", {}},
-    {"UnknownCommand", {QStringLiteral("record")}},
+    {"UnknownCommand", {QStringLiteral("frobnicate")}},
+    {"RecordWithoutDevice", {QStringLiteral("record")}},
     {"UnknownOption", {QStringLiteral("decode"), QStringLiteral("--verbose")}},
     {"MissingFile", {QStringLiteral("decode"), QStringLiteral("/nonexistent/frames.bin")}},
     {"UnknownHidChip", {QStringLiteral("decode"), QStringLiteral("--hid-chip"), QStringLiteral("ch9329"), QStringLiteral("-")}},

@@ -4,6 +4,7 @@
 
 #include "app/RecordingSession.h"
 #include "app/SerialOpenMessages.h"
+#include "files/AtomicFile.h"
 #include "meter/AnyPortControl.h"
 #include "meter/HidapiBackend.h"
 #include "meter/MeasurementTexts.h"
@@ -125,6 +126,14 @@ int runRecord(const QStringList &arguments)
     const bool streaming = output == QLatin1String("-");
     if (!output.isEmpty() && !streaming && RecordExporter::FormatOf(output) == RecordExporter::Format::None)
         return reportError(QStringLiteral("--output %1: the name must end in .txt, .csv, .db or .xlsx").arg(output), 2);
+    if (!output.isEmpty() && !streaming) {
+        // The output is written only when the recording ends, perhaps days
+        // later: a target that cannot be written is said now.
+        AtomicFile probe(output);
+        if (!probe.open())
+            return reportError(RecordExporter::ResultMessage(-1, output) + QStringLiteral(" (")
+                               + probe.errorString() + QLatin1Char(')'));
+    }
     const QString device = line.operands().front();
 
     SystemClock clock;
