@@ -90,6 +90,10 @@ struct LiveWindow {
         window->UpdateUI();
 
         bulkFill(window->store().database(), rows, QDateTime(clock.time.date(), clock.time.time(), Qt::UTC));
+        // A recording the program made is known to the store from its own
+        // inserts; rows written past it are read once (store_bench's
+        // BM_CatchUp), here, so that the first sample measured does not.
+        window->store().plotRowsInTimeOrder();
         clock.time = clock.time.addSecs(rows);
         window->UpdateUI();
     }

@@ -124,7 +124,7 @@ RecordStore &recordingOf(int rows)
         database.exec("COMMIT;");
         // A recording the program made knows its order from its own
         // inserts; rows written past the store are read once to know it.
-        store->rowidOrderIsTimeOrder();
+        store->plotRowsInTimeOrder();
     }
     return *store;
 }

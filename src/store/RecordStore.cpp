@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -43,7 +44,8 @@ constexpr const char *IndexedPageSql =
 constexpr const char *EarliestSql = "SELECT SDATE FROM SampleRecords ORDER BY SDATE LIMIT 1;";
 constexpr const char *CountSql = "SELECT count(*) FROM SampleRecords;";
 constexpr const char *SurveySql =
-    "SELECT SDATE, typeof(SDATE) = 'text', rowid FROM SampleRecords ORDER BY rowid;";
+    "SELECT SDATE, typeof(SDATE) = 'text', rowid, DIGITS, SIGN, MULTIPLY FROM SampleRecords "
+    "ORDER BY rowid;";
 
 // strftime('%s') of the first and the last date SQLite's date functions
 // handle, 0000-01-01 00:00:00 and 9999-12-31 23:59:59.
@@ -104,6 +106,14 @@ std::optional<std::int64_t> sampleSecond(const char *text, int size)
         || second > 59)
         return std::nullopt;
     return daysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
+}
+
+// A number as a Number column gives it back: SQLite stores NaN as NULL,
+// which reads as 0, and a whole number as an integer, which loses only the
+// sign of a zero.
+double asStored(double value)
+{
+    return std::isnan(value) || value == 0.0 ? 0.0 : value;
 }
 
 // The SDATE text of a second between FirstSampleSecond and LastSampleSecond.
@@ -237,17 +247,23 @@ bool RecordStore::survey()
     bool inTimeOrder = true;
     QByteArray lastDate;
     std::int64_t lastRowid = 0;
+    std::vector<PlotRow> plotRows;
     SqliteStatement::Step step;
     while ((step = mSurvey.step()) == SqliteStatement::Step::Row) {
         ++count;
         if (sampleDates) {
             int size = 0;
             const char *text = mSurvey.columnUtf8(0, &size);
-            sampleDates = mSurvey.columnInt(1) != 0 && sampleSecond(text, size).has_value();
+            const std::optional<std::int64_t> second =
+                mSurvey.columnInt(1) != 0 ? sampleSecond(text, size) : std::nullopt;
+            sampleDates = second.has_value();
             // Sample dates all have one length, so byte order is SQLite's
             // text order.
             if (sampleDates && inTimeOrder && !lastDate.isEmpty())
                 inTimeOrder = std::memcmp(lastDate.constData(), text, lastDate.size()) <= 0;
+            if (sampleDates && inTimeOrder)
+                plotRows.push_back({*second, mSurvey.columnInt(3), mSurvey.columnDouble(4),
+                                    mSurvey.columnDouble(5)});
             lastDate = QByteArray(text, size);
             lastRowid = mSurvey.columnInt64(2);
         }
@@ -260,6 +276,8 @@ bool RecordStore::survey()
     known.rowidInTimeOrder = sampleDates && inTimeOrder;
     known.lastDate = sampleDates ? lastDate : QByteArray();
     known.lastRowid = lastRowid;
+    if (*known.rowidInTimeOrder)
+        known.plotRows = std::move(plotRows);
     return true;
 }
 
@@ -300,17 +318,24 @@ bool RecordStore::insertSample(const Reading &reading, const QDateTime &taken)
             ++*mShadow.count;
         if (inserted && mShadow.sampleDates && *mShadow.sampleDates) {
             const QByteArray date = sampleDateText(taken).toLatin1();
-            mShadow.sampleDates = sampleSecond(date.constData(), int(date.size())).has_value();
+            const std::optional<std::int64_t> second = sampleSecond(date.constData(), int(date.size()));
+            mShadow.sampleDates = second.has_value();
             // A clock set back, or a rowid SQLite had to pick at random
-            // once the largest was taken, ends the rowid read.
+            // once the largest was taken, ends the rowid order.
             const std::int64_t rowid = sqlite3_last_insert_rowid(mDatabase.handle());
             if (mShadow.rowidInTimeOrder && *mShadow.rowidInTimeOrder)
                 mShadow.rowidInTimeOrder = *mShadow.sampleDates && rowid > mShadow.lastRowid
                                            && (mShadow.lastDate.isEmpty() || mShadow.lastDate <= date);
+            if (mShadow.rowidInTimeOrder.value_or(false))
+                mShadow.plotRows.push_back({*second, reading.UT_Digits, asStored(reading.UT_Sign),
+                                            asStored(reading.UT_Multiply)});
+            else
+                std::vector<PlotRow>().swap(mShadow.plotRows);
             mShadow.lastDate = date;
             mShadow.lastRowid = rowid;
         } else if (inserted) {
             mShadow.rowidInTimeOrder = mShadow.sampleDates ? std::optional<bool>(false) : std::nullopt;
+            std::vector<PlotRow>().swap(mShadow.plotRows);
         }
     } else {
         mShadow.valid = false;
@@ -333,12 +358,13 @@ void RecordStore::deleteAll()
     }
 }
 
-bool RecordStore::rowidOrderIsTimeOrder()
+const std::vector<RecordStore::PlotRow> *RecordStore::plotRowsInTimeOrder()
 {
     Shadow &known = shadow();
     if (!known.rowidInTimeOrder && !survey())
-        return false;
-    return shadow().rowidInTimeOrder.value_or(false);
+        return nullptr;
+    Shadow &now = shadow();
+    return now.rowidInTimeOrder.value_or(false) ? &now.plotRows : nullptr;
 }
 
 QString RecordStore::restoreFrom(const QString &path)

@@ -101,12 +101,22 @@ public:
     // then stay as they were.
     QString restoreFrom(const QString &path);
 
-    // True when every SDATE is a sample date and reading the rows in rowid
-    // order gives them in the recording query's order: the zoom window then
-    // reads the table straight through instead of through the SDATE index,
-    // which looks up every row again. Kept by the writes above; after a
-    // change through database() the table is read once to know it again.
-    bool rowidOrderIsTimeOrder();
+    // What the zoom window plots of one row: the strftime('%s') of its
+    // SDATE and the columns of its value, as SQLite gives them back.
+    struct PlotRow {
+        std::int64_t second;
+        std::int32_t DIGITS;
+        double SIGN;
+        double MULTIPLY;
+    };
+    // The rows in the recording query's order when every SDATE is a sample
+    // date and rowid order is that order, as it is while a recording goes
+    // on; nothing otherwise. Kept by the writes above, so that the zoom
+    // window need not read a million rows back from SQLite, which costs it
+    // several times more than the plotting; after a change through
+    // database() the table is read once to know it again. Valid until the
+    // next write.
+    const std::vector<PlotRow> *plotRowsInTimeOrder();
 
     // Changes whenever the rows may have changed; equal values mean the
     // same rows, so a view can skip rebuilding.
@@ -139,10 +149,12 @@ private:
         std::optional<bool> sampleDates;
         // With sampleDates: the SDATEs never fall in rowid order, so rowid
         // order is the recording query's order (SDATE, then rowid). Known
-        // with the SDATE and the rowid of the row of the highest rowid.
+        // with the SDATE and the rowid of the row of the highest rowid, and
+        // with the rows as plotted, which are held only while it is true.
         std::optional<bool> rowidInTimeOrder;
         QByteArray lastDate;
         std::int64_t lastRowid = 0;
+        std::vector<PlotRow> plotRows;
     };
 
     std::optional<Mark> mark();

@@ -11,8 +11,6 @@ namespace {
 constexpr const char *RowsSql =
     "SELECT SDATE, DIGITS, SIGN, MULTIPLY, rowid FROM SampleRecords WHERE SDATE NOT NULL "
     "ORDER BY SDATE, rowid;";
-constexpr const char *RowidOrderSql =
-    "SELECT SDATE, DIGITS, SIGN, MULTIPLY, rowid FROM SampleRecords ORDER BY rowid;";
 constexpr const char *FirstSql =
     "SELECT SDATE, UNIT, RANGE, AUTO, DIGITS, SIGN, MULTIPLY, ACDC, rowid FROM SampleRecords "
     "WHERE SDATE NOT NULL ORDER BY SDATE, rowid LIMIT 1;";
@@ -22,8 +20,9 @@ constexpr const char *LastSql =
 
 } // namespace
 
-RecordingStream::RecordingStream(SqliteDatabase &database, bool inRowidOrder)
-    : mDatabase(database), mInRowidOrder(inRowidOrder), mSeconds(database)
+RecordingStream::RecordingStream(SqliteDatabase &database,
+                                 const std::vector<RecordStore::PlotRow> *plotRows)
+    : mDatabase(database), mPlotRows(plotRows), mSeconds(database)
 {
 }
 
@@ -37,9 +36,11 @@ bool RecordingStream::open()
     if (firstStep == SqliteStatement::Step::Done)
         return true;
     SqliteStatement last = mDatabase.prepare(LastSql);
-    mRows = mDatabase.prepare(mInRowidOrder ? RowidOrderSql : RowsSql);
+    mNextPlotRow = 0;
+    if (!mPlotRows)
+        mRows = mDatabase.prepare(RowsSql);
     if (firstStep != SqliteStatement::Step::Row || last.step() != SqliteStatement::Step::Row
-        || !mRows.isValid())
+        || (!mPlotRows && !mRows.isValid()))
         return false;
     int size = 0;
     const char *date = first.columnUtf8(0, &size);
@@ -60,6 +61,17 @@ bool RecordingStream::open()
 
 bool RecordingStream::next(SampleRecord &row)
 {
+    if (mPlotRows) {
+        if (mNextPlotRow >= mPlotRows->size())
+            return false;
+        const RecordStore::PlotRow &plotted = (*mPlotRows)[mNextPlotRow++];
+        // Every SDATE is a sample date, the first the earliest.
+        row.SECONDS = plotted.second - mPlotRows->front().second;
+        row.DIGITS = plotted.DIGITS;
+        row.SIGN = plotted.SIGN;
+        row.MULTIPLY = plotted.MULTIPLY;
+        return true;
+    }
     if (mRows.step() != SqliteStatement::Step::Row) {
         // Release the read so the table is not held by a finished query.
         mRows.reset();

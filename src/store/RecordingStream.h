@@ -1,10 +1,13 @@
 #pragma once
 
+#include "store/RecordStore.h"
 #include "store/RecordingSeconds.h"
 #include "store/SampleRecord.h"
 #include "store/SqliteStatement.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace metrolog {
 
@@ -16,12 +19,11 @@ class SqliteDatabase;
 class RecordingStream
 {
 public:
-    // `inRowidOrder`: the caller knows that rowid order is the recording's
-    // time order (RecordStore::rowidOrderIsTimeOrder), so the rows are read
-    // straight through the table; at a million rows the read through the
-    // SDATE index, which looks up every row in the table again, takes
-    // several times longer.
-    explicit RecordingStream(SqliteDatabase &database, bool inRowidOrder = false);
+    // With `plotRows` (RecordStore::plotRowsInTimeOrder) the rows come
+    // from there instead of the table: the same rows, in the same order,
+    // without reading them back from SQLite one by one.
+    explicit RecordingStream(SqliteDatabase &database,
+                             const std::vector<RecordStore::PlotRow> *plotRows = nullptr);
 
     // Reads the first and the last row and prepares the stream; false when
     // the table cannot be read.
@@ -41,7 +43,8 @@ public:
 
 private:
     SqliteDatabase &mDatabase;
-    bool mInRowidOrder;
+    const std::vector<RecordStore::PlotRow> *mPlotRows;
+    std::size_t mNextPlotRow = 0;
     RecordingSeconds mSeconds;
     SqliteStatement mRows;
     SampleRecord mFirst;

@@ -4,9 +4,12 @@
 #include "store/RecordingSeconds.h"
 #include "store/RecordingStream.h"
 
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -72,9 +75,9 @@ protected:
         }
     }
 
-    std::vector<SampleRecord> streamed(bool inRowidOrder = false)
+    std::vector<SampleRecord> streamed(const std::vector<RecordStore::PlotRow> *plotRows = nullptr)
     {
-        RecordingStream stream(store.database(), inRowidOrder);
+        RecordingStream stream(store.database(), plotRows);
         EXPECT_TRUE(stream.open());
         std::vector<SampleRecord> rows;
         SampleRecord row;
@@ -164,64 +167,91 @@ TEST_F(RecordingReadTest, DatesOfOtherFormsGetTheQuerysSeconds)
     }
 }
 
-// The zoom reads the table in rowid order only while the store knows that
-// to be the recording query's order; each write that can break it must
-// make the store say so.
-TEST_F(RecordingReadTest, RowidReadOnlyWhileRowidOrderIsTheRecordingsOrder)
+// The zoom plots the rows the store keeps beside the table only while
+// they are the recording query's rows in its order; each write that can
+// break that must make the store give them up.
+TEST_F(RecordingReadTest, PlotRowsOnlyWhileRowidOrderIsTheRecordingsOrder)
 {
-    const auto expectRowidRead = [this](bool expected) {
-        ASSERT_EQ(store.rowidOrderIsTimeOrder(), expected);
+    const auto expectPlotRows = [this](bool expected) {
+        const std::vector<RecordStore::PlotRow> *plotRows = store.plotRowsInTimeOrder();
+        ASSERT_EQ(plotRows != nullptr, expected);
         if (expected) {
             const std::vector<SampleRecord> want = store.recordingRecords();
-            const std::vector<SampleRecord> rows = streamed(true);
+            const std::vector<SampleRecord> rows = streamed(plotRows);
             ASSERT_EQ(rows.size(), want.size());
             for (std::size_t i = 0; i < want.size(); ++i) {
                 SCOPED_TRACE(i);
                 EXPECT_EQ(rows[i].SECONDS, want[i].SECONDS);
                 EXPECT_EQ(rows[i].DIGITS, want[i].DIGITS);
+                EXPECT_EQ(rows[i].SIGN, want[i].SIGN);
+                EXPECT_EQ(rows[i].MULTIPLY, want[i].MULTIPLY);
             }
         }
     };
-    expectRowidRead(true);
+    expectPlotRows(true);
     insertSeconds(0, 9);
     insertAt(9, volts(99));
-    expectRowidRead(true);
+    {
+        SCOPED_TRACE("values SQLite gives back otherwise");
+        Reading odd = volts(5);
+        odd.UT_Sign = std::numeric_limits<double>::quiet_NaN();
+        insertAt(10, odd);
+        odd.UT_Sign = -0.0;
+        odd.UT_Multiply = 1e300;
+        insertAt(11, odd);
+        expectPlotRows(true);
+    }
     {
         SCOPED_TRACE("the clock set back by the recorder's own insert");
         insertAt(5, volts(55));
-        expectRowidRead(false);
+        expectPlotRows(false);
         insertAt(20, volts(20));
-        expectRowidRead(false);
+        expectPlotRows(false);
     }
     store.deleteAll();
-    expectRowidRead(true);
+    expectPlotRows(true);
     {
         SCOPED_TRACE("rows written past the store, read once to know them");
         insertMany({{0, 1}, {1, 2}, {1, 3}, {4, 4}});
-        expectRowidRead(true);
+        expectPlotRows(true);
+        insertAt(6, volts(6));
+        expectPlotRows(true);
         insertMany({{3, 5}});
-        expectRowidRead(false);
+        expectPlotRows(false);
+    }
+    {
+        SCOPED_TRACE("a recording restored from its file");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("r.db"));
+        open();
+        insertSeconds(0, 30);
+        SqliteStatement copy = store.database().prepare("VACUUM INTO ?1;");
+        copy.bindText(1, path);
+        ASSERT_EQ(copy.step(), SqliteStatement::Step::Done);
+        open();
+        ASSERT_EQ(store.restoreFrom(path), QString());
+        expectPlotRows(true);
     }
     {
         SCOPED_TRACE("rowids given out of time order");
         open();
         insertWithRowid("(10, '2026-03-01 10:00:05',2,1,1,0,1,0.001,1), (5, '2026-03-01 10:00:06',2,2,1,0,1,0.001,1)");
-        expectRowidRead(false);
+        expectPlotRows(false);
     }
     {
         SCOPED_TRACE("dates of another form");
         open();
         insertWithRowid("(1, '2026-03-01 10:00:05',2,1,1,0,1,0.001,1), (2, '2026-03-01T10:00:06',2,2,1,0,1,0.001,1)");
-        expectRowidRead(false);
+        expectPlotRows(false);
     }
     {
         SCOPED_TRACE("the largest rowid taken: SQLite picks the next one at random");
         open();
         insertWithRowid("(9223372036854775807, '2026-03-01 10:00:00',2,1,1,0,1,0.001,1)");
-        expectRowidRead(true);
+        expectPlotRows(true);
         for (int second = 1; second <= 3; ++second)
             insertAt(second, volts(second));
-        expectRowidRead(false);
+        expectPlotRows(false);
     }
 }
 
