@@ -106,8 +106,9 @@ void BM_Paging(benchmark::State &state)
 BENCHMARK(BM_Paging)->Arg(1000)->Arg(50000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // What the store pays once when rows may have changed past its own writes
-// (a database export writes through its connection): the count and the
-// check of every SDATE before the next page is read through the index.
+// (anything written through database()): the count, and the check of every
+// SDATE, which also gathers the zoom's rows, before the next page is read
+// through the index.
 void BM_CatchUp(benchmark::State &state)
 {
     RecordStore store;

@@ -148,9 +148,9 @@ int RecordExporter::SaveDB(const QString &file)
     // A failed export throws the whole file away, so a rollback journal
     // would protect nothing.
     store.exec("PRAGMA export.journal_mode=OFF;");
-    const std::int64_t changesBefore = store.totalChanges();
-    const bool copied = store.exec(CopySql);
-    const int rows = static_cast<int>(store.totalChanges() - changesBefore);
+    std::int64_t written = 0;
+    const bool copied = mStore.exportRows(CopySql, written);
+    const int rows = static_cast<int>(written);
     if (!copied)
         mReporter(QStringLiteral("DB Error: ") + store.errorText());
     const bool detached = store.exec(DetachSql);

@@ -358,6 +358,20 @@ void RecordStore::deleteAll()
     }
 }
 
+bool RecordStore::exportRows(const char *sql, std::int64_t &written)
+{
+    const std::optional<Mark> before = mark();
+    const bool known = before && mShadow.valid && mShadow.mark == *before;
+    const std::int64_t changesBefore = mDatabase.totalChanges();
+    const bool copied = mDatabase.exec(sql);
+    written = mDatabase.totalChanges() - changesBefore;
+    // The changes counted were the copy's, none of them in the store.
+    const std::optional<Mark> after = mark();
+    if (known && after && after->schema == before->schema)
+        mShadow.mark = *after;
+    return copied;
+}
+
 const std::vector<RecordStore::PlotRow> *RecordStore::plotRowsInTimeOrder()
 {
     Shadow &known = shadow();

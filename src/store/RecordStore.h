@@ -101,6 +101,14 @@ public:
     // then stay as they were.
     QString restoreFrom(const QString &path);
 
+    // Runs an export's copy of the rows: `sql` reads the store and writes
+    // only into an attached database. `written` receives the rows it wrote.
+    // What the store knows of its own rows stays known, where any other
+    // write through database() makes it read the whole table again (a
+    // third of a second at a million rows) before the next sample shows.
+    // False on failure, with errorText().
+    bool exportRows(const char *sql, std::int64_t &written);
+
     // What the zoom window plots of one row: the strftime('%s') of its
     // SDATE and the columns of its value, as SQLite gives them back.
     struct PlotRow {

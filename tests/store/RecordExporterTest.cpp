@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <clocale>
 #include <cstdint>
 #include <cstdlib>
@@ -240,6 +242,34 @@ TEST_F(RecordExporterTest, DatabaseExportCopiesTheRawColumns)
         EXPECT_EQ(rows.columnText(10).toStdString(), "real") << i;
     }
     EXPECT_EQ(rows.step(), SqliteStatement::Step::Done);
+}
+
+// The store keeps its count and what it knows of its rows across a
+// database export, which writes through its connection: reading the whole
+// table again would stall the next sample of a long recording.
+TEST_F(RecordExporterTest, DatabaseExportLeavesTheStoreKnowingItsRows)
+{
+    fill(ThreeReadings);
+    ASSERT_NE(store.plotRowsInTimeOrder(), nullptr);
+    ASSERT_EQ(store.GetRecordCount(), 3);
+    ASSERT_EQ(exporter.SaveDB(path("out.db")), 3);
+
+    std::vector<std::string> statements;
+    const auto trace = [](unsigned, void *context, void *statement, void *) {
+        const char *sql = sqlite3_sql(static_cast<sqlite3_stmt *>(statement));
+        static_cast<std::vector<std::string> *>(context)->push_back(sql ? sql : "");
+        return 0;
+    };
+    sqlite3_trace_v2(store.database().handle(), SQLITE_TRACE_STMT, trace, &statements);
+    EXPECT_EQ(store.GetRecordCount(), 3);
+    ASSERT_NE(store.plotRowsInTimeOrder(), nullptr);
+    EXPECT_EQ(store.plotRowsInTimeOrder()->size(), 3u);
+    EXPECT_EQ(store.pageRecords(1, 100, 1).size(), 3u);
+    sqlite3_trace_v2(store.database().handle(), 0, nullptr, nullptr);
+    for (const std::string &sql : statements) {
+        EXPECT_EQ(sql.find("count(*)"), std::string::npos) << sql;
+        EXPECT_EQ(sql.find("typeof(SDATE)"), std::string::npos) << sql;
+    }
 }
 
 TEST_F(RecordExporterTest, DatabaseExportReplacesAnExistingFile)
