@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <limits>
 #include <numeric>
 
@@ -245,7 +244,6 @@ bool RecordStore::survey()
     std::int64_t count = 0;
     bool sampleDates = true;
     bool inTimeOrder = true;
-    QByteArray lastDate;
     std::int64_t lastRowid = 0;
     std::vector<PlotRow> plotRows;
     SqliteStatement::Step step;
@@ -257,14 +255,12 @@ bool RecordStore::survey()
             const std::optional<std::int64_t> second =
                 mSurvey.columnInt(1) != 0 ? sampleSecond(text, size) : std::nullopt;
             sampleDates = second.has_value();
-            // Sample dates all have one length, so byte order is SQLite's
-            // text order.
-            if (sampleDates && inTimeOrder && !lastDate.isEmpty())
-                inTimeOrder = std::memcmp(lastDate.constData(), text, lastDate.size()) <= 0;
+            // For sample dates, text order (SQLite's) and time order agree.
+            if (sampleDates && inTimeOrder && !plotRows.empty())
+                inTimeOrder = plotRows.back().second <= *second;
             if (sampleDates && inTimeOrder)
                 plotRows.push_back({*second, mSurvey.columnInt(3), mSurvey.columnDouble(4),
                                     mSurvey.columnDouble(5)});
-            lastDate = QByteArray(text, size);
             lastRowid = mSurvey.columnInt64(2);
         }
     }
@@ -274,7 +270,6 @@ bool RecordStore::survey()
     known.count = count;
     known.sampleDates = sampleDates;
     known.rowidInTimeOrder = sampleDates && inTimeOrder;
-    known.lastDate = sampleDates ? lastDate : QByteArray();
     known.lastRowid = lastRowid;
     if (*known.rowidInTimeOrder)
         known.plotRows = std::move(plotRows);
@@ -323,15 +318,15 @@ bool RecordStore::insertSample(const Reading &reading, const QDateTime &taken)
             // A clock set back, or a rowid SQLite had to pick at random
             // once the largest was taken, ends the rowid order.
             const std::int64_t rowid = sqlite3_last_insert_rowid(mDatabase.handle());
+            std::vector<PlotRow> &plotRows = mShadow.plotRows;
             if (mShadow.rowidInTimeOrder && *mShadow.rowidInTimeOrder)
                 mShadow.rowidInTimeOrder = *mShadow.sampleDates && rowid > mShadow.lastRowid
-                                           && (mShadow.lastDate.isEmpty() || mShadow.lastDate <= date);
+                                           && (plotRows.empty() || plotRows.back().second <= *second);
             if (mShadow.rowidInTimeOrder.value_or(false))
-                mShadow.plotRows.push_back({*second, reading.UT_Digits, asStored(reading.UT_Sign),
-                                            asStored(reading.UT_Multiply)});
+                plotRows.push_back({*second, reading.UT_Digits, asStored(reading.UT_Sign),
+                                    asStored(reading.UT_Multiply)});
             else
-                std::vector<PlotRow>().swap(mShadow.plotRows);
-            mShadow.lastDate = date;
+                std::vector<PlotRow>().swap(plotRows);
             mShadow.lastRowid = rowid;
         } else if (inserted) {
             mShadow.rowidInTimeOrder = mShadow.sampleDates ? std::optional<bool>(false) : std::nullopt;

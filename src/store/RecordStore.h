@@ -157,10 +157,9 @@ private:
         std::optional<bool> sampleDates;
         // With sampleDates: the SDATEs never fall in rowid order, so rowid
         // order is the recording query's order (SDATE, then rowid). Known
-        // with the SDATE and the rowid of the row of the highest rowid, and
-        // with the rows as plotted, which are held only while it is true.
+        // with the highest rowid and the rows as plotted, which are held
+        // only while it is true.
         std::optional<bool> rowidInTimeOrder;
-        QByteArray lastDate;
         std::int64_t lastRowid = 0;
         std::vector<PlotRow> plotRows;
     };

@@ -75,6 +75,20 @@ protected:
         }
     }
 
+    // The columns the zoom's reader fills.
+    static void expectSamePlottedColumns(const std::vector<SampleRecord> &got,
+                                         const std::vector<SampleRecord> &want)
+    {
+        ASSERT_EQ(got.size(), want.size());
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(got[i].SECONDS, want[i].SECONDS);
+            EXPECT_EQ(got[i].DIGITS, want[i].DIGITS);
+            EXPECT_EQ(got[i].SIGN, want[i].SIGN);
+            EXPECT_EQ(got[i].MULTIPLY, want[i].MULTIPLY);
+        }
+    }
+
     std::vector<SampleRecord> streamed(const std::vector<RecordStore::PlotRow> *plotRows = nullptr)
     {
         RecordingStream stream(store.database(), plotRows);
@@ -123,15 +137,7 @@ TEST_F(RecordingReadTest, ReadersGiveTheRecordingQuerysRowsInItsOrder)
     const std::vector<SampleRecord> want = store.recordingRecords();
     ASSERT_EQ(want.size(), 1003u);
 
-    const std::vector<SampleRecord> stream = streamed();
-    ASSERT_EQ(stream.size(), want.size());
-    for (std::size_t i = 0; i < want.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(stream[i].SECONDS, want[i].SECONDS);
-        EXPECT_EQ(stream[i].DIGITS, want[i].DIGITS);
-        EXPECT_EQ(stream[i].SIGN, want[i].SIGN);
-        EXPECT_EQ(stream[i].MULTIPLY, want[i].MULTIPLY);
-    }
+    expectSamePlottedColumns(streamed(), want);
     for (const int block : {1, 7, 256, 2000}) {
         SCOPED_TRACE(block);
         expectSameRows(readInBlocks(block), want);
@@ -175,18 +181,8 @@ TEST_F(RecordingReadTest, PlotRowsOnlyWhileRowidOrderIsTheRecordingsOrder)
     const auto expectPlotRows = [this](bool expected) {
         const std::vector<RecordStore::PlotRow> *plotRows = store.plotRowsInTimeOrder();
         ASSERT_EQ(plotRows != nullptr, expected);
-        if (expected) {
-            const std::vector<SampleRecord> want = store.recordingRecords();
-            const std::vector<SampleRecord> rows = streamed(plotRows);
-            ASSERT_EQ(rows.size(), want.size());
-            for (std::size_t i = 0; i < want.size(); ++i) {
-                SCOPED_TRACE(i);
-                EXPECT_EQ(rows[i].SECONDS, want[i].SECONDS);
-                EXPECT_EQ(rows[i].DIGITS, want[i].DIGITS);
-                EXPECT_EQ(rows[i].SIGN, want[i].SIGN);
-                EXPECT_EQ(rows[i].MULTIPLY, want[i].MULTIPLY);
-            }
-        }
+        if (expected)
+            expectSamePlottedColumns(streamed(plotRows), store.recordingRecords());
     };
     expectPlotRows(true);
     insertSeconds(0, 9);
