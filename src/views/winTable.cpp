@@ -22,7 +22,7 @@ winTable::winTable(RecordStore &store, std::int32_t maxCounts, QWidget *parent)
     , btnOK(new QPushButton(QStringLiteral("OK"), this))
     , mRows(new RecordTableModel(store.database(), maxCounts, this))
 {
-    setWindowTitle(QStringLiteral("Recorded Values"));
+    setWindowTitle(QStringLiteral("Recorded values – table"));
     setFixedSize(615, 400);
     setSizeGripEnabled(false);
 

@@ -12,8 +12,8 @@ namespace metrolog {
 class RecordStore;
 class RecordTableModel;
 
-// The table window "Recorded Values": every row of the store as it stood
-// when the window was made, one line per sample. It does not follow a
+// The table window "Recorded values – table": every row of the store as it
+// stood when the window was made, one line per sample. It does not follow a
 // running recording; the main window makes a fresh one to see new rows
 // (SingleWindow.h):
 //

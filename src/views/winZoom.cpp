@@ -21,7 +21,7 @@ winZoom::winZoom(RecordStore &store, const RecordingState &state, QWidget *paren
     , Figure1(new Figure(this))
     , PushButton1(new QPushButton(QStringLiteral("OK"), this))
 {
-    setWindowTitle(QStringLiteral("Recorded Values"));
+    setWindowTitle(QStringLiteral("Recorded values – whole recording"));
     setFixedSize(708, 536);
     setSizeGripEnabled(false);
 

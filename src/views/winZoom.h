@@ -12,10 +12,10 @@ class Figure;
 class RecordStore;
 struct RecordingState;
 
-// The zoom window "Recorded Values": the whole recording in one plot, over
-// the value limits the main chart had when the window was made. It does not
-// follow a running recording; the main window makes a fresh one to see new
-// rows (SingleWindow.h):
+// The zoom window "Recorded values – whole recording": the whole recording
+// in one plot, over the value limits the main chart had when the window was
+// made. It does not follow a running recording; the main window makes a
+// fresh one to see new rows (SingleWindow.h):
 //
 //   bvlZoom_Action:
 //       mZoom.show([this] { return new winZoom(mStore, mRecorder.state(), this); });

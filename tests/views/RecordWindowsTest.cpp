@@ -215,7 +215,7 @@ TEST_F(RecordWindowsTest, TableColumnsHaveTheirWidthsAndAlignments)
 TEST_F(RecordWindowsTest, WindowsAreFixedInSizeWithTheirCaptionsAndTips)
 {
     const winTable table(store, state.MaxCounts);
-    EXPECT_EQ(table.windowTitle(), QStringLiteral("Recorded Values"));
+    EXPECT_EQ(table.windowTitle(), QStringLiteral("Recorded values – table"));
     EXPECT_EQ(table.minimumSize(), QSize(615, 400));
     EXPECT_EQ(table.maximumSize(), QSize(615, 400));
     EXPECT_FALSE(table.windowFlags() & Qt::WindowMaximizeButtonHint);
@@ -227,7 +227,7 @@ TEST_F(RecordWindowsTest, WindowsAreFixedInSizeWithTheirCaptionsAndTips)
     EXPECT_TRUE(table.btnOK->isDefault());
 
     const winZoom zoom(store, state);
-    EXPECT_EQ(zoom.windowTitle(), QStringLiteral("Recorded Values"));
+    EXPECT_EQ(zoom.windowTitle(), QStringLiteral("Recorded values – whole recording"));
     EXPECT_EQ(zoom.minimumSize(), QSize(708, 536));
     EXPECT_EQ(zoom.maximumSize(), QSize(708, 536));
     EXPECT_FALSE(zoom.windowFlags() & Qt::WindowMaximizeButtonHint);
