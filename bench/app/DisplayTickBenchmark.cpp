@@ -50,7 +50,7 @@ public:
 
 class NoSaveDialog : public SaveFileDialog {
 public:
-    std::optional<QString> chooseExportFile(QWidget *) override { return std::nullopt; }
+    std::optional<QString> chooseExportFile(QWidget *, const QString &) override { return std::nullopt; }
 };
 
 class StepClock : public Clock {

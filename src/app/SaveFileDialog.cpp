@@ -20,6 +20,23 @@ constexpr ExportType kTypes[] = {
     {"Excel Workbook (*.xlsx)", "xlsx"},
 };
 
+// The folder last saved to while it is still there (not removed or
+// unmounted since), else the first of the user's desktop, documents and home
+// folders that exists; Qt would fall back to a folder of its own choosing.
+QString startFolder(const QString &lastFolder)
+{
+    const QString candidates[] = {
+        lastFolder,
+        QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+    };
+    for (const QString &candidate : candidates) {
+        if (!candidate.isEmpty() && QDir(candidate).exists())
+            return candidate;
+    }
+    return QDir::homePath();
+}
+
 } // namespace
 
 void QtSaveFileDialog::prepare(QFileDialog &dialog, const QString &folder)
@@ -28,12 +45,12 @@ void QtSaveFileDialog::prepare(QFileDialog &dialog, const QString &folder)
     for (const ExportType &type : kTypes)
         filters << QString::fromLatin1(type.filter);
 
-    dialog.setWindowTitle(QStringLiteral("Title Property"));
+    dialog.setWindowTitle(QStringLiteral("Save the recording"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters(filters);
-    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Prompt Text"));
-    dialog.setDirectory(folder);
+    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("File name:"));
+    dialog.setDirectory(startFolder(folder));
     dialog.selectFile(QStringLiteral("DataFile"));
     // A name typed without an extension gets the one of the chosen type.
     // The dialog adds it itself, so that its question before replacing a
@@ -47,10 +64,10 @@ void QtSaveFileDialog::prepare(QFileDialog &dialog, const QString &folder)
     });
 }
 
-std::optional<QString> QtSaveFileDialog::chooseExportFile(QWidget *parent)
+std::optional<QString> QtSaveFileDialog::chooseExportFile(QWidget *parent, const QString &folder)
 {
     QFileDialog dialog(parent);
-    prepare(dialog, QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+    prepare(dialog, folder);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst();

@@ -9,22 +9,25 @@ class QWidget;
 
 namespace metrolog {
 
-// Asks the user where to export the records. Returns the chosen file, or
+// Asks the user where to export the records, starting in `folder` (the one
+// last saved to; empty when there is none yet). Returns the chosen file, or
 // nothing when the user cancels.
 class SaveFileDialog {
 public:
     virtual ~SaveFileDialog() = default;
-    virtual std::optional<QString> chooseExportFile(QWidget *parent) = 0;
+    virtual std::optional<QString> chooseExportFile(QWidget *parent, const QString &folder) = 0;
 };
 
-// Production: Qt's save dialog with the four export types, starting on the
-// desktop with the name "DataFile" and giving back that name with the
-// extension of the chosen type.
+// Production: Qt's save dialog "Save the recording" with the four export
+// types and the name "DataFile", giving back that name with the extension of
+// the chosen type.
 class QtSaveFileDialog : public SaveFileDialog {
 public:
-    std::optional<QString> chooseExportFile(QWidget *parent) override;
+    std::optional<QString> chooseExportFile(QWidget *parent, const QString &folder) override;
 
-    // Sets up a dialog as the export dialog, starting in the given folder.
+    // Sets up a dialog as the export dialog, starting in the given folder,
+    // or when none is given or it is gone, on the desktop (or in the
+    // documents or home folder when there is no desktop folder).
     static void prepare(QFileDialog &dialog, const QString &folder);
 };
 

@@ -255,11 +255,11 @@ void winMain::createControls()
     ui.bvlHelp = makeButton(this, QRect(212, 7, 40, 40), QStringLiteral("Info"), Info_32());
     ui.Label1 = makeLabel(this, QRect(116, 212, 51, 20), QStringLiteral("Records:"), verdana);
     ui.labPage = makeLabel(this, QRect(314, 502, 52, 23), QStringLiteral("1"), verdana, Qt::AlignCenter);
-    ui.labPage->setToolTip(QStringLiteral("Axctual Page"));
+    ui.labPage->setToolTip(QStringLiteral("Actual page"));
     ui.labRecords1 = makeLabel(this, QRect(345, 227, 51, 21), QStringLiteral("[sec]"), verdana,
                                Qt::AlignRight | Qt::AlignVCenter);
-    ui.labRecords1->setToolTip(QStringLiteral("Number of records"));
-    ui.bvlTable = makeButton(this, QRect(239, 216, 40, 39), QStringLiteral("Tabel view"), table_321());
+    ui.labRecords1->setToolTip(QStringLiteral("Recording interval in seconds"));
+    ui.bvlTable = makeButton(this, QRect(239, 216, 40, 39), QStringLiteral("Table view"), table_321());
     ui.labInterv1 = makeLabel(this, QRect(322, 485, 37, 20), QStringLiteral("Page:"), verdana);
     ui.bvlZoom = makeButton(this, QRect(168, 485, 40, 39), QStringLiteral("Zoom Graph"), zoom_in_32());
     ui.Figure1 = new Figure(this);
@@ -318,6 +318,7 @@ void winMain::Event_Open()
     classini_file settings(mServices.settingsPath);
     settings.Load();
     SerialPortName = settings.Get(QStringLiteral("Serial"), QStringLiteral("serialport"), QString());
+    ExportFolder = settings.Get(QStringLiteral("Export"), QStringLiteral("folder"), QString());
     RecordingState &s = state();
     s.MaxCounts = settings.Get(QStringLiteral("UT71"), QStringLiteral("maxcounts"), std::int32_t{20000});
     s.MaxRecords = settings.Get(QStringLiteral("DB"), QStringLiteral("maxrecords"), std::int32_t{50000});
@@ -417,6 +418,8 @@ QString winMain::saveSettings(bool withMaxCounts)
     classini_file settings(mServices.settingsPath);
     settings.Load();
     settings.Put(QStringLiteral("serial"), QStringLiteral("serialport"), SerialPortName);
+    if (!ExportFolder.isEmpty())
+        settings.Put(QStringLiteral("Export"), QStringLiteral("folder"), ExportFolder);
     if (withMaxCounts)
         settings.Put(QStringLiteral("UT71"), QStringLiteral("maxcounts"), QString::number(state().MaxCounts));
     return settings.Save() ? QString() : settings.ErrorText();
@@ -552,9 +555,10 @@ void winMain::txtInterval_TextChange()
 
 void winMain::bvlSave_Action()
 {
-    const std::optional<QString> file = mServices.saveDialog->chooseExportFile(this);
+    const std::optional<QString> file = mServices.saveDialog->chooseExportFile(this, ExportFolder);
     if (!file)
         return;
+    ExportFolder = QFileInfo(*file).absolutePath();
     const int written = mExporter->Save(*file, recorder().journalPath());
     if (written > 0 && !recorder().journalPath().isEmpty()) {
         // The journal remembers where its recording went; a failure to note

@@ -44,6 +44,9 @@ public:
     RecordingState &state() { return mSession->state(); }
 
     QString SerialPortName;
+    // The folder last exported to, where the save dialog starts; empty
+    // until the first export.
+    QString ExportFolder;
 
     // Reads the settings, opens the stored port (or asks for one), opens the
     // record store, draws the empty chart and starts the display.

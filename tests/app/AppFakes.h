@@ -61,8 +61,14 @@ public:
 
 class AnsweringSaveDialog : public SaveFileDialog {
 public:
-    std::optional<QString> chooseExportFile(QWidget *) override { return answer; }
+    std::optional<QString> chooseExportFile(QWidget *, const QString &folder) override
+    {
+        folders.push_back(folder);
+        return answer;
+    }
     std::optional<QString> answer;
+    // The folder each call started in.
+    std::vector<QString> folders;
 };
 
 } // namespace metrolog

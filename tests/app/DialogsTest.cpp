@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
@@ -24,7 +25,10 @@
 #include <QPushButton>
 #include <QSerialPort>
 #include <QSignalSpy>
+#include <QStandardPaths>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -331,6 +335,69 @@ TEST(ExportDialog, NamesTheFileByTheChosenTypeAndAsksBeforeReplacingIt)
         buttons->button(QDialogButtonBox::Save)->click();
         EXPECT_EQ(question.toStdString(), std::string(c.file) + " already exists.\nDo you want to replace it?");
         EXPECT_NE(dialog.result(), QDialog::Accepted);
+    }
+}
+
+// Points the user's home and settings folders at a scratch folder while it
+// lives.
+class ScratchHome {
+public:
+    explicit ScratchHome(const QString &home)
+        : mHome(qgetenv("HOME")), mConfig(qgetenv("XDG_CONFIG_HOME")), mHadConfig(qEnvironmentVariableIsSet("XDG_CONFIG_HOME"))
+    {
+        qputenv("HOME", home.toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", (home + QStringLiteral("/.config")).toLocal8Bit());
+    }
+    ~ScratchHome()
+    {
+        qputenv("HOME", mHome);
+        if (mHadConfig)
+            qputenv("XDG_CONFIG_HOME", mConfig);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+    }
+
+private:
+    QByteArray mHome;
+    QByteArray mConfig;
+    bool mHadConfig;
+};
+
+struct StartFolderCase {
+    const char *name;
+    const char *given;
+    const char *makeFirst;
+    const char *starts;
+};
+
+// The dialog starts where the last export went; without one, or with a
+// folder gone since, on the desktop, else in the home folder, never where
+// Qt falls back to (the folder the last dialog showed).
+TEST(ExportDialog, SaysWhatItIsAndStartsInTheFolderGiven)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    ScratchHome scratchHome(home.path());
+    const StartFolderCase cases[] = {
+        {"none yet, no desktop", "", "", ""},
+        {"folder last saved to", "runs", "runs", "runs"},
+        {"folder gone, no desktop", "removed", "", ""},
+        {"none yet", "", "Desktop", "Desktop"},
+        {"folder gone", "removed", "", "Desktop"},
+        {"folder last saved to, beside a desktop", "runs", "", "runs"},
+    };
+    for (const StartFolderCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QDir folder(home.path());
+        if (*c.makeFirst)
+            ASSERT_TRUE(folder.mkpath(QString::fromUtf8(c.makeFirst)));
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        const QString given = QString::fromUtf8(c.given);
+        QtSaveFileDialog::prepare(dialog, given.isEmpty() ? QString() : folder.filePath(given));
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Save the recording"));
+        EXPECT_EQ(dialog.labelText(QFileDialog::FileName), QStringLiteral("File name:"));
+        EXPECT_EQ(dialog.directory().absolutePath(), folder.absoluteFilePath(QString::fromUtf8(c.starts)));
     }
 }
 

@@ -13,6 +13,7 @@
 #include "plot/Figure.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QFile>
 #include <QLabel>
@@ -238,6 +239,27 @@ TEST_F(MainWindowFixture, CloseOfAFreshInstallWritesJustTheTwoKeys)
     EXPECT_EQ(readFile(settingsPath), QStringLiteral("\n[SERIAL]\nserialport=\n\n[UT71]\nmaxcounts=20000\n"));
 }
 
+// The export dialog starts in the folder of the last export, in this run
+// and after a restart; a cancelled dialog moves nothing.
+TEST_F(MainWindowFixture, SaveDialogStartsInTheFolderLastSavedTo)
+{
+    const QString exports = dir.filePath(QStringLiteral("exports"));
+    ASSERT_TRUE(QDir().mkpath(exports));
+    makeWindow();
+    window->Event_Open();
+    saveDialog.answer = exports + QStringLiteral("/run.csv");
+    window->bvlSave_Action();
+    saveDialog.answer.reset();
+    window->bvlSave_Action();
+    window->bvlSave_Action();
+    window->close();
+    makeWindow();
+    window->Event_Open();
+    window->bvlSave_Action();
+
+    EXPECT_EQ(saveDialog.folders, (std::vector<QString>{QString(), exports, exports, exports}));
+}
+
 // Qt holds a settings file this small in memory until it is closed, so only
 // the last write fails, as on a full disk.
 TEST_F(MainWindowFixture, CloseOnAFullDiskKeepsTheSettingsAndSaysSo)
@@ -324,8 +346,8 @@ TEST_F(MainWindowFixture, HelpTagsReadAsDesigned)
         {ui.bvlDown, "Reduce Range"}, {ui.bvlSave, "Save Records"},
         {ui.txtInterval, "Record interval in seconds"}, {ui.bvlLLeft, "First Page"},
         {ui.bvlLeft, "Previous Page"}, {ui.bvlRRight, "Last Page"}, {ui.bvlRight, "Next Page"},
-        {ui.bvlHelp, "Info"}, {ui.labPage, "Axctual Page"}, {ui.labRecords1, "Number of records"},
-        {ui.bvlTable, "Tabel view"}, {ui.bvlZoom, "Zoom Graph"},
+        {ui.bvlHelp, "Info"}, {ui.labPage, "Actual page"}, {ui.labRecords1, "Recording interval in seconds"},
+        {ui.bvlTable, "Table view"}, {ui.bvlZoom, "Zoom Graph"},
         {ui.Figure1, "Graph of recorded values"},
     };
     for (const auto &[control, tag] : tags)

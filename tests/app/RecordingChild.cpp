@@ -39,7 +39,7 @@ public:
 class NoSaveDialog : public metrolog::SaveFileDialog
 {
 public:
-    std::optional<QString> chooseExportFile(QWidget *) override { return std::nullopt; }
+    std::optional<QString> chooseExportFile(QWidget *, const QString &) override { return std::nullopt; }
 };
 
 } // namespace
