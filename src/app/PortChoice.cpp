@@ -13,11 +13,13 @@ int preselectedPortRow(const PortList &ports, const QString &serialPortName)
     return ports.RowOfDeviceName(serialPortName);
 }
 
-bool openChosenPort(PortChoice &choice, int row)
+bool openChosenPort(PortChoice &choice, const PortList &ports, int row)
 {
-    if (row < 0 || row >= choice.ports.SerialPortCount())
+    if (row < 0 || row >= ports.SerialPortCount()) {
+        choice.messages.showMessage(QStringLiteral("Choose a port first."));
         return false;
-    const SerialPortEntry port = choice.ports.SerialPort(row);
+    }
+    const SerialPortEntry port = ports.SerialPort(row);
     SerialControl &serial = choice.link.Serial1();
     // The user's choice ends any attempt to get the last port back.
     choice.link.stopReconnect();

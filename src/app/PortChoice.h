@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <functional>
+#include <memory>
+
 namespace metrolog {
 
 class MeterLink;
@@ -12,7 +15,9 @@ class PortList;
 // stored device name and the system's ports.
 struct PortChoice {
     MeterLink &link;
-    const PortList &ports;
+    // Lists the system's ports as they are at the call, so that asking again
+    // finds a cable plugged in since.
+    std::function<std::unique_ptr<PortList>()> listPorts;
     MessageReporter &messages;
     QString &serialPortName;
 };
@@ -21,10 +26,11 @@ struct PortChoice {
 // (PortList::RowOfDeviceName), or -1 when none does.
 int preselectedPortRow(const PortList &ports, const QString &serialPortName);
 
-// Opens the port at `row` on the link (closing the current one first). On
-// failure reports "Couldn't open the device: " with the error number. The
-// port's output device name is remembered either way, so the next start
-// tries it again. A row outside the list does nothing and returns false.
-bool openChosenPort(PortChoice &choice, int row);
+// Opens the port at `row` of `ports` on the link (closing the current one
+// first). On failure reports "Couldn't open the device: " with the error
+// number. The port's output device name is remembered either way, so the
+// next start tries it again. A row outside the list says "Choose a port
+// first." and returns false.
+bool openChosenPort(PortChoice &choice, const PortList &ports, int row);
 
 } // namespace metrolog

@@ -505,8 +505,7 @@ void winMain::Timer3_Interval_Action()
 
 void winMain::bvlConnect_Action()
 {
-    const std::unique_ptr<PortList> ports = mServices.portList();
-    winSerial dialog(PortChoice{link(), *ports, *mServices.messages, SerialPortName}, this);
+    winSerial dialog(PortChoice{link(), mServices.portList, *mServices.messages, SerialPortName}, this);
     mServices.modal->runModal(dialog);
 }
 

@@ -52,7 +52,8 @@ protected:
     winSerial &dialog()
     {
         if (!mDialog)
-            mDialog = std::make_unique<winSerial>(PortChoice{link, ports, messages, serialPortName});
+            mDialog = std::make_unique<winSerial>(PortChoice{
+                link, [this] { return std::make_unique<FixedPortList>(ports); }, messages, serialPortName});
         return *mDialog;
     }
 
@@ -117,14 +118,76 @@ TEST_F(PortDialog, AnExactDeviceNameWinsOverOneInAnotherLetterCase)
     }
 }
 
-TEST_F(PortDialog, OkWithoutASelectionKeepsTheDialogOpen)
+TEST_F(PortDialog, OkWithoutASelectionAsksForOneAndKeepsTheDialogOpen)
 {
-    serialPortName = QStringLiteral("/dev/ttyACM0");
-    QSignalSpy finished(&dialog(), &QDialog::finished);
-    dialog().btnOK_Action();
-    EXPECT_EQ(finished.count(), 0);
-    EXPECT_EQ(serialPortName, QStringLiteral("/dev/ttyACM0"));
-    EXPECT_TRUE(messages.shown.empty());
+    const std::pair<const char *, std::vector<SerialPortEntry>> lists[] = {
+        {"ports listed", threePorts()},
+        {"nothing listed", {}},
+    };
+    for (const auto &[name, list] : lists) {
+        SCOPED_TRACE(name);
+        ports = FixedPortList(list);
+        serialPortName = QStringLiteral("/dev/ttyACM0");
+        messages.shown.clear();
+        mDialog.reset();
+        QSignalSpy finished(&dialog(), &QDialog::finished);
+        dialog().btnOK_Action();
+        EXPECT_EQ(finished.count(), 0);
+        EXPECT_EQ(serialPortName, QStringLiteral("/dev/ttyACM0"));
+        EXPECT_EQ(messages.shown, (std::vector<QString>{QStringLiteral("Choose a port first.")}));
+    }
+}
+
+// The visible controls lie inside the window and apart, and a label is tall
+// enough for its wrapped text.
+void expectLaidOutApart(const QWidget &window)
+{
+    std::vector<const QWidget *> shown;
+    for (const QWidget *child : window.findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child->isHidden())
+            continue;
+        EXPECT_TRUE(window.rect().contains(child->geometry())) << child->metaObject()->className();
+        if (const auto *label = qobject_cast<const QLabel *>(child); label && label->wordWrap())
+            EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+        for (const QWidget *other : shown)
+            EXPECT_FALSE(child->geometry().intersects(other->geometry()))
+                << child->metaObject()->className() << " over " << other->metaObject()->className();
+        shown.push_back(child);
+    }
+}
+
+// A cable plugged in while the dialog is open shows after Refresh.
+TEST_F(PortDialog, AnEmptyListSaysWhatToDoAndRefreshShowsAPortPluggedInLater)
+{
+    ports = FixedPortList(std::vector<SerialPortEntry>{});
+    serialPortName = QStringLiteral("/dev/ttyUSB1");
+    EXPECT_EQ(dialog().PopupMenu1()->count(), 0);
+    EXPECT_FALSE(dialog().labHint()->isHidden());
+    EXPECT_EQ(dialog().labHint()->text(), QStringLiteral("No serial port or USB cable found. Plug in the meter's "
+                                                         "interface cable and press Refresh."));
+    expectLaidOutApart(dialog());
+
+    ports = FixedPortList(threePorts());
+    dialog().btnRefresh()->click();
+    ASSERT_EQ(dialog().PopupMenu1()->count(), 3);
+    EXPECT_EQ(dialog().PopupMenu1()->itemText(2), QStringLiteral("ttyUSB1 (USB-Serial)"));
+    EXPECT_EQ(dialog().PopupMenu1()->currentIndex(), 2);
+    EXPECT_TRUE(dialog().labHint()->isHidden());
+    EXPECT_EQ(dialog().size(), QSize(384, 64));
+    expectLaidOutApart(dialog());
+}
+
+TEST_F(PortDialog, RefreshKeepsThePortTheUserPicked)
+{
+    serialPortName = QStringLiteral("/dev/ttyUSB1");
+    dialog().PopupMenu1()->setCurrentIndex(1);
+    std::vector<SerialPortEntry> more = threePorts();
+    more.insert(more.begin(), {QStringLiteral("ttyACM0 (USB-Serial)"), QStringLiteral("/dev/ttyACM0"),
+                               QStringLiteral("/dev/ttyACM0")});
+    ports = FixedPortList(more);
+    dialog().btnRefresh_Action();
+    ASSERT_EQ(dialog().PopupMenu1()->count(), 4);
+    EXPECT_EQ(dialog().PopupMenu1()->currentText(), QStringLiteral("ttyUSB0 (USB-Serial)"));
 }
 
 TEST_F(PortDialog, OkOnAPortThatFailsReportsTheNumberAndRemembersThePort)
@@ -250,14 +313,16 @@ TEST(PortDialogWithUsbCables, ListsTheCablesAndStoresTheirIds)
     const auto hid = std::make_shared<FakeHidBackend>();
     hid->plug(QStringLiteral("/dev/hidraw3"), 0x1a86, 0xe008);
     hid->plug(QStringLiteral("/dev/hidraw4"), 0x1a86, 0xe429);
-    std::vector<std::unique_ptr<PortList>> parts;
-    parts.push_back(std::make_unique<FixedPortList>(threePorts()));
-    parts.push_back(std::make_unique<HidPortList>(*hid));
-    const CombinedPortList ports(std::move(parts));
+    const auto listPorts = [hid] {
+        std::vector<std::unique_ptr<PortList>> parts;
+        parts.push_back(std::make_unique<FixedPortList>(threePorts()));
+        parts.push_back(std::make_unique<HidPortList>(*hid));
+        return std::make_unique<CombinedPortList>(std::move(parts));
+    };
     MeterLink link(std::make_unique<AnyPortControl>(hid));
     RecordingMessages messages;
     QString serialPortName = QStringLiteral("hid:1a86:e008@/dev/hidraw1");
-    winSerial dialog(PortChoice{link, ports, messages, serialPortName});
+    winSerial dialog(PortChoice{link, listPorts, messages, serialPortName});
 
     ASSERT_EQ(dialog.PopupMenu1()->count(), 5);
     EXPECT_EQ(dialog.PopupMenu1()->itemText(3), QStringLiteral("USB cable (CH9325) 1a86:e008 /dev/hidraw3"));
