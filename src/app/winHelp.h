@@ -4,13 +4,15 @@
 
 class QLabel;
 class QPushButton;
+class QTextBrowser;
 
 namespace metrolog {
 
 class Canvas;
 
 // The about window: a picture of the meter with its interface cable, the
-// program's name and version. Closes with OK, Return or its close button.
+// program's name and version, and a short "Getting started". Closes with
+// OK, Return or its close button.
 class winHelp : public QDialog {
     Q_OBJECT
 public:
@@ -22,6 +24,7 @@ public:
     QLabel *Label1() const { return mLabel1; }
     QLabel *Label2() const { return mLabel2; }
     Canvas *Canvas4() const { return mCanvas4; }
+    QTextBrowser *txtGettingStarted() const { return mTxtGettingStarted; }
 
     void btnOK_Action();
 
@@ -32,6 +35,7 @@ private:
     QLabel *mLabel1;
     QLabel *mLabel2;
     Canvas *mCanvas4;
+    QTextBrowser *mTxtGettingStarted;
 };
 
 } // namespace metrolog
