@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace metrolog {
+
+// An exclusive advisory lock on one recording journal: flock() on the file
+// "<journal>.lock" beside it. A recording holds it while it runs (the
+// window's and metrolog-cli's alike), and whoever asks about, restores or
+// deletes a journal takes it first, so nobody touches a journal that a live
+// process still writes. A separate file rather than the journal itself:
+// SQLite keeps POSIX locks on the journal, which closing any descriptor of
+// the file would drop. The lock goes with its holder, a crash included; the
+// file left behind by a crash is no lock.
+class JournalLock
+{
+public:
+    JournalLock() = default;
+    ~JournalLock();
+    JournalLock(JournalLock &&other) noexcept;
+    JournalLock &operator=(JournalLock &&other) noexcept;
+    JournalLock(const JournalLock &) = delete;
+    JournalLock &operator=(const JournalLock &) = delete;
+
+    static QString lockPathFor(const QString &journalPath);
+
+    // Takes the lock without waiting. False, with errorText(), when another
+    // holds it or the lock file cannot be made.
+    bool lock(const QString &journalPath);
+    // Releases the lock and removes its file; nothing when not held.
+    void unlock();
+    bool isLocked() const { return mFd >= 0; }
+
+    QString errorText() const { return mError; }
+
+private:
+    int mFd = -1;
+    QByteArray mPath;
+    QString mError;
+};
+
+} // namespace metrolog
