@@ -58,7 +58,7 @@ int JournalFolder::prune(int keep) const
     int deleted = 0;
     for (qsizetype i = 0; i + keep < all.size(); ++i) {
         JournalLock lock;
-        if (!lock.lock(all[i]))
+        if (!lock.lock(all[i]) && lock.heldByAnother())
             continue;
         if (QFile::remove(all[i])) {
             QFile::remove(all[i] + QStringLiteral("-wal"));
@@ -81,7 +81,7 @@ std::vector<UnfinishedJournal> JournalFolder::unfinished() const
         // Read again under the lock: until then a recording may have been
         // running, or another window may have asked.
         UnfinishedJournal journal;
-        if (!journal.lock.lock(path))
+        if (!journal.lock.lock(path) && journal.lock.heldByAnother())
             continue;
         std::optional<JournalSummary> summary = read(path);
         if (!offered(summary))

@@ -28,7 +28,8 @@ struct JournalSummary
 };
 
 // An unfinished recording to offer back, with its journal's lock held so
-// that no other process records, asks about or deletes it meanwhile.
+// that no other process asks about or deletes it meanwhile (unless the
+// lock file cannot be made, when it is offered all the same).
 struct UnfinishedJournal
 {
     JournalSummary summary;

@@ -19,6 +19,7 @@ JournalLock::~JournalLock()
 
 JournalLock::JournalLock(JournalLock &&other) noexcept
     : mFd(other.mFd), mPath(std::move(other.mPath)), mError(std::move(other.mError))
+    , mHeldByAnother(other.mHeldByAnother)
 {
     other.mFd = -1;
 }
@@ -30,6 +31,7 @@ JournalLock &JournalLock::operator=(JournalLock &&other) noexcept
         mFd = other.mFd;
         mPath = std::move(other.mPath);
         mError = std::move(other.mError);
+        mHeldByAnother = other.mHeldByAnother;
         other.mFd = -1;
     }
     return *this;
@@ -44,12 +46,16 @@ bool JournalLock::lock(const QString &journalPath)
 {
     unlock();
     mError.clear();
+    mHeldByAnother = false;
     const QString lockPath = lockPathFor(journalPath);
     const QByteArray path = QFile::encodeName(lockPath);
     // A holder removes the file as it lets go; whoever opened it just before
     // then locks a file that no longer guards the journal and must try anew.
     for (int attempt = 0; attempt < 8; ++attempt) {
-        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        // A read-only folder may still hold the lock file of a recording.
+        if (fd < 0 && (errno == EACCES || errno == EROFS))
+            fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) {
             mError = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(lockPath),
                                                   QString::fromLocal8Bit(std::strerror(errno)));
@@ -58,6 +64,7 @@ bool JournalLock::lock(const QString &journalPath)
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int cause = errno;
             ::close(fd);
+            mHeldByAnother = cause == EWOULDBLOCK;
             mError = cause == EWOULDBLOCK
                 ? QStringLiteral("%1 is in use by a running recording").arg(QDir::toNativeSeparators(journalPath))
                 : QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(lockPath),

@@ -28,6 +28,10 @@ public:
     // Takes the lock without waiting. False, with errorText(), when another
     // holds it or the lock file cannot be made.
     bool lock(const QString &journalPath);
+    // After a failed lock(): whether another holds the lock. When not, the
+    // lock file could not be made (a full disk, a read-only folder), so no
+    // recording holds it either.
+    bool heldByAnother() const { return mHeldByAnother; }
     // Releases the lock and removes its file; nothing when not held.
     void unlock();
     bool isLocked() const { return mFd >= 0; }
@@ -38,6 +42,7 @@ private:
     int mFd = -1;
     QByteArray mPath;
     QString mError;
+    bool mHeldByAnother = false;
 };
 
 } // namespace metrolog

@@ -435,6 +435,30 @@ TEST_F(RecordingJournalTest, TheJournalOfALiveProcessIsNeitherOfferedNorPruned)
     EXPECT_EQ(journals.journals(), QStringList{later.filePath()});
 }
 
+// On a full disk or in a read-only folder no lock file can be made, and no
+// recording holds one: the crashed recording is offered and pruned as ever.
+TEST_F(RecordingJournalTest, AJournalWhoseLockFileCannotBeMadeIsStillOfferedAndPruned)
+{
+    RecordingJournal crashed;
+    ASSERT_TRUE(crashed.create(folder(), header()));
+    ASSERT_TRUE(crashed.append(readingNumber(0), Started));
+    crashed.close();
+    RecordingJournal later;
+    ASSERT_TRUE(later.create(folder(), header(Started.addSecs(60))));
+    ASSERT_TRUE(later.finish());
+    ASSERT_TRUE(QFile::link(mDir.filePath(QStringLiteral("missing/lock")), JournalLock::lockPathFor(crashed.filePath())));
+
+    const JournalFolder journals(folder());
+    {
+        const std::vector<UnfinishedJournal> offered = journals.unfinished();
+        ASSERT_EQ(offered.size(), 1u);
+        EXPECT_EQ(offered[0].summary.path, crashed.filePath());
+        EXPECT_FALSE(offered[0].lock.isLocked());
+    }
+    EXPECT_EQ(journals.prune(1), 1);
+    EXPECT_EQ(journals.journals(), QStringList{later.filePath()});
+}
+
 class RestoreTest : public RecordingJournalTest
 {
 protected:
