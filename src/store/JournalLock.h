@@ -7,12 +7,12 @@ namespace metrolog {
 
 // An exclusive advisory lock on one recording journal: flock() on the file
 // "<journal>.lock" beside it. A recording holds it while it runs (the
-// window's and metrolog-cli's alike), and whoever asks about, restores or
-// deletes a journal takes it first, so nobody touches a journal that a live
+// window's and metrolog-cli's alike), and whoever offers a journal back or
+// deletes it takes it first, so nobody touches a journal that a live
 // process still writes. A separate file rather than the journal itself:
 // SQLite keeps POSIX locks on the journal, which closing any descriptor of
-// the file would drop. The lock goes with its holder, a crash included; the
-// file left behind by a crash is no lock.
+// the file would drop. The lock goes with its holder, a crash included: the
+// file a crash leaves behind is no lock.
 class JournalLock
 {
 public:

@@ -220,7 +220,8 @@ bool RecordingJournal::noteAnswer(const QString &journalPath, RestoreAnswer answ
     }
     bool hasColumn = false;
     {
-        SqliteStatement columns = database.prepare("SELECT 1 FROM pragma_table_info('Recording') WHERE name = 'ANSWER';");
+        SqliteStatement columns =
+            database.prepare("SELECT 1 FROM pragma_table_info('Recording') WHERE name = 'ANSWER';");
         hasColumn = columns.isValid() && columns.step() == SqliteStatement::Step::Row;
     }
     bool noted = hasColumn || database.exec("ALTER TABLE Recording ADD COLUMN ANSWER TEXT;");

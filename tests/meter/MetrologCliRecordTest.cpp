@@ -215,8 +215,13 @@ TEST(MetrologCliRecord, TheJournalIsHeldWhileTheToolRecords)
     PacedMeter meter(link);
     Recorder recorder(dir, {link});
     const JournalFolder folder(dir.filePath(QStringLiteral("data/Metrolog/recordings")));
-    ASSERT_TRUE(waitUntil([&] { return !folder.journals().isEmpty() && JournalFolder::read(folder.journals().front())
-                                    && JournalFolder::read(folder.journals().front())->samples >= 2; }, 10s))
+    const auto recording = [&] {
+        const QStringList journals = folder.journals();
+        const std::optional<JournalSummary> summary =
+            journals.isEmpty() ? std::nullopt : JournalFolder::read(journals.front());
+        return summary && summary->samples >= 2;
+    };
+    ASSERT_TRUE(waitUntil(recording, 10s))
         << recorder.standardError().toStdString();
     const QString journal = folder.journals().front();
     EXPECT_TRUE(folder.unfinished().empty());

@@ -446,7 +446,8 @@ TEST_F(RecordingJournalTest, AJournalWhoseLockFileCannotBeMadeIsStillOfferedAndP
     RecordingJournal later;
     ASSERT_TRUE(later.create(folder(), header(Started.addSecs(60))));
     ASSERT_TRUE(later.finish());
-    ASSERT_TRUE(QFile::link(mDir.filePath(QStringLiteral("missing/lock")), JournalLock::lockPathFor(crashed.filePath())));
+    ASSERT_TRUE(QFile::link(mDir.filePath(QStringLiteral("missing/lock")),
+                            JournalLock::lockPathFor(crashed.filePath())));
 
     const JournalFolder journals(folder());
     {
