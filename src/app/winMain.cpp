@@ -370,15 +370,25 @@ void winMain::offerUnfinishedRecording()
 {
     if (mServices.journalFolder.isEmpty())
         return;
-    const std::optional<JournalSummary> newest = JournalFolder(mServices.journalFolder).newest();
-    if (!newest || newest->ended || newest->samples <= 0)
-        return;
-    const QString question =
-        QStringLiteral("The recording started %1 (%2 samples) did not end normally. Restore it?")
-            .arg(newest->started.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
-            .arg(newest->samples);
-    if (mServices.messages->askYesNo(question))
-        openRecording(newest->path);
+    for (UnfinishedJournal &journal : JournalFolder(mServices.journalFolder).unfinished()) {
+        const JournalSummary &recording = journal.summary;
+        const QString question =
+            QStringLiteral("The recording started %1 (%2 samples) did not end normally. Restore it?")
+                .arg(recording.started.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+                .arg(recording.samples);
+        const bool restore = mServices.messages->askYesNo(question);
+        if (restore && !openRecording(recording.path))
+            continue;
+        // Not noted, the question would come back at every start; a failed
+        // note costs only that.
+        QString error;
+        RecordingJournal::noteAnswer(recording.path, restore ? RestoreAnswer::Restored : RestoreAnswer::Declined,
+                                     &error);
+        // The window shows one recording: the others are offered at the
+        // next start rather than replacing the one restored.
+        if (restore)
+            return;
+    }
 }
 
 bool winMain::openRecording(const QString &path)

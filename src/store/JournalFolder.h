@@ -1,11 +1,15 @@
 #pragma once
 
+#include "store/JournalLock.h"
+#include "store/RecordingJournal.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace metrolog {
 
@@ -20,6 +24,16 @@ struct JournalSummary
     QString device;
     // The version of the program that recorded it.
     QString version;
+    RestoreAnswer answer = RestoreAnswer::NotAsked;
+};
+
+// An unfinished recording to offer back, with its journal's lock held so
+// that no other process asks about or deletes it meanwhile (unless the
+// lock file cannot be made, when it is offered all the same).
+struct UnfinishedJournal
+{
+    JournalSummary summary;
+    JournalLock lock;
 };
 
 // The folder of recording journals (one file per recording, named by its
@@ -37,8 +51,14 @@ public:
     QStringList journals() const;
 
     // Deletes all but the newest `keep` journals (with their WAL files);
-    // 0 or less keeps all. Returns how many were deleted.
+    // 0 or less keeps all. A journal that a running process holds locked is
+    // never deleted. Returns how many were deleted.
     int prune(int keep) const;
+
+    // The recordings that did not end normally, hold samples and were
+    // never offered back, newest start first; not those that a running
+    // process holds (the recording itself, or another window asking).
+    std::vector<UnfinishedJournal> unfinished() const;
 
     // The newest journal, read; nothing when the folder holds none or the
     // newest cannot be read as a journal.

@@ -19,6 +19,28 @@ constexpr const char *InsertRecordingSql =
     "INSERT INTO Recording (VERSION, STARTED, INTERVAL, DEVICE, ENDED) VALUES (?1, ?2, ?3, ?4, 0);";
 constexpr const char *InsertExportSql = "INSERT INTO Exports (FILE, EXPORTED) VALUES (?1, ?2);";
 constexpr const char *EndedSql = "UPDATE Recording SET ENDED = 1;";
+constexpr const char *AnswerSql = "UPDATE Recording SET ANSWER = ?1;";
+
+// ISO 8601 with the offset from UTC ("2026-12-15T23:24:06+01:00"), so that
+// the instant is known wherever and whenever the file is read. Qt writes a
+// local time without its offset.
+QString startedText(const QDateTime &started)
+{
+    return started.toOffsetFromUtc(started.offsetFromUtc()).toString(Qt::ISODate);
+}
+
+QString answerText(RestoreAnswer answer)
+{
+    switch (answer) {
+    case RestoreAnswer::Restored:
+        return QStringLiteral("restored");
+    case RestoreAnswer::Declined:
+        return QStringLiteral("declined");
+    case RestoreAnswer::NotAsked:
+        break;
+    }
+    return QString();
+}
 
 // Makes the file only if nothing is at the path yet, so that an earlier
 // recording (or anything else) is never opened as this one.
@@ -88,9 +110,16 @@ bool RecordingJournal::createAt(const QString &path, const JournalHeader &header
 
 bool RecordingJournal::start(const QString &path, const JournalHeader &header)
 {
+    // Locked before it holds anything, so that it never looks like the
+    // journal of a recording that is no longer running.
+    if (!mLock.lock(path)) {
+        QFile::remove(path);
+        return fail(mLock.errorText());
+    }
     if (!mDatabase.open(path)) {
         const QString text = mDatabase.errorText();
         QFile::remove(path);
+        mLock.unlock();
         return fail(text);
     }
     // WAL: a commit appends to the log instead of rewriting pages, and a
@@ -107,7 +136,7 @@ bool RecordingJournal::start(const QString &path, const JournalHeader &header)
     bool written = info.isValid();
     if (written) {
         info.bindText(1, header.version);
-        info.bindText(2, header.started.toString(Qt::ISODate));
+        info.bindText(2, startedText(header.started));
         info.bindInt(3, header.interval);
         info.bindText(4, header.device);
         written = info.step() == SqliteStatement::Step::Done && mDatabase.exec("COMMIT;");
@@ -124,6 +153,7 @@ bool RecordingJournal::start(const QString &path, const JournalHeader &header)
         QFile::remove(path);
         QFile::remove(path + QStringLiteral("-wal"));
         QFile::remove(path + QStringLiteral("-shm"));
+        mLock.unlock();
         return fail(text);
     }
     mPath = path;
@@ -177,6 +207,40 @@ bool RecordingJournal::noteExport(const QString &journalPath, const QString &fil
     return noted;
 }
 
+bool RecordingJournal::noteAnswer(const QString &journalPath, RestoreAnswer answer, QString *error)
+{
+    if (!QFileInfo(journalPath).isFile()) {
+        *error = QStringLiteral("%1 is missing").arg(QDir::toNativeSeparators(journalPath));
+        return false;
+    }
+    SqliteDatabase database;
+    if (!database.openExisting(journalPath) || !database.exec("BEGIN IMMEDIATE;")) {
+        *error = database.errorText();
+        return false;
+    }
+    bool hasColumn = false;
+    {
+        SqliteStatement columns =
+            database.prepare("SELECT 1 FROM pragma_table_info('Recording') WHERE name = 'ANSWER';");
+        hasColumn = columns.isValid() && columns.step() == SqliteStatement::Step::Row;
+    }
+    bool noted = hasColumn || database.exec("ALTER TABLE Recording ADD COLUMN ANSWER TEXT;");
+    if (noted) {
+        SqliteStatement update = database.prepare(AnswerSql);
+        noted = update.isValid();
+        if (noted) {
+            update.bindText(1, answerText(answer));
+            noted = update.step() == SqliteStatement::Step::Done;
+        }
+    }
+    noted = noted && database.exec("COMMIT;");
+    if (!noted) {
+        *error = database.errorText();
+        database.exec("ROLLBACK;");
+    }
+    return noted;
+}
+
 bool RecordingJournal::finish()
 {
     if (!mDatabase.isOpen())
@@ -193,6 +257,7 @@ void RecordingJournal::close()
     mInsert = SqliteStatement();
     if (mDatabase.isOpen())
         mDatabase.close();
+    mLock.unlock();
 }
 
 } // namespace metrolog

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/JournalLock.h"
 #include "store/SqliteDatabase.h"
 #include "store/SqliteStatement.h"
 
@@ -22,10 +23,15 @@ struct JournalHeader
     QString device;
 };
 
+// What the user said when an unfinished recording was offered back at a
+// start; the answer is kept in the journal, so that each is asked once.
+enum class RestoreAnswer { NotAsked, Restored, Declined };
+
 // The on-disk copy of one recording: an SQLite file holding SampleRecords
 // with the in-memory store's own CREATE TABLE text and the same rows, plus
 // the table Recording (one row of facts) and Exports (the files the
-// recording was exported to). Each sample is its own committed transaction
+// recording was exported to). The file is locked (JournalLock) from its
+// creation until it is closed. Each sample is its own committed transaction
 // in WAL mode, so a crash loses at most the sample being written.
 class RecordingJournal
 {
@@ -36,7 +42,7 @@ public:
 
     static constexpr const char *CreateRecordingSql =
         "CREATE TABLE Recording (VERSION TEXT, STARTED TEXT, INTERVAL INT, DEVICE TEXT, "
-        "ENDED INT);";
+        "ENDED INT, ANSWER TEXT);";
     static constexpr const char *CreateExportsSql =
         "CREATE TABLE Exports (FILE TEXT, EXPORTED TEXT);";
 
@@ -70,9 +76,16 @@ public:
     static bool noteExport(const QString &journalPath, const QString &file, const QDateTime &when,
                            QString *error);
 
+    // Notes in the journal at `journalPath` the answer to the offer to
+    // restore it; journals made before the column ANSWER existed get it.
+    // The caller holds the journal's lock. False, with `error` set, when the
+    // note cannot be written; the journal is then as it was.
+    static bool noteAnswer(const QString &journalPath, RestoreAnswer answer, QString *error);
+
     // Marks the recording as ended normally and closes the file.
     bool finish();
-    // Closes the file as it stands: the recording counts as not ended.
+    // Closes the file as it stands, and lets go of its lock: the recording
+    // counts as not ended.
     void close();
 
     QString errorText() const { return mError; }
@@ -81,6 +94,7 @@ private:
     bool fail(const QString &what);
     bool start(const QString &path, const JournalHeader &header);
 
+    JournalLock mLock;
     SqliteDatabase mDatabase;
     SqliteStatement mInsert;
     QString mPath;

@@ -111,6 +111,74 @@ TEST_F(MainWindowFixture, NoLeavesTheUnfinishedRecordingWhereItIs)
     EXPECT_EQ(journalRows(path).size(), 4);
 }
 
+QString restoreQuestion(const QDateTime &started, int samples)
+{
+    return QStringLiteral("The recording started %1 (%2 samples) did not end normally. Restore it?")
+        .arg(started.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+        .arg(samples);
+}
+
+// A window crashed, then other recordings were made (metrolog-cli record,
+// another crash): every interrupted one is offered, newest first.
+TEST_F(MainWindowFixture, EveryUnfinishedRecordingIsOfferedNewestFirst)
+{
+    const QDateTime first(QDate(2026, 12, 13), QTime(8, 0, 0));
+    const QDateTime second(QDate(2026, 12, 14), QTime(9, 0, 0));
+    leaveUnfinishedJournal(journalFolder, first, 2);
+    leaveUnfinishedJournal(journalFolder, second, 3);
+    leaveUnfinishedJournal(journalFolder, second.addSecs(60), 0);
+    const QString ended = leaveUnfinishedJournal(journalFolder, QDateTime(QDate(2026, 12, 15), QTime(7, 0, 0)), 4);
+    {
+        SqliteDatabase journal;
+        ASSERT_TRUE(journal.openExisting(ended));
+        ASSERT_TRUE(journal.exec("UPDATE Recording SET ENDED = 1;"));
+    }
+    messages.answer = false;
+    openOnMeter();
+    EXPECT_EQ(messages.asked, (std::vector<QString>{restoreQuestion(second, 3), restoreQuestion(first, 2)}));
+    EXPECT_EQ(window->store().GetRecordCount(), 0);
+}
+
+// Yes restores the newest; the window shows one recording, so the older
+// waits for the next start instead of replacing it.
+TEST_F(MainWindowFixture, EachUnfinishedRecordingIsAskedAboutOnce)
+{
+    const QDateTime first(QDate(2026, 12, 13), QTime(8, 0, 0));
+    const QDateTime second(QDate(2026, 12, 14), QTime(9, 0, 0));
+    const QString firstPath = leaveUnfinishedJournal(journalFolder, first, 2);
+    const QString secondPath = leaveUnfinishedJournal(journalFolder, second, 3);
+    const QStringList firstRows = journalRows(firstPath);
+    const QStringList secondRows = journalRows(secondPath);
+    struct Start {
+        bool answer;
+        std::vector<QString> asked;
+        QStringList shown;
+    };
+    const Start starts[] = {
+        {true, {restoreQuestion(second, 3)}, secondRows},
+        {false, {restoreQuestion(first, 2)}, {}},
+        {true, {}, {}},
+    };
+    ASSERT_TRUE(meter.open());
+    writeFile(settingsPath, "[Serial]\nserialport=" + meter.devicePath().toUtf8() + "\n");
+    int number = 0;
+    for (const Start &start : starts) {
+        ++number;
+        messages.asked.clear();
+        messages.answer = start.answer;
+        window.reset();
+        makeWindow();
+        window->Event_Open();
+        EXPECT_EQ(messages.asked, start.asked) << "start " << number;
+        EXPECT_EQ(allRows(window->store().database()), start.shown) << "start " << number;
+    }
+    EXPECT_EQ(journalRows(firstPath), firstRows);
+    EXPECT_EQ(journalRows(secondPath), secondRows);
+    // Still opens on request, answered or not.
+    EXPECT_TRUE(window->openRecording(firstPath));
+    EXPECT_EQ(allRows(window->store().database()), firstRows);
+}
+
 TEST_F(MainWindowFixture, AFinishedOrEmptyRecordingIsNotOffered)
 {
     leaveUnfinishedJournal(journalFolder, QDateTime(QDate(2026, 12, 14), QTime(8, 0, 0)), 0);
@@ -289,6 +357,49 @@ TEST_F(MainWindowFixture, ARecordingKilledOutrightIsRestoredByTheNextStart)
     window->Event_Open();
     ASSERT_EQ(messages.asked.size(), 1u);
     EXPECT_EQ(allRows(window->store().database()), rows);
+}
+
+// Another window records into the same folder: its recording is running,
+// so a window started meanwhile offers only the crashed one; once the other
+// is gone, its recording is offered too.
+TEST_F(MainWindowFixture, TheRecordingOfAnotherRunningWindowIsNotOffered)
+{
+    ASSERT_TRUE(meter.open());
+    writeFile(settingsPath, "[Serial]\nserialport=" + meter.devicePath().toUtf8() + "\n");
+    const QByteArray frame = meterFrameBytes(countDigits(12345), 4, 1, 0, 1);
+    QTimer pace;
+    QObject::connect(&pace, &QTimer::timeout, [&] { meter.send(frame); });
+    pace.start(200);
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(environment);
+    int lastCount = 0;
+    QObject::connect(&child, &QProcess::readyReadStandardOutput, [&] {
+        while (child.canReadLine())
+            lastCount = child.readLine().trimmed().toInt();
+    });
+    child.start(QStringLiteral(METROLOG_RECORDING_CHILD), {settingsPath, journalFolder});
+    ASSERT_TRUE(child.waitForStarted(5000));
+    ASSERT_TRUE(waitUntil([&] { return lastCount >= 2; }, 15s)) << child.readAllStandardError().toStdString();
+    const QDateTime crashed(QDate(2026, 12, 14), QTime(8, 0, 0));
+    leaveUnfinishedJournal(journalFolder, crashed, 3);
+
+    messages.answer = false;
+    makeWindow();
+    window->Event_Open();
+    EXPECT_EQ(messages.asked, std::vector<QString>{restoreQuestion(crashed, 3)});
+    window.reset();
+
+    ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+    ASSERT_TRUE(child.waitForFinished(5000));
+    pace.stop();
+    messages.asked.clear();
+    makeWindow();
+    window->Event_Open();
+    ASSERT_EQ(messages.asked.size(), 1u);
+    EXPECT_NE(messages.asked[0], restoreQuestion(crashed, 3));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "PtyMeterSimulator.h"
 
 #include "store/JournalFolder.h"
+#include "store/JournalLock.h"
 #include "store/RecordExporter.h"
 #include "store/RecordStore.h"
 #include "store/RecordingState.h"
@@ -12,6 +13,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -202,6 +204,34 @@ TEST(MetrologCliRecord, SigtermLeavesACompleteFileAndAnEndedJournal)
     ASSERT_TRUE(summary.has_value());
     EXPECT_TRUE(summary->ended);
     EXPECT_EQ(datesOfTextExport(readAll(out)).size(), static_cast<std::size_t>(summary->samples));
+}
+
+// While the tool records, a window started meanwhile does not offer its
+// recording back, nor deletes it; once it ended, nothing is left beside it.
+TEST(MetrologCliRecord, TheJournalIsHeldWhileTheToolRecords)
+{
+    QTemporaryDir dir;
+    const QString link = dir.filePath(QStringLiteral("meter"));
+    PacedMeter meter(link);
+    Recorder recorder(dir, {link});
+    const JournalFolder folder(dir.filePath(QStringLiteral("data/Metrolog/recordings")));
+    const auto recording = [&] {
+        const QStringList journals = folder.journals();
+        const std::optional<JournalSummary> summary =
+            journals.isEmpty() ? std::nullopt : JournalFolder::read(journals.front());
+        return summary && summary->samples >= 2;
+    };
+    ASSERT_TRUE(waitUntil(recording, 10s))
+        << recorder.standardError().toStdString();
+    const QString journal = folder.journals().front();
+    EXPECT_TRUE(folder.unfinished().empty());
+    JournalLock lock;
+    EXPECT_FALSE(lock.lock(journal));
+    EXPECT_TRUE(lock.heldByAnother()) << lock.errorText().toStdString();
+    recorder.signal(SIGTERM);
+    ASSERT_EQ(recorder.exitCode(), 0) << recorder.standardError().toStdString();
+
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QFileInfo(journal).fileName()});
 }
 
 // The meter unplugged for four seconds: the recorder opens it again by

@@ -1,4 +1,5 @@
 #include "store/JournalFolder.h"
+#include "store/JournalLock.h"
 #include "store/RecordStore.h"
 #include "store/RecordingJournal.h"
 #include "store/SqliteDatabase.h"
@@ -8,11 +9,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -216,6 +220,244 @@ TEST_F(RecordingJournalTest, PruningKeepsTheNewestJournals)
     EXPECT_TRUE(left[0].endsWith(QStringLiteral("2026-12-15T16-04-05.db")));
     EXPECT_TRUE(left[1].endsWith(QStringLiteral("2026-12-15T17-04-05.db")));
     EXPECT_TRUE(other.exists());
+}
+
+// The time zone of the process for one test.
+class TimeZoneForTest
+{
+public:
+    explicit TimeZoneForTest(const char *zone)
+    {
+        const char *before = std::getenv("TZ");
+        mHad = before != nullptr;
+        if (mHad)
+            mBefore = before;
+        ::setenv("TZ", zone, 1);
+        ::tzset();
+    }
+    ~TimeZoneForTest()
+    {
+        if (mHad)
+            ::setenv("TZ", mBefore.c_str(), 1);
+        else
+            ::unsetenv("TZ");
+        ::tzset();
+    }
+
+private:
+    bool mHad = false;
+    std::string mBefore;
+};
+
+QString recordingText(const QString &path, const char *column)
+{
+    SqliteDatabase file;
+    if (!file.openExisting(path))
+        return QStringLiteral("<unreadable>");
+    SqliteStatement statement = file.prepare(QByteArray("SELECT ") + column + " FROM Recording;");
+    if (!statement.isValid() || statement.step() != SqliteStatement::Step::Row)
+        return QStringLiteral("<none>");
+    return statement.columnText(0);
+}
+
+TEST_F(RecordingJournalTest, TheStartIsWrittenWithItsOffsetFromUtc)
+{
+    const TimeZoneForTest berlin("Europe/Berlin");
+    struct Case {
+        QDateTime started;
+        const char *written;
+    };
+    const Case cases[] = {
+        {QDateTime(QDate(2026, 12, 15), QTime(23, 24, 6)), "2026-12-15T23:24:06+01:00"},
+        {QDateTime(QDate(2026, 7, 1), QTime(8, 0, 0)), "2026-07-01T08:00:00+02:00"},
+        {QDateTime(QDate(2026, 12, 15), QTime(22, 24, 6), Qt::UTC), "2026-12-15T22:24:06Z"},
+    };
+    for (const Case &c : cases) {
+        RecordingJournal journal;
+        ASSERT_TRUE(journal.create(folder(), header(c.started)));
+        ASSERT_TRUE(journal.append(readingNumber(0), c.started));
+        journal.close();
+        EXPECT_EQ(recordingText(journal.filePath(), "STARTED"), QString::fromLatin1(c.written));
+        const std::optional<JournalSummary> summary = JournalFolder::read(journal.filePath());
+        ASSERT_TRUE(summary.has_value()) << c.written;
+        EXPECT_EQ(summary->started, c.started) << c.written;
+    }
+}
+
+// A journal as versions before the offset and the answer wrote it: read as
+// before, its start in local time, and answered without losing a row.
+TEST_F(RecordingJournalTest, AJournalOfAnOlderVersionIsReadAndAnswered)
+{
+    const TimeZoneForTest berlin("Europe/Berlin");
+    RecordingJournal journal;
+    ASSERT_TRUE(journal.create(folder(), header()));
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(journal.append(readingNumber(i), Started.addSecs(i)));
+    journal.close();
+    const QString path = journal.filePath();
+    QStringList rows;
+    {
+        SqliteDatabase file;
+        ASSERT_TRUE(file.openExisting(path));
+        ASSERT_TRUE(file.exec("ALTER TABLE Recording DROP COLUMN ANSWER;")) << file.errorText().toStdString();
+        ASSERT_TRUE(file.exec("UPDATE Recording SET STARTED = '2026-12-15T13:04:05';"));
+        rows = allRows(file);
+    }
+
+    std::optional<JournalSummary> summary = JournalFolder::read(path);
+    ASSERT_TRUE(summary.has_value());
+    EXPECT_EQ(summary->started, Started);
+    EXPECT_EQ(summary->started.toSecsSinceEpoch(),
+              QDateTime(QDate(2026, 12, 15), QTime(12, 4, 5), Qt::UTC).toSecsSinceEpoch());
+    EXPECT_EQ(summary->samples, 3);
+    EXPECT_EQ(summary->answer, RestoreAnswer::NotAsked);
+
+    QString error;
+    ASSERT_TRUE(RecordingJournal::noteAnswer(path, RestoreAnswer::Declined, &error)) << error.toStdString();
+    summary = JournalFolder::read(path);
+    ASSERT_TRUE(summary.has_value());
+    EXPECT_EQ(summary->answer, RestoreAnswer::Declined);
+    EXPECT_EQ(summary->started, Started);
+    ASSERT_TRUE(RecordingJournal::noteAnswer(path, RestoreAnswer::Restored, &error)) << error.toStdString();
+    EXPECT_EQ(JournalFolder::read(path)->answer, RestoreAnswer::Restored);
+    SqliteDatabase file;
+    ASSERT_TRUE(file.openExisting(path));
+    EXPECT_EQ(allRows(file), rows);
+}
+
+TEST_F(RecordingJournalTest, UnfinishedJournalsComeNewestFirstUntilAnswered)
+{
+    const TimeZoneForTest berlin("Europe/Berlin");
+    const auto leave = [&](const QDateTime &started, int samples, bool ended) {
+        RecordingJournal journal;
+        EXPECT_TRUE(journal.create(folder(), header(started)));
+        for (int i = 0; i < samples; ++i)
+            EXPECT_TRUE(journal.append(readingNumber(i), started.addSecs(i)));
+        if (ended)
+            journal.finish();
+        journal.close();
+        return journal.filePath();
+    };
+    const QString older = leave(Started, 2, false);
+    leave(Started.addSecs(60), 0, false);
+    // Named after a later local time, but started earlier: the clock or
+    // the time zone changed in between.
+    const QString earliest = leave(Started.addSecs(-120).toOffsetFromUtc(10 * 3600), 1, false);
+    const QString newer = leave(Started.addSecs(3600), 5, false);
+    leave(Started.addSecs(7200), 3, true);
+
+    const JournalFolder journals(folder());
+    QStringList offered;
+    for (const UnfinishedJournal &journal : journals.unfinished()) {
+        offered << journal.summary.path;
+        EXPECT_TRUE(journal.lock.isLocked());
+    }
+    EXPECT_EQ(offered, (QStringList{newer, older, earliest}));
+
+    QString error;
+    ASSERT_TRUE(RecordingJournal::noteAnswer(newer, RestoreAnswer::Restored, &error));
+    ASSERT_TRUE(RecordingJournal::noteAnswer(earliest, RestoreAnswer::Declined, &error));
+    const std::vector<UnfinishedJournal> left = journals.unfinished();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].summary.path, older);
+}
+
+TEST_F(RecordingJournalTest, ARecordingHoldsItsJournalLockedUntilItEnds)
+{
+    RecordingJournal journal;
+    ASSERT_TRUE(journal.create(folder(), header()));
+    JournalLock other;
+    EXPECT_FALSE(other.lock(journal.filePath()));
+    EXPECT_TRUE(other.errorText().contains(QStringLiteral("in use"))) << other.errorText().toStdString();
+    ASSERT_TRUE(journal.finish());
+    EXPECT_TRUE(other.lock(journal.filePath())) << other.errorText().toStdString();
+    other.unlock();
+    // Nothing is left beside the journal.
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList{QFileInfo(journal.filePath()).fileName()});
+}
+
+// A recording running in another process: its journal is neither offered
+// back nor deleted while it runs, and both once the process is gone.
+TEST_F(RecordingJournalTest, TheJournalOfALiveProcessIsNeitherOfferedNorPruned)
+{
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(ready[0]);
+        RecordingJournal journal;
+        if (!journal.create(folder(), header()))
+            _exit(2);
+        for (int i = 0; i < 3; ++i) {
+            if (!journal.append(readingNumber(i), Started.addSecs(i)))
+                _exit(3);
+        }
+        const char byte = 1;
+        if (::write(ready[1], &byte, 1) != 1)
+            _exit(4);
+        for (;;)
+            ::pause();
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    const bool started = ::read(ready[0], &byte, 1) == 1;
+    ::close(ready[0]);
+    const auto endChild = [&] {
+        ::kill(child, SIGKILL);
+        int status = 0;
+        return waitpid(child, &status, 0) == child;
+    };
+    if (!started) {
+        endChild();
+        FAIL() << "the child did not start its recording";
+    }
+    RecordingJournal later;
+    ASSERT_TRUE(later.create(folder(), header(Started.addSecs(60))));
+    ASSERT_TRUE(later.finish());
+    const JournalFolder journals(folder());
+    const QString live = journals.journals().front();
+
+    EXPECT_TRUE(journals.unfinished().empty());
+    EXPECT_EQ(journals.prune(1), 0);
+    EXPECT_TRUE(QFile::exists(live));
+
+    ASSERT_TRUE(endChild());
+    {
+        const std::vector<UnfinishedJournal> offered = journals.unfinished();
+        ASSERT_EQ(offered.size(), 1u);
+        EXPECT_EQ(offered[0].summary.path, live);
+        EXPECT_EQ(offered[0].summary.samples, 3);
+        // Not while asked about.
+        EXPECT_EQ(journals.prune(1), 0);
+    }
+    EXPECT_EQ(journals.prune(1), 1);
+    EXPECT_EQ(journals.journals(), QStringList{later.filePath()});
+}
+
+// On a full disk or in a read-only folder no lock file can be made, and no
+// recording holds one: the crashed recording is offered and pruned as ever.
+TEST_F(RecordingJournalTest, AJournalWhoseLockFileCannotBeMadeIsStillOfferedAndPruned)
+{
+    RecordingJournal crashed;
+    ASSERT_TRUE(crashed.create(folder(), header()));
+    ASSERT_TRUE(crashed.append(readingNumber(0), Started));
+    crashed.close();
+    RecordingJournal later;
+    ASSERT_TRUE(later.create(folder(), header(Started.addSecs(60))));
+    ASSERT_TRUE(later.finish());
+    ASSERT_TRUE(QFile::link(mDir.filePath(QStringLiteral("missing/lock")),
+                            JournalLock::lockPathFor(crashed.filePath())));
+
+    const JournalFolder journals(folder());
+    {
+        const std::vector<UnfinishedJournal> offered = journals.unfinished();
+        ASSERT_EQ(offered.size(), 1u);
+        EXPECT_EQ(offered[0].summary.path, crashed.filePath());
+        EXPECT_FALSE(offered[0].lock.isLocked());
+    }
+    EXPECT_EQ(journals.prune(1), 1);
+    EXPECT_EQ(journals.journals(), QStringList{later.filePath()});
 }
 
 class RestoreTest : public RecordingJournalTest
