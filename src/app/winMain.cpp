@@ -11,6 +11,7 @@
 #include "winSerial.h"
 
 #include "display/Canvas.h"
+#include "display/CountLabel.h"
 #include "display/Digit.h"
 #include "display/DisplayControls.h"
 #include "display/DisplayState.h"
@@ -229,8 +230,10 @@ void winMain::createControls()
     ui.Timer2_Link = makeTimer(this, 10, true);
     ui.bvlExit = makeButton(this, QRect(8, 7, 40, 40), QStringLiteral("Exit"), exit_32());
     ui.Timer3_Interval = &mSession->intervalTimer();
-    ui.labRecords = makeLabel(this, QRect(116, 227, 51, 21), QStringLiteral("0"), verdana,
-                              Qt::AlignRight | Qt::AlignVCenter);
+    ui.labRecords = new CountLabel(verdana, this);
+    ui.labRecords->setGeometry(116, 227, 51, 21);
+    ui.labRecords->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    ui.labRecords->setCount(0);
     ui.labRecords->setToolTip(QStringLiteral("Number of records"));
     ui.bvlStart = makeButton(this, QRect(20, 216, 40, 40), QStringLiteral("Start Recording"), start_32());
     ui.bvlStop = makeButton(this, QRect(68, 216, 40, 40), QStringLiteral("Stop Recording"), stop_32());
