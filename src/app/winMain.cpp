@@ -323,7 +323,7 @@ void winMain::Event_Open()
     SerialPortName = settings.Get(QStringLiteral("Serial"), QStringLiteral("serialport"), QString());
     RecordingState &s = state();
     s.MaxCounts = settings.Get(QStringLiteral("UT71"), QStringLiteral("maxcounts"), std::int32_t{20000});
-    s.MaxRecords = settings.Get(QStringLiteral("DB"), QStringLiteral("maxrecords"), std::int32_t{50000});
+    s.MaxRecords = settings.Get(QStringLiteral("DB"), QStringLiteral("maxrecords"), std::int32_t{RecordingState::DefaultMaxRecords});
     s.DataCount = settings.Get(QStringLiteral("Graph"), QStringLiteral("datacount"), std::int32_t{100});
     const std::int32_t keepRecordings = settings.Get(QStringLiteral("DB"), QStringLiteral("keeprecordings"),
                                                      std::int32_t{JournalFolder::DefaultKeep});
@@ -385,6 +385,9 @@ void winMain::offerUnfinishedRecording()
 
 bool winMain::openRecording(const QString &path)
 {
+    // A running recording refuses the file with its own message.
+    if (!state().Record && !mayReplaceRecording())
+        return false;
     const RecordingUpdate update = mSession->restore(path);
     if (!update.accepted) {
         showMessage(update.message);
@@ -443,8 +446,42 @@ void winMain::Event_Close()
 
 void winMain::closeEvent(QCloseEvent *event)
 {
+    if (!mClosed && !mayQuit()) {
+        event->ignore();
+        return;
+    }
     Event_Close();
     event->accept();
+}
+
+bool winMain::mayQuit()
+{
+    // A running recording's journal stays unfinished, so the next start
+    // offers its samples back.
+    if (state().Record)
+        return mServices.messages->askYesNoDefaultNo(
+            QStringLiteral("A recording of %1 samples is running. Stop the recording and quit?")
+                .arg(GetRecordCount()));
+    return mayReplaceRecording();
+}
+
+bool winMain::mayReplaceRecording()
+{
+    const std::int32_t samples = GetRecordCount();
+    if (!recorder().unsaved() || samples <= 0)
+        return true;
+    const QString question =
+        QStringLiteral("The recording of %1 samples has not been saved. Save it, discard it, or cancel?")
+            .arg(samples);
+    switch (mServices.messages->askSaveDiscardCancel(question)) {
+    case SaveChoice::Save:
+        return saveRecording();
+    case SaveChoice::Discard:
+        return true;
+    case SaveChoice::Cancel:
+        break;
+    }
+    return false;
 }
 
 void winMain::bvlExit_Action()
@@ -498,9 +535,10 @@ void winMain::Timer2_Link_Action()
 
 void winMain::Timer3_Interval_Action()
 {
-    const QString message = mSession->takeSample();
-    if (!message.isEmpty())
-        showMessage(message);
+    const RecordingUpdate update = mSession->takeSample();
+    applyRecordingControls(update.controls);
+    if (!update.message.isEmpty())
+        showMessage(update.message);
 }
 
 void winMain::bvlConnect_Action()
@@ -526,10 +564,15 @@ void winMain::applyRecordingControls(const RecordingControls &controls)
 
 void winMain::bvlStart_Action()
 {
+    if (mSession->mayStart() && !mayReplaceRecording())
+        return;
     recorder().setJournalDevice(SerialPortName);
     const RecordingUpdate update = mSession->start();
-    if (!update.accepted)
+    if (!update.accepted) {
+        if (!update.message.isEmpty())
+            showMessage(update.message);
         return;
+    }
     applyRecordingControls(update.controls);
     if (!update.message.isEmpty())
         showMessage(update.message);
@@ -542,6 +585,8 @@ void winMain::bvlStop_Action()
 
 void winMain::bvlClear_Action()
 {
+    if (!state().Record && !mayReplaceRecording())
+        return;
     const RecordingUpdate update = mSession->clear();
     if (update.accepted)
         applyRecordingControls(update.controls);
@@ -555,18 +600,27 @@ void winMain::txtInterval_TextChange()
 
 void winMain::bvlSave_Action()
 {
+    saveRecording();
+}
+
+bool winMain::saveRecording()
+{
     const std::optional<QString> file = mServices.saveDialog->chooseExportFile(this);
     if (!file)
-        return;
+        return false;
     const int written = mExporter->Save(*file, recorder().journalPath());
-    if (written > 0 && !recorder().journalPath().isEmpty()) {
-        // The journal remembers where its recording went; a failure to note
-        // it costs nothing the user needs.
-        QString ignored;
-        RecordingJournal::noteExport(recorder().journalPath(), QFileInfo(*file).absoluteFilePath(),
-                                     mServices.clock->now(), &ignored);
+    if (written > 0) {
+        recorder().markSaved();
+        if (!recorder().journalPath().isEmpty()) {
+            // The journal remembers where its recording went; a failure to
+            // note it costs nothing the user needs.
+            QString ignored;
+            RecordingJournal::noteExport(recorder().journalPath(), QFileInfo(*file).absoluteFilePath(),
+                                         mServices.clock->now(), &ignored);
+        }
     }
     showMessage(RecordExporter::ResultMessage(written, *file));
+    return written > 0;
 }
 
 void winMain::bvlTable_Action()

@@ -94,6 +94,9 @@ std::optional<JournalSummary> JournalFolder::read(const QString &journalPath)
     summary.device = info.columnText(3);
     summary.version = info.columnText(4);
     summary.samples = count.columnInt64(0);
+    SqliteStatement exports = database.prepare("SELECT count(*) FROM Exports;");
+    if (exports.isValid() && exports.step() == SqliteStatement::Step::Row)
+        summary.exports = exports.columnInt64(0);
     return summary;
 }
 

@@ -20,6 +20,8 @@ struct JournalSummary
     QString device;
     // The version of the program that recorded it.
     QString version;
+    // How many files its recording was exported to.
+    std::int64_t exports = 0;
 };
 
 // The folder of recording journals (one file per recording, named by its

@@ -216,7 +216,7 @@ TEST_F(MainWindowFixture, WithoutSettingsAsksForAPortAndUsesTheDefaults)
     EXPECT_EQ(modal.runs, 1);
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(window->state().MaxCounts, 20000);
-    EXPECT_EQ(window->state().MaxRecords, 50000);
+    EXPECT_EQ(window->state().MaxRecords, 1000000);
     EXPECT_EQ(window->state().DataCount, 100);
     EXPECT_DOUBLE_EQ(window->state().LineRangeMax, 200.0);
     EXPECT_DOUBLE_EQ(window->state().LineRangeMin, -200.0);
