@@ -323,7 +323,8 @@ void winMain::Event_Open()
     SerialPortName = settings.Get(QStringLiteral("Serial"), QStringLiteral("serialport"), QString());
     RecordingState &s = state();
     s.MaxCounts = settings.Get(QStringLiteral("UT71"), QStringLiteral("maxcounts"), std::int32_t{20000});
-    s.MaxRecords = settings.Get(QStringLiteral("DB"), QStringLiteral("maxrecords"), std::int32_t{RecordingState::DefaultMaxRecords});
+    s.MaxRecords = settings.Get(QStringLiteral("DB"), QStringLiteral("maxrecords"),
+                                std::int32_t{RecordingState::DefaultMaxRecords});
     s.DataCount = settings.Get(QStringLiteral("Graph"), QStringLiteral("datacount"), std::int32_t{100});
     const std::int32_t keepRecordings = settings.Get(QStringLiteral("DB"), QStringLiteral("keeprecordings"),
                                                      std::int32_t{JournalFolder::DefaultKeep});

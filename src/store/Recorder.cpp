@@ -85,9 +85,9 @@ QString Recorder::startAtLimitMessage(std::int64_t samples, std::int32_t maxReco
         return QStringLiteral("Couldn't start a recording: maxrecords in section [DB] of Metrolog.ini is %1. "
                               "Set it to the most samples a recording may hold.")
             .arg(maxRecords);
-    return QStringLiteral("Couldn't start a recording: the recording shown holds %1 samples and maxrecords in "
-                          "section [DB] of Metrolog.ini allows %2. Delete it with Delete Records (save it "
-                          "first if you need it), or raise the limit.")
+    return QStringLiteral("Couldn't start a recording: the recording shown holds %1 samples and maxrecords "
+                          "in section [DB] of Metrolog.ini allows %2. Delete it with Delete Records (save "
+                          "it first if you need it), or raise the limit.")
         .arg(samples)
         .arg(maxRecords);
 }
@@ -122,7 +122,7 @@ QString Recorder::RecordValue(const Reading &reading, bool timedOut)
 
 bool Recorder::mayStart(bool Connected)
 {
-    return Connected && !mState.Record && mStore.GetRecordCount() < mState.MaxRecords;
+    return Connected && mStore.GetRecordCount() < mState.MaxRecords;
 }
 
 RecordingUpdate Recorder::Start(bool Connected, const Reading &reading, bool timedOut)
@@ -131,8 +131,7 @@ RecordingUpdate Recorder::Start(bool Connected, const Reading &reading, bool tim
     if (!Connected)
         return update;
     if (!mayStart(Connected)) {
-        if (!mState.Record)
-            update.message = startAtLimitMessage(mStore.GetRecordCount(), mState.MaxRecords);
+        update.message = startAtLimitMessage(mStore.GetRecordCount(), mState.MaxRecords);
         return update;
     }
     mStore.deleteAll();

@@ -188,8 +188,8 @@ TEST_F(RecordingGuards, ExitWhileRecordingAsksToStopAndQuit)
 
     messages.answer = false;
     window->bvlExit_Action();
-    ASSERT_EQ(messages.asked,
-              std::vector<QString>{QStringLiteral("A recording of 2 samples is running. Stop the recording and quit?")});
+    const QString question = QStringLiteral("A recording of 2 samples is running. Stop the recording and quit?");
+    ASSERT_EQ(messages.asked, std::vector<QString>{question});
     EXPECT_EQ(quits, 0);
     EXPECT_TRUE(window->state().Record);
     EXPECT_TRUE(window->controls().Timer3_Interval->isActive());
