@@ -11,6 +11,7 @@
 #include "winSerial.h"
 
 #include "display/Canvas.h"
+#include "display/CountLabel.h"
 #include "display/Digit.h"
 #include "display/DisplayControls.h"
 #include "display/DisplayState.h"
@@ -229,8 +230,10 @@ void winMain::createControls()
     ui.Timer2_Link = makeTimer(this, 10, true);
     ui.bvlExit = makeButton(this, QRect(8, 7, 40, 40), QStringLiteral("Exit"), exit_32());
     ui.Timer3_Interval = &mSession->intervalTimer();
-    ui.labRecords = makeLabel(this, QRect(116, 227, 51, 21), QStringLiteral("0"), verdana,
-                              Qt::AlignRight | Qt::AlignVCenter);
+    ui.labRecords = new CountLabel(verdana, this);
+    ui.labRecords->setGeometry(116, 227, 51, 21);
+    ui.labRecords->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    ui.labRecords->setCount(0);
     ui.labRecords->setToolTip(QStringLiteral("Number of records"));
     ui.bvlStart = makeButton(this, QRect(20, 216, 40, 40), QStringLiteral("Start Recording"), start_32());
     ui.bvlStop = makeButton(this, QRect(68, 216, 40, 40), QStringLiteral("Stop Recording"), stop_32());
@@ -321,7 +324,8 @@ void winMain::Event_Open()
     ExportFolder = settings.Get(QStringLiteral("Export"), QStringLiteral("folder"), QString());
     RecordingState &s = state();
     s.MaxCounts = settings.Get(QStringLiteral("UT71"), QStringLiteral("maxcounts"), std::int32_t{20000});
-    s.MaxRecords = settings.Get(QStringLiteral("DB"), QStringLiteral("maxrecords"), std::int32_t{50000});
+    s.MaxRecords = settings.Get(QStringLiteral("DB"), QStringLiteral("maxrecords"),
+                                std::int32_t{RecordingState::DefaultMaxRecords});
     s.DataCount = settings.Get(QStringLiteral("Graph"), QStringLiteral("datacount"), std::int32_t{100});
     const std::int32_t keepRecordings = settings.Get(QStringLiteral("DB"), QStringLiteral("keeprecordings"),
                                                      std::int32_t{JournalFolder::DefaultKeep});
@@ -393,6 +397,9 @@ void winMain::offerUnfinishedRecording()
 
 bool winMain::openRecording(const QString &path)
 {
+    // A running recording refuses the file with its own message.
+    if (!state().Record && !mayReplaceRecording())
+        return false;
     const RecordingUpdate update = mSession->restore(path);
     if (!update.accepted) {
         showMessage(update.message);
@@ -453,8 +460,42 @@ void winMain::Event_Close()
 
 void winMain::closeEvent(QCloseEvent *event)
 {
+    if (!mClosed && !mayQuit()) {
+        event->ignore();
+        return;
+    }
     Event_Close();
     event->accept();
+}
+
+bool winMain::mayQuit()
+{
+    // A running recording's journal stays unfinished, so the next start
+    // offers its samples back.
+    if (state().Record)
+        return mServices.messages->askYesNoDefaultNo(
+            QStringLiteral("A recording of %1 samples is running. Stop the recording and quit?")
+                .arg(GetRecordCount()));
+    return mayReplaceRecording();
+}
+
+bool winMain::mayReplaceRecording()
+{
+    const std::int32_t samples = GetRecordCount();
+    if (!recorder().unsaved() || samples <= 0)
+        return true;
+    const QString question =
+        QStringLiteral("The recording of %1 samples has not been saved. Save it, discard it, or cancel?")
+            .arg(samples);
+    switch (mServices.messages->askSaveDiscardCancel(question)) {
+    case SaveChoice::Save:
+        return saveRecording();
+    case SaveChoice::Discard:
+        return true;
+    case SaveChoice::Cancel:
+        break;
+    }
+    return false;
 }
 
 void winMain::bvlExit_Action()
@@ -508,9 +549,10 @@ void winMain::Timer2_Link_Action()
 
 void winMain::Timer3_Interval_Action()
 {
-    const QString message = mSession->takeSample();
-    if (!message.isEmpty())
-        showMessage(message);
+    const RecordingUpdate update = mSession->takeSample();
+    applyRecordingControls(update.controls);
+    if (!update.message.isEmpty())
+        showMessage(update.message);
 }
 
 void winMain::bvlConnect_Action()
@@ -535,10 +577,15 @@ void winMain::applyRecordingControls(const RecordingControls &controls)
 
 void winMain::bvlStart_Action()
 {
+    if (mSession->mayStart() && !mayReplaceRecording())
+        return;
     recorder().setJournalDevice(SerialPortName);
     const RecordingUpdate update = mSession->start();
-    if (!update.accepted)
+    if (!update.accepted) {
+        if (!update.message.isEmpty())
+            showMessage(update.message);
         return;
+    }
     applyRecordingControls(update.controls);
     if (!update.message.isEmpty())
         showMessage(update.message);
@@ -551,6 +598,8 @@ void winMain::bvlStop_Action()
 
 void winMain::bvlClear_Action()
 {
+    if (!state().Record && !mayReplaceRecording())
+        return;
     const RecordingUpdate update = mSession->clear();
     if (update.accepted)
         applyRecordingControls(update.controls);
@@ -564,19 +613,28 @@ void winMain::txtInterval_TextChange()
 
 void winMain::bvlSave_Action()
 {
+    saveRecording();
+}
+
+bool winMain::saveRecording()
+{
     const std::optional<QString> file = mServices.saveDialog->chooseExportFile(this, ExportFolder);
     if (!file)
-        return;
+        return false;
     ExportFolder = QFileInfo(*file).absolutePath();
     const int written = mExporter->Save(*file, recorder().journalPath());
-    if (written > 0 && !recorder().journalPath().isEmpty()) {
-        // The journal remembers where its recording went; a failure to note
-        // it costs nothing the user needs.
-        QString ignored;
-        RecordingJournal::noteExport(recorder().journalPath(), QFileInfo(*file).absoluteFilePath(),
-                                     mServices.clock->now(), &ignored);
+    if (written > 0) {
+        recorder().markSaved();
+        if (!recorder().journalPath().isEmpty()) {
+            // The journal remembers where its recording went; a failure to
+            // note it costs nothing the user needs.
+            QString ignored;
+            RecordingJournal::noteExport(recorder().journalPath(), QFileInfo(*file).absoluteFilePath(),
+                                         mServices.clock->now(), &ignored);
+        }
     }
     showMessage(RecordExporter::ResultMessage(written, *file));
+    return written > 0;
 }
 
 void winMain::bvlTable_Action()

@@ -95,6 +95,14 @@ private:
     void connectControls();
     void applyRecordingControls(const RecordingControls &controls);
     void showMessage(const QString &text);
+    // Asks for a file and exports the recording to it; true when written.
+    bool saveRecording();
+    // True when the recording in memory may be replaced: nothing in it is
+    // unsaved, or the user saved it now or chose to discard it.
+    bool mayReplaceRecording();
+    // True when the window may close: the user agreed to end a running
+    // recording, or the recording in memory may be replaced.
+    bool mayQuit();
     // Why the settings file could not be written; empty when it was.
     void offerUnfinishedRecording();
     QString saveSettings(bool withMaxCounts);

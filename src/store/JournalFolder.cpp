@@ -138,6 +138,9 @@ std::optional<JournalSummary> JournalFolder::read(const QString &journalPath)
             summary.answer = RestoreAnswer::Declined;
     }
     summary.samples = count.columnInt64(0);
+    SqliteStatement exports = database.prepare("SELECT count(*) FROM Exports;");
+    if (exports.isValid() && exports.step() == SqliteStatement::Step::Row)
+        summary.exports = exports.columnInt64(0);
     return summary;
 }
 

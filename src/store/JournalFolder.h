@@ -25,6 +25,8 @@ struct JournalSummary
     // The version of the program that recorded it.
     QString version;
     RestoreAnswer answer = RestoreAnswer::NotAsked;
+    // How many files its recording was exported to.
+    std::int64_t exports = 0;
 };
 
 // An unfinished recording to offer back, with its journal's lock held so

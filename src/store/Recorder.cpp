@@ -72,24 +72,70 @@ QString Recorder::journalFailure(const QString &why)
     return journalFailureMessage(why);
 }
 
+QString Recorder::limitReachedMessage(std::int32_t maxRecords)
+{
+    return QStringLiteral("The recording stopped at %1 samples, the limit set by maxrecords in section [DB] "
+                          "of Metrolog.ini.")
+        .arg(maxRecords);
+}
+
+QString Recorder::startAtLimitMessage(std::int64_t samples, std::int32_t maxRecords)
+{
+    if (maxRecords <= 0)
+        return QStringLiteral("Couldn't start a recording: maxrecords in section [DB] of Metrolog.ini is %1. "
+                              "Set it to the most samples a recording may hold.")
+            .arg(maxRecords);
+    return QStringLiteral("Couldn't start a recording: the recording shown holds %1 samples and maxrecords "
+                          "in section [DB] of Metrolog.ini allows %2. Delete it with Delete Records (save "
+                          "it first if you need it), or raise the limit.")
+        .arg(samples)
+        .arg(maxRecords);
+}
+
+QString Recorder::stopAtLimit()
+{
+    if (!mState.Record)
+        return QString();
+    Stop();
+    return limitReachedMessage(mState.MaxRecords);
+}
+
 QString Recorder::RecordValue(const Reading &reading, bool timedOut)
 {
-    if (timedOut || mStore.GetRecordCount() >= mState.MaxRecords)
+    if (mStore.GetRecordCount() >= mState.MaxRecords)
+        return stopAtLimit();
+    if (timedOut)
         return QString();
     const QDateTime taken = mClock.now();
     if (!mStore.insertSample(reading, taken))
         return QStringLiteral("DB Error: ") + mStore.errorText();
+    mUnsaved = true;
+    QString message;
     if (mJournal.isOpen() && !mJournal.append(reading, taken))
-        return journalFailure(mJournal.errorText());
-    return QString();
+        message = journalFailure(mJournal.errorText());
+    if (mStore.GetRecordCount() >= mState.MaxRecords) {
+        const QString limit = stopAtLimit();
+        message = message.isEmpty() ? limit : message + QLatin1Char('\n') + limit;
+    }
+    return message;
+}
+
+bool Recorder::mayStart(bool Connected)
+{
+    return Connected && mStore.GetRecordCount() < mState.MaxRecords;
 }
 
 RecordingUpdate Recorder::Start(bool Connected, const Reading &reading, bool timedOut)
 {
     RecordingUpdate update;
-    if (!Connected || mStore.GetRecordCount() >= mState.MaxRecords)
+    if (!Connected)
         return update;
+    if (!mayStart(Connected)) {
+        update.message = startAtLimitMessage(mStore.GetRecordCount(), mState.MaxRecords);
+        return update;
+    }
     mStore.deleteAll();
+    mUnsaved = false;
     mState.Record = true;
     mJournal.close();
     mJournalPath.clear();
@@ -151,6 +197,7 @@ RecordingUpdate Recorder::Restore(const QString &path)
     const std::optional<JournalSummary> journal = JournalFolder::read(path);
     mState.RecordInterval = journal ? journal->interval : smallestStep(rows);
     mJournalPath = journal ? path : QString();
+    mUnsaved = journal && journal->exports == 0 && !rows.empty();
     mState.Page = 1;
     fitLimits(rows);
     update.accepted = true;
@@ -200,6 +247,7 @@ RecordingUpdate Recorder::Clear()
     if (mState.Record)
         return update;
     mStore.deleteAll();
+    mUnsaved = false;
     mState.Page = 1;
     update.accepted = true;
     update.controls = controls();

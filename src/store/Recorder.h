@@ -40,10 +40,11 @@ public:
     RecordingControls controls() const;
 
     // Takes one sample of `reading` with the clock's time, unless the store
-    // already holds MaxRecords rows (the recording goes on, dropping
-    // samples, until stopped). Returns "DB Error: " + the database's text
-    // when the insertion failed, else an empty text. Does not look at
-    // Record: the timer only runs while recording.
+    // already holds MaxRecords rows. Returns "DB Error: " + the database's
+    // text when the insertion failed, else an empty text. The sample that
+    // fills the store to MaxRecords stops a running recording as Stop does,
+    // with limitReachedMessage(), so that the user learns of it once and the
+    // window shows it stopped.
     //
     // While the link is timed out (no frame for the supervision period) the
     // reading is stale, so the period inserts nothing: the recording then
@@ -55,12 +56,15 @@ public:
     QString RecordValue(const Reading &reading, bool timedOut = false);
 
     // Starts a recording when the meter is connected and the store is not
-    // full (else refused, nothing changes): empties the store, sets Record,
+    // full (else refused, nothing changes; a full store gives
+    // startAtLimitMessage()): empties the store, sets Record,
     // RecordInterval = Interval, Page = 1, the value limits to
     // -/+ MaxCounts * UT_Multiply, and takes the first sample at once. The
     // message is that of the first sample.
     // With a journal folder set, a new journal file is begun first.
     RecordingUpdate Start(bool Connected, const Reading &reading, bool timedOut = false);
+    // Start would go ahead.
+    bool mayStart(bool Connected);
     // Ends the recording, whether or not one runs; the rows stay and the
     // journal is marked as ended normally.
     RecordingUpdate Stop();
@@ -72,6 +76,13 @@ public:
     RecordingUpdate Restore(const QString &path);
     // Empties the store and sets Page = 1, only while not recording.
     RecordingUpdate Clear();
+
+    // The recording in memory has samples that are in no file the user
+    // chose: taken since the start, or restored from a journal that notes no
+    // export. A recording opened from an exported file is saved.
+    bool unsaved() const { return mUnsaved; }
+    // The recording in memory was just written to a file the user chose.
+    void markSaved() { mUnsaved = false; }
 
     // Takes the interval field's new text: Interval becomes its leading
     // decimal number truncated toward zero ("2.9" gives 2), at least 1.
@@ -95,9 +106,15 @@ public:
 
     // The message given when a recording cannot be journaled.
     static QString journalFailureMessage(const QString &why);
+    // The message given when a recording stops at MaxRecords samples.
+    static QString limitReachedMessage(std::int32_t maxRecords);
+    // The message given when Start is refused because the store holds
+    // `samples` rows and MaxRecords allows no more.
+    static QString startAtLimitMessage(std::int64_t samples, std::int32_t maxRecords);
 
 private:
     QString journalFailure(const QString &why);
+    QString stopAtLimit();
     static std::int32_t smallestStep(const std::vector<SampleRecord> &rows);
     void fitLimits(const std::vector<SampleRecord> &rows);
 
@@ -112,6 +129,7 @@ private:
     QString mJournalPath;
     // One message per recording about its journal is enough.
     bool mJournalFailureShown = false;
+    bool mUnsaved = false;
 };
 
 } // namespace metrolog

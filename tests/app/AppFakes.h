@@ -24,9 +24,20 @@ public:
         asked.push_back(text);
         return answer;
     }
+    bool askYesNoDefaultNo(const QString &text) override
+    {
+        asked.push_back(text);
+        return answer;
+    }
+    SaveChoice askSaveDiscardCancel(const QString &text) override
+    {
+        asked.push_back(text);
+        return saveChoice;
+    }
     std::vector<QString> shown;
     std::vector<QString> asked;
     bool answer = true;
+    SaveChoice saveChoice = SaveChoice::Cancel;
 };
 
 // Instead of blocking in exec(), hands the dialog to the test, which presses

@@ -8,6 +8,7 @@
 
 #include "app/winMain.h"
 #include "display/Canvas.h"
+#include "display/CountLabel.h"
 #include "display/Digit.h"
 #include "display/SegmentTable.h"
 #include "meter/AnyPortControl.h"

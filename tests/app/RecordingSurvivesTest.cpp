@@ -212,6 +212,8 @@ TEST_F(MainWindowFixture, AFileThatIsNoRecordingIsToldAndChangesNothing)
 
     const QString text = dir.filePath(QStringLiteral("notes.db"));
     writeFile(text, "DATE;ACDC;VALUE;UNIT;AUTO\n");
+    // Even a recording the user gave up keeps its place when the file fails.
+    messages.saveChoice = SaveChoice::Discard;
     EXPECT_FALSE(window->openRecording(text));
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_TRUE(messages.shown[0].startsWith(QStringLiteral("Couldn't open the recording notes.db: ")))

@@ -3,6 +3,7 @@
 #include "meter/Reading.h"
 #include "store/RecordStore.h"
 #include "store/JournalFolder.h"
+#include "store/RecordExporter.h"
 #include "store/Recorder.h"
 
 #include <QFile>
@@ -93,17 +94,24 @@ TEST_F(RecorderTest, StartDiscardsTheEarlierRecording)
     EXPECT_EQ(rows[0].SDATE.toStdString(), "2026-03-01 23:00:00");
 }
 
-TEST_F(RecorderTest, AFullStoreDropsSamplesButKeepsRecording)
+// The sample that fills the store ends the recording, so that the window
+// shows it stopped instead of a recording that silently takes nothing more.
+TEST_F(RecorderTest, TheSampleThatFillsTheStoreStopsTheRecordingWithOneMessage)
 {
     recorder.state().MaxRecords = 3;
     ASSERT_TRUE(recorder.Start(true, reading).accepted);
+    std::vector<QString> messages;
     for (int i = 0; i < 5; ++i) {
         clock.advance(1);
-        EXPECT_TRUE(recorder.RecordValue(reading).isEmpty());
+        const QString message = recorder.RecordValue(reading);
+        if (!message.isEmpty())
+            messages.push_back(message);
     }
     EXPECT_EQ(store.GetRecordCount(), 3);
-    EXPECT_TRUE(recorder.state().Record);
-    EXPECT_TRUE(recorder.controls().timerOn);
+    EXPECT_EQ(messages, std::vector<QString>{Recorder::limitReachedMessage(3)});
+    EXPECT_FALSE(recorder.state().Record);
+    EXPECT_FALSE(recorder.controls().timerOn);
+    EXPECT_TRUE(recorder.controls().startEnabled);
 }
 
 struct RefusedStartCase
@@ -124,7 +132,9 @@ TEST_P(RefusedStart, ChangesNothing)
     recorder.state().Page = 3;
     const std::uint64_t revision = store.revision();
 
-    EXPECT_FALSE(recorder.Start(c.connected, reading).accepted) << c.name;
+    const RecordingUpdate update = recorder.Start(c.connected, reading);
+    EXPECT_FALSE(update.accepted) << c.name;
+    EXPECT_EQ(update.message.isEmpty(), !c.connected) << c.name << ": a full store says why";
     EXPECT_FALSE(recorder.state().Record) << c.name;
     EXPECT_EQ(recorder.state().Page, 3) << c.name;
     EXPECT_EQ(store.revision(), revision) << c.name;
@@ -388,6 +398,46 @@ TEST_F(JournaledRecorderTest, ARestoredRecordingShowsAsAfterAStop)
     EXPECT_TRUE(bad.message.startsWith(QStringLiteral("Couldn't open the recording missing.db: ")))
         << bad.message.toStdString();
     EXPECT_EQ(fresh.GetRecordCount(), 6);
+}
+
+} // namespace
+} // namespace metrolog
+
+namespace metrolog {
+namespace {
+
+// What is at stake when the recording in memory is replaced: samples taken
+// since the start, or a journal nobody saved; not what is already in a file
+// the user chose.
+TEST_F(JournaledRecorderTest, TheRecordingIsUnsavedUntilItIsWrittenToAChosenFile)
+{
+    EXPECT_FALSE(recorder.unsaved());
+    ASSERT_TRUE(recorder.Start(true, reading).accepted);
+    EXPECT_TRUE(recorder.unsaved());
+    recorder.Stop();
+    const QString journal = recorder.journalPath();
+    recorder.markSaved();
+    EXPECT_FALSE(recorder.unsaved());
+    ASSERT_TRUE(recorder.Clear().accepted);
+
+    ASSERT_TRUE(recorder.Restore(journal).accepted);
+    EXPECT_TRUE(recorder.unsaved()) << "a journal that notes no export";
+    QString error;
+    ASSERT_TRUE(RecordingJournal::noteExport(journal, QStringLiteral("/tmp/run.csv"), Start, &error))
+        << error.toStdString();
+    ASSERT_TRUE(recorder.Restore(journal).accepted);
+    EXPECT_FALSE(recorder.unsaved()) << "a journal that notes an export";
+
+    ASSERT_TRUE(recorder.Start(true, reading).accepted);
+    recorder.Stop();
+    EXPECT_TRUE(recorder.unsaved());
+    const QString exported = mDir.filePath(QStringLiteral("run.db"));
+    RecordExporter exporter(store, recorder.state(), [](const QString &) {});
+    ASSERT_EQ(exporter.Save(exported, QString()), 1);
+    ASSERT_TRUE(recorder.Clear().accepted);
+    EXPECT_FALSE(recorder.unsaved());
+    ASSERT_TRUE(recorder.Restore(exported).accepted);
+    EXPECT_FALSE(recorder.unsaved()) << "an exported file";
 }
 
 } // namespace

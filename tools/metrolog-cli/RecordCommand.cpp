@@ -212,7 +212,7 @@ int runRecord(const QStringList &arguments)
         const RecordingUpdate update = session.start();
         afterSample(update.message);
     });
-    QObject::connect(&session, &RecordingSession::sampleDue, [&] { afterSample(session.takeSample()); });
+    QObject::connect(&session, &RecordingSession::sampleDue, [&] { afterSample(session.takeSample().message); });
 
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
