@@ -205,13 +205,16 @@ TEST(MetrologCliDecode, AUsbCableNameIsLookedUpAsAPort)
 
 // The simulator's frames, read back through a serial port by the decode
 // command, give the scenario's readings; when the simulator ends, the device
-// hangs up and the decode command ends too, saying so.
+// hangs up and the decode command ends too, saying so. The port drops what
+// waited in it before the decode command opened it, so the readings are
+// those of the frames sent since: the last ones of the run.
 TEST(MetrologCliSimulate, WalkScenarioDecodesThroughTheSerialPort)
 {
     QProcess simulator;
     simulator.start(QStringLiteral(METROLOG_CLI_PATH),
                     {QStringLiteral("simulate"), QStringLiteral("--scenario"), QStringLiteral("walk"),
-                     QStringLiteral("--interval-ms"), QStringLiteral("1"), QStringLiteral("--count"), QStringLiteral("4")});
+                     QStringLiteral("--interval-ms"), QStringLiteral("1000"), QStringLiteral("--count"),
+                     QStringLiteral("4")});
     ASSERT_TRUE(simulator.waitForReadyRead(5000));
     const QString device = QString::fromLocal8Bit(simulator.readLine()).trimmed();
     ASSERT_TRUE(device.startsWith(QStringLiteral("/dev/"))) << device.toStdString();
@@ -225,8 +228,13 @@ TEST(MetrologCliSimulate, WalkScenarioDecodesThroughTheSerialPort)
     EXPECT_EQ(simulator.exitCode(), 0);
     ASSERT_TRUE(decoderEnded);
     // Unit 0 (mV~, AC), range 0, count 12345: AUTO, MAN, then negative.
-    EXPECT_EQ(decoder.readAllStandardOutput().toStdString(), "123.45\tmV~\tAC\tAUTO\n123.45\tmV~\tAC\tMAN\n"
-                                                            "-123.45\tmV~\tAC\tAUTO\n-123.45\tmV~\tAC\tMAN\n");
+    const std::string walk = "123.45\tmV~\tAC\tAUTO\n123.45\tmV~\tAC\tMAN\n"
+                             "-123.45\tmV~\tAC\tAUTO\n-123.45\tmV~\tAC\tMAN\n";
+    const std::string decoded = decoder.readAllStandardOutput().toStdString();
+    EXPECT_FALSE(decoded.empty());
+    EXPECT_TRUE(decoded.size() <= walk.size() && walk.compare(walk.size() - decoded.size(), decoded.size(), decoded) == 0
+                && (decoded.size() == walk.size() || walk[walk.size() - decoded.size() - 1] == '\n'))
+        << decoded;
     const QString err = QString::fromLocal8Bit(decoder.readAllStandardError());
     EXPECT_EQ(decoder.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(decoder.exitCode(), 1);
