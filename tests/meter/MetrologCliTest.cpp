@@ -61,12 +61,14 @@ TEST(MetrologCliDecode, ReadsAFileAndHonoursMaxCounts)
 {
     QTemporaryFile file;
     ASSERT_TRUE(file.open());
-    file.write("2\r\n" "123454121\r\n" "543210405\r\n");
+    file.write("2\r\n" "123454121\r\n" "543210405\r\n" "150001101\r\n" "020002401\r\n");
     file.close();
     const CliRun run = runCli({QStringLiteral("decode"), QStringLiteral("--max-counts"), QStringLiteral("60000"),
                                file.fileName()});
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.out.toStdString(), "1234.5\tV=\tDC\tAUTO\n-54321\t\u2126\t\tAUTO\n");
+    // Each value with the decimals of its range, as the meter shows it.
+    EXPECT_EQ(run.out.toStdString(), "1234.5\tV=\tDC\tAUTO\n-54321\t\u2126\t\tAUTO\n1.5000\tV=\t\tAUTO\n"
+                                     "0.2000\tk\u2126\t\tAUTO\n");
 }
 
 // The real frames' bytes, back to back.
