@@ -16,6 +16,11 @@ constexpr int OpenFailed = 6;
 constexpr int WriteFailed = 7;
 constexpr int DeviceLost = 9;
 
+// More input reports than a cable holds while nobody reads it (hidraw keeps
+// 64, hidapi's libusb backend 30): the drain at open ends even on a chip
+// that sends empty reports without pause.
+constexpr int MostStaleReports = 256;
+
 QString unsupportedText(const HidCableModel &model)
 {
     if (model.chip == HidChip::CH9329)
@@ -99,6 +104,15 @@ bool HidSerialControl::Open()
             opened.handle->close();
             return fail(WriteFailed, QStringLiteral("Couldn't configure the USB cable: %1").arg(text));
         }
+    }
+
+    // Reports the cable queued before now carry readings that may be
+    // seconds old; the first reading must come from a frame sent after the
+    // open.
+    QByteArray stale;
+    for (int i = 0; i < MostStaleReports; ++i) {
+        if (opened.handle->readTimeout(stale, 0) <= 0)
+            break;
     }
 
     mOpenPath = path;

@@ -19,8 +19,9 @@ class HidReader;
 // at every plug-in: it takes the cable with the name's vendor and product id,
 // the one at the name's path when several are present, opens it and sends
 // the chip's configuration reports (again at every open: the chip forgets
-// them when unplugged). A HidReader then reads on its own thread; what it
-// reads waits for ReadAll() and is announced by DataAvailable.
+// them when unplugged), and drops the input reports already queued. A
+// HidReader then reads on its own thread; what it reads waits for ReadAll()
+// and is announced by DataAvailable.
 //
 // A failed read (the cable was unplugged) closes the port and emits
 // PortLost, as the serial control does for a device that hung up, so the

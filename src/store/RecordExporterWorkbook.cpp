@@ -20,6 +20,7 @@
 
 #include <xlsxwriter.h>
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -36,6 +37,9 @@ enum Column : lxw_col_t { DateColumn, SecondsColumn, ValueColumn, UnitColumn, Ac
 
 constexpr const char *RecordsSheet = "Records";
 constexpr const char *DateTimeFormat = "yyyy-mm-dd hh:mm:ss";
+// The most decimals a number format shows; a VALUE with more (only a row
+// that no meter wrote has them) keeps the General format.
+constexpr int MostFormatDecimals = 30;
 // Units named in the chart's title before it is cut short.
 constexpr int TitleUnits = 3;
 
@@ -174,6 +178,37 @@ std::int64_t rowsWritten(lxw_worksheet *sheet)
     return std::ftell(rows);
 }
 
+// The number formats of VALUE cells, "0", "0.0", "0.00" and so on, made as
+// the rows need them: a cell shows the value with the decimals the text
+// exports write for it, which are those the meter's display showed.
+class DecimalFormats
+{
+public:
+    explicit DecimalFormats(lxw_workbook *book) : mBook(book) {}
+
+    // The cell format's index, 0 (General) beyond MostFormatDecimals and
+    // -1 when the format could not be made.
+    std::int32_t style(int decimals)
+    {
+        if (decimals < 0 || decimals > MostFormatDecimals)
+            return 0;
+        std::int32_t &style = mStyles[std::size_t(decimals)];
+        if (style == 0) {
+            lxw_format *format = workbook_add_format(mBook);
+            if (!format)
+                return -1;
+            const QByteArray code = decimals == 0 ? QByteArray("0") : "0." + QByteArray(decimals, '0');
+            format_set_num_format(format, code.constData());
+            style = lxw_format_get_xf_index(format);
+        }
+        return style;
+    }
+
+private:
+    lxw_workbook *mBook;
+    std::array<std::int32_t, MostFormatDecimals + 1> mStyles{};
+};
+
 // Whether any of the libxlsxwriter calls given to it failed.
 class Errors
 {
@@ -251,6 +286,7 @@ int RecordExporter::SaveXLSX(const QString &file, const QString &journal)
         return -1;
     WorksheetRows sheetRows(records->optimize_tmpfile);
     const std::int32_t dateStyle = lxw_format_get_xf_index(dateTime);
+    DecimalFormats valueStyles(book.get());
     bool written = true;
 
     // The rows in insertion order, as the text exports write them, so that
@@ -288,7 +324,12 @@ int RecordExporter::SaveXLSX(const QString &file, const QString &journal)
         if (isOverload(sample.DIGITS, mState.MaxCounts)) {
             ++overloads;
         } else if (std::isfinite(value)) {
-            sheetRows.number(ValueColumn, exportedNumber(value));
+            const std::int32_t style =
+                valueStyles.style(readingValueDecimals(sample.DIGITS, sample.SIGN, sample.MULTIPLY));
+            if (style < 0)
+                written = false;
+            else
+                sheetRows.number(ValueColumn, exportedNumber(value), style);
         } else {
             const QByteArray text = valueText(value).toUtf8();
             written = written && sheetRows.text(ValueColumn, text.constData(), std::size_t(text.size()));

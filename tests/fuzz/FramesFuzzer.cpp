@@ -38,8 +38,10 @@ void checkReading(const metrolog::MeterFrame &frame)
     check(metrolog::GetUNITtxt(r.UT_Unit, r.UT_Range, r.UT_AUTO) != QStringLiteral("?"));
     metrolog::GetACDCtxt(r.UT_ACDC);
     metrolog::GetAUTOtxt(r.UT_AUTO);
-    const QString value = metrolog::valueText(r.UT_Digits * r.UT_Sign * r.UT_Multiply);
+    const QString value = metrolog::readingValueText(r.UT_Digits, r.UT_Sign, r.UT_Multiply);
     check(!value.isEmpty() && !value.contains(QLatin1Char('e')));
+    const qsizetype point = value.indexOf(QLatin1Char('.'));
+    check((point < 0 ? 0 : value.size() - point - 1) == metrolog::displayDecimals(r.UT_Multiply).value_or(-1));
 }
 
 } // namespace

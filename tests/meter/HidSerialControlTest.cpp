@@ -246,6 +246,43 @@ TEST_F(HidSerialControlTest, CharactersReadBeforeACloseAreDropped)
     EXPECT_TRUE(serial->ReadAll().isEmpty());
 }
 
+// Reports a cable queued while nothing read it carry old readings: after an
+// open, and after the open that finds a pulled cable again, the first
+// reading comes from a frame sent after it.
+TEST_F(HidSerialControlTest, ReportsQueuedBeforeAnOpenAreDropped)
+{
+    const QByteArray stale = "111110102\r\n";
+    const QByteArray fresh = "222221102\r\n";
+    MeterFrame freshFrame{};
+    for (std::size_t i = 0; i < freshFrame.size(); ++i)
+        freshFrame[i] = static_cast<std::uint8_t>(fresh.at(static_cast<qsizetype>(i)) & 15);
+    std::vector<MeterFrame> seen;
+    QObject::connect(link.get(), &MeterLink::frameReceived, [&] { seen.push_back(link->Data()); });
+
+    const auto staleThenFresh = [&](const QString &path) {
+        ASSERT_TRUE(waitUntil([&] { return backend->unreadReports(path) == 0; }, 2s));
+        spinFor(std::chrono::milliseconds(2 * HidReader::ReadTimeoutMs));
+        EXPECT_TRUE(seen.empty());
+        sendAll(path, ch9325Reports(fresh));
+        ASSERT_TRUE(waitUntil([&] { return !seen.empty(); }, 2s));
+        EXPECT_EQ(seen, std::vector<MeterFrame>{freshFrame});
+        seen.clear();
+    };
+
+    backend->plug(QStringLiteral("/dev/hidraw3"), 0x1a86, 0xe008);
+    sendAll(QStringLiteral("/dev/hidraw3"), ch9325Reports(stale + stale));
+    ASSERT_TRUE(open(Ch9325));
+    staleThenFresh(QStringLiteral("/dev/hidraw3"));
+
+    backend->unplug(QStringLiteral("/dev/hidraw3"));
+    ASSERT_TRUE(waitUntil([&] { return losses == 1; }, 2s));
+    backend->plug(QStringLiteral("/dev/hidraw7"), 0x1a86, 0xe008);
+    sendAll(QStringLiteral("/dev/hidraw7"), ch9325Reports(stale + stale));
+    ASSERT_TRUE(waitUntil([&] { return reconnects == 1; }, 5s));
+    staleThenFresh(QStringLiteral("/dev/hidraw7"));
+    EXPECT_FALSE(backend->misused());
+}
+
 TEST(AnyPortControl, TheBoundPortsNameChoosesTheKindOfPort)
 {
     const auto backend = std::make_shared<FakeHidBackend>();

@@ -154,6 +154,50 @@ TEST(MeterLinkOnPseudoTerminal, OpensTheDeviceAgainWhenItComesBack)
     EXPECT_FALSE(link.TimeOut());
 }
 
+// Frames the meter sent while nothing read the port wait in its input queue
+// and are old by the time the port is opened: the first reading after an
+// open, and after the open that finds a pulled cable again, comes from a
+// frame sent after it.
+TEST(MeterLinkOnPseudoTerminal, DiscardsWhatWaitedInThePortBeforeItWasOpened)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("meter"));
+    const QByteArray stale = meterFrameBytes(countDigits(11111), 4, 1, 0, 1);
+    const QByteArray fresh = meterFrameBytes(countDigits(22222), 4, 1, 0, 1);
+    auto meter = std::make_unique<PtyMeterSimulator>();
+    ASSERT_TRUE(meter->open());
+    ASSERT_TRUE(QFile::link(meter->devicePath(), path));
+    ASSERT_TRUE(meter->send(stale + stale + stale));
+
+    MeterLink link(std::make_unique<QtSerialControl>(), 10s);
+    std::vector<MeterFrame> seen;
+    QObject::connect(&link, &MeterLink::frameReceived, [&] { seen.push_back(link.Data()); });
+    const auto onlyTheFreshFrame = [&] {
+        spinFor(200ms);
+        EXPECT_TRUE(seen.empty());
+        ASSERT_TRUE(meter->send(fresh));
+        ASSERT_TRUE(waitUntil([&] { return !seen.empty(); }, 2s));
+        spinFor(50ms);
+        EXPECT_EQ(seen, std::vector<MeterFrame>{lowBits(fresh)});
+        seen.clear();
+    };
+
+    link.Serial1().setSerialPort({path, path, path});
+    ASSERT_TRUE(link.Serial1().Open()) << link.Serial1().LastErrorText().toStdString();
+    link.setConnected(true);
+    onlyTheFreshFrame();
+
+    meter.reset();
+    QFile::remove(path);
+    ASSERT_TRUE(waitUntil([&] { return link.reconnecting(); }, 2s));
+    meter = std::make_unique<PtyMeterSimulator>();
+    ASSERT_TRUE(meter->open());
+    ASSERT_TRUE(meter->send(stale + stale + stale));
+    ASSERT_TRUE(QFile::link(meter->devicePath(), path));
+    ASSERT_TRUE(waitUntil([&] { return link.Serial1().isOpen(); }, 3s));
+    onlyTheFreshFrame();
+}
+
 TEST(QtSerialControl, MissingDeviceIsPortNotFound)
 {
     QtSerialControl control;

@@ -61,12 +61,14 @@ TEST(MetrologCliDecode, ReadsAFileAndHonoursMaxCounts)
 {
     QTemporaryFile file;
     ASSERT_TRUE(file.open());
-    file.write("2\r\n" "123454121\r\n" "543210405\r\n");
+    file.write("2\r\n" "123454121\r\n" "543210405\r\n" "150001101\r\n" "020002401\r\n");
     file.close();
     const CliRun run = runCli({QStringLiteral("decode"), QStringLiteral("--max-counts"), QStringLiteral("60000"),
                                file.fileName()});
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.out.toStdString(), "1234.5\tV=\tDC\tAUTO\n-54321\t\u2126\t\tAUTO\n");
+    // Each value with the decimals of its range, as the meter shows it.
+    EXPECT_EQ(run.out.toStdString(), "1234.5\tV=\tDC\tAUTO\n-54321\t\u2126\t\tAUTO\n1.5000\tV=\t\tAUTO\n"
+                                     "0.2000\tk\u2126\t\tAUTO\n");
 }
 
 // The real frames' bytes, back to back.
@@ -205,13 +207,16 @@ TEST(MetrologCliDecode, AUsbCableNameIsLookedUpAsAPort)
 
 // The simulator's frames, read back through a serial port by the decode
 // command, give the scenario's readings; when the simulator ends, the device
-// hangs up and the decode command ends too, saying so.
+// hangs up and the decode command ends too, saying so. The port drops what
+// waited in it before the decode command opened it, so the readings are
+// those of the frames sent since: the last ones of the run.
 TEST(MetrologCliSimulate, WalkScenarioDecodesThroughTheSerialPort)
 {
     QProcess simulator;
     simulator.start(QStringLiteral(METROLOG_CLI_PATH),
                     {QStringLiteral("simulate"), QStringLiteral("--scenario"), QStringLiteral("walk"),
-                     QStringLiteral("--interval-ms"), QStringLiteral("1"), QStringLiteral("--count"), QStringLiteral("4")});
+                     QStringLiteral("--interval-ms"), QStringLiteral("1000"), QStringLiteral("--count"),
+                     QStringLiteral("4")});
     ASSERT_TRUE(simulator.waitForReadyRead(5000));
     const QString device = QString::fromLocal8Bit(simulator.readLine()).trimmed();
     ASSERT_TRUE(device.startsWith(QStringLiteral("/dev/"))) << device.toStdString();
@@ -225,8 +230,13 @@ TEST(MetrologCliSimulate, WalkScenarioDecodesThroughTheSerialPort)
     EXPECT_EQ(simulator.exitCode(), 0);
     ASSERT_TRUE(decoderEnded);
     // Unit 0 (mV~, AC), range 0, count 12345: AUTO, MAN, then negative.
-    EXPECT_EQ(decoder.readAllStandardOutput().toStdString(), "123.45\tmV~\tAC\tAUTO\n123.45\tmV~\tAC\tMAN\n"
-                                                            "-123.45\tmV~\tAC\tAUTO\n-123.45\tmV~\tAC\tMAN\n");
+    const std::string walk = "123.45\tmV~\tAC\tAUTO\n123.45\tmV~\tAC\tMAN\n"
+                             "-123.45\tmV~\tAC\tAUTO\n-123.45\tmV~\tAC\tMAN\n";
+    const std::string decoded = decoder.readAllStandardOutput().toStdString();
+    EXPECT_FALSE(decoded.empty());
+    EXPECT_TRUE(decoded.size() <= walk.size() && walk.compare(walk.size() - decoded.size(), decoded.size(), decoded) == 0
+                && (decoded.size() == walk.size() || walk[walk.size() - decoded.size() - 1] == '\n'))
+        << decoded;
     const QString err = QString::fromLocal8Bit(decoder.readAllStandardError());
     EXPECT_EQ(decoder.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(decoder.exitCode(), 1);

@@ -64,6 +64,15 @@ const std::string CsvText = "DATE;ACDC;VALUE;UNIT;AUTO\n"
                             "2026-03-01 10:00:01;AC;1.2345;\xC2\xB5" "A;MAN\n"
                             "2026-03-01 10:00:02;;21.5;\xC2\xB0" "C;\n";
 
+// Readings whose display ends in zeros: 1.5000 V=, 0.2000 kΩ, -123.45 mV~
+// and 20000 µA counted in ones.
+const std::vector<Reading> DisplayedReadings = {
+    reading(2, 15000, 1, 1, 1.0, 0.0001, 1),
+    reading(0, 2000, 4, 2, 1.0, 0.0001, 1),
+    reading(1, 12345, 0, 0, -1.0, 0.01, 2),
+    reading(2, 20000, 7, 2, 1.0, 1, 2),
+};
+
 enum class Written { Nothing, TabText, Csv, Database, Workbook };
 
 class RecordExporterTest : public ::testing::Test
@@ -149,6 +158,25 @@ INSTANTIATE_TEST_SUITE_P(Cases, TextExport,
                                            TextCase{"CSV", 2, "out.csv", CsvText}),
                          caseName<TextCase>);
 
+// The decimals are part of the reading: the text files keep those the
+// meter's display showed, trailing zeros included.
+TEST_F(RecordExporterTest, TextsKeepTheDecimalsTheMeterShowed)
+{
+    fill(DisplayedReadings);
+    ASSERT_EQ(exporter.SaveTXT(1, path("out.txt")), 4);
+    ASSERT_EQ(exporter.SaveTXT(2, path("out.csv")), 4);
+    EXPECT_EQ(contents(path("out.txt")), "DATE\tACDC\tVALUE\tUNIT\tAUTO\n"
+                                         "2026-03-01 10:00:00\tDC\t1.5000\tV=\tAUTO\n"
+                                         "2026-03-01 10:00:01\t\t0.2000\tk\xE2\x84\xA6\tAUTO\n"
+                                         "2026-03-01 10:00:02\tAC\t-123.45\tmV~\tMAN\n"
+                                         "2026-03-01 10:00:03\tDC\t20000\t\xC2\xB5" "A\tMAN\n");
+    EXPECT_EQ(contents(path("out.csv")), "DATE;ACDC;VALUE;UNIT;AUTO\n"
+                                         "2026-03-01 10:00:00;DC;1.5000;V=;AUTO\n"
+                                         "2026-03-01 10:00:01;;0.2000;k\xE2\x84\xA6;AUTO\n"
+                                         "2026-03-01 10:00:02;AC;-123.45;mV~;MAN\n"
+                                         "2026-03-01 10:00:03;DC;20000;\xC2\xB5" "A;MAN\n");
+}
+
 // The count of a sample against the window's MaxCounts, in megohms at
 // 0.01 per count as the meter's overload frame ("::0<:", 110130 counts).
 struct OverloadCase
@@ -191,10 +219,10 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, OverloadExport,
     ::testing::Values(OverloadCase{"the meters overload frame", 20000, 110130, "OL"},
                       OverloadCase{"one count over the limit", 20000, 20001, "OL"},
-                      OverloadCase{"a count at the limit", 20000, 20000, "200"},
+                      OverloadCase{"a count at the limit", 20000, 20000, "200.00"},
                       OverloadCase{"a count within a raised limit", 40000, 39999, "399.99"},
                       OverloadCase{"a count over a raised limit", 40000, 40001, "OL"},
-                      OverloadCase{"zero under a limit of zero", 0, 0, "0"},
+                      OverloadCase{"zero under a limit of zero", 0, 0, "0.00"},
                       OverloadCase{"one count over a limit of zero", 0, 1, "OL"},
                       OverloadCase{"zero over the lowest limit", LowestInt32, 0, "OL"},
                       OverloadCase{"the highest count under the highest limit", HighestInt32, HighestInt32,
@@ -525,6 +553,28 @@ TEST_F(WorkbookReadBack, ADateThatIsNoDateKeepsItsTextAndTheCellsTheirColumns)
               "['\xC2\xB5" "s > ms', None, -12.345, 'V=', 'DC', 'AUTO']\n"
               "[datetime.datetime(2026, 3, 1, 10, 0, 1), 0, 1.2345, '\xC2\xB5" "A', 'AC', 'MAN']\n"
               "[datetime.datetime(2026, 3, 1, 10, 0, 2), 1, 21.5, '\xC2\xB0" "C', None, None]\n");
+}
+
+// A VALUE cell holds the number and shows it with the decimals the meter's
+// display showed, as the text files write it.
+TEST_F(WorkbookReadBack, ValueCellsShowTheDecimalsTheMeterShowed)
+{
+    fill(DisplayedReadings);
+    ASSERT_EQ(exporter.Save(path("shown.xlsx")), 4);
+
+    QProcess reader;
+    reader.start("/usr/bin/python3",
+                 {"-c",
+                  "import sys, openpyxl\n"
+                  "rows = list(openpyxl.load_workbook(sys.argv[1])['Records'].iter_rows())\n"
+                  "at = [cell.value for cell in rows[0]].index('VALUE')\n"
+                  "for row in rows[1:]:\n"
+                  "    print(repr((row[at].value, row[at].number_format)))",
+                  path("shown.xlsx")});
+    ASSERT_TRUE(reader.waitForFinished(60000));
+    EXPECT_EQ(reader.readAllStandardOutput().toStdString(),
+              "(1.5, '0.0000')\n(0.2, '0.0000')\n(-123.45, '0.00')\n(20000, '0')\n")
+        << reader.readAllStandardError().toStdString();
 }
 
 struct DispatchCase

@@ -91,6 +91,10 @@ def main():
         else:
             check(cells[2].data_type == "n" and cells[2].value == float(value),
                   "%s: VALUE %r, CSV %s" % (at, cells[2].value, value))
+            decimals = len(value.partition(".")[2])
+            shows = "0." + "0" * decimals if decimals else "0"
+            check(cells[2].number_format == shows,
+                  "%s: VALUE shown as %s, CSV %s" % (at, cells[2].number_format, value))
         for cell, expected, name in ((cells[3], unit, "UNIT"), (cells[4], acdc, "ACDC"), (cells[5], auto, "AUTO")):
             # An empty text leaves the cell empty.
             check(cell.value is None if expected == "" else cell.data_type == "s" and cell.value == expected,

@@ -68,18 +68,27 @@ TEST_F(RecordWindowsTest, TableListsTheRowsInTimeOrderWithTheirTexts)
     acAmps.UT_ACDC = 1;
     acAmps.UT_AUTO = 2;
     acAmps.UT_Multiply = 0.01;
+    // 0.2000 kΩ: the value keeps the decimals the meter showed.
+    Reading kiloOhms = volts(2000);
+    kiloOhms.UT_Unit = 4;
+    kiloOhms.UT_Range = 2;
+    kiloOhms.UT_ACDC = 0;
+    kiloOhms.UT_Multiply = 0.0001;
     // Inserted out of time order: the table sorts by date.
     insertAt(65, acAmps);
     insertAt(0, negative);
+    insertAt(70, kiloOhms);
 
     const winTable table(store, state.MaxCounts);
     const QAbstractItemModel &model = *table.Listbox1->model();
 
-    ASSERT_EQ(model.rowCount(), 2);
+    ASSERT_EQ(model.rowCount(), 3);
     EXPECT_EQ(rowTexts(model, 0),
               (std::vector<std::string>{"2026-03-01 10:00:00", "DC", "-12.345", "V=", "AUTO", "0"}));
     EXPECT_EQ(rowTexts(model, 1),
               (std::vector<std::string>{"2026-03-01 10:01:05", "AC", "0.07", "mA", "MAN", "65"}));
+    EXPECT_EQ(rowTexts(model, 2),
+              (std::vector<std::string>{"2026-03-01 10:01:10", "", "0.2000", "k\u2126", "AUTO", "70"}));
 }
 
 TEST_F(RecordWindowsTest, TableListsALongRecordingAsTheRecordingQueryDoes)
@@ -161,7 +170,7 @@ TEST_F(OverloadRowsTest, TableReadsOLForACountOverTheWindowsLimit)
     std::vector<std::string> values;
     for (int row = 0; row < 4; ++row)
         values.push_back(model.index(row, 2).data().toString().toStdString());
-    EXPECT_EQ(values, (std::vector<std::string>{"2.5", "OL", "OL", "3"}));
+    EXPECT_EQ(values, (std::vector<std::string>{"2.500", "OL", "OL", "3.000"}));
     EXPECT_EQ(rowTexts(model, 1),
               (std::vector<std::string>{"2026-03-01 10:00:01", "DC", "OL", "V=", "AUTO", "1"}));
 }

@@ -37,7 +37,7 @@ QString readingLine(const MeterFrame &frame, long long maxCounts)
 {
     const Reading r = DecodeStream(frame);
     const QString value = r.UT_Digits > maxCounts ? QStringLiteral("OL")
-                                                  : valueText(r.UT_Digits * r.UT_Sign * r.UT_Multiply);
+                                                  : readingValueText(r.UT_Digits, r.UT_Sign, r.UT_Multiply);
     return value + QLatin1Char('\t') + GetUNITtxt(r.UT_Unit, r.UT_Range, r.UT_AUTO) + QLatin1Char('\t')
         + GetACDCtxt(r.UT_ACDC) + QLatin1Char('\t') + GetAUTOtxt(r.UT_AUTO) + QLatin1Char('\n');
 }
