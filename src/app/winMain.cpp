@@ -563,7 +563,7 @@ void winMain::bvlSave_Action()
         RecordingJournal::noteExport(recorder().journalPath(), QFileInfo(*file).absoluteFilePath(),
                                      mServices.clock->now(), &ignored);
     }
-    showMessage(RecordExporter::ResultMessage(written, *file));
+    showMessage(RecordExporter::ResultMessage(written, *file, mExporter->errorText()));
 }
 
 void winMain::bvlTable_Action()
