@@ -22,7 +22,7 @@ struct PortChoice {
 int preselectedPortRow(const PortList &ports, const QString &serialPortName);
 
 // Opens the port at `row` on the link (closing the current one first). On
-// failure reports "Couldn't open the device: " with the error number. The
+// failure reports "Couldn't open the device: " with the device and why. The
 // port's output device name is remembered either way, so the next start
 // tries it again. A row outside the list does nothing and returns false.
 bool openChosenPort(PortChoice &choice, int row);
