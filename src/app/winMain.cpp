@@ -633,7 +633,7 @@ bool winMain::saveRecording()
                                          mServices.clock->now(), &ignored);
         }
     }
-    showMessage(RecordExporter::ResultMessage(written, *file));
+    showMessage(RecordExporter::ResultMessage(written, *file, mExporter->errorText()));
     return written > 0;
 }
 

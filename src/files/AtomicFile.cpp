@@ -70,11 +70,12 @@ bool AtomicFile::open()
         return failWithSystemError();
     if (exists) {
         if (S_ISDIR(status.st_mode))
-            return fail(QStringLiteral("%1 is a folder").arg(mTarget));
+            return fail(QStringLiteral("%1 is a folder").arg(mTarget), QStringLiteral("it is a folder"));
         if (!S_ISREG(status.st_mode))
-            return fail(QStringLiteral("%1 is not a regular file").arg(mTarget));
+            return fail(QStringLiteral("%1 is not a regular file").arg(mTarget),
+                        QStringLiteral("it is not a regular file"));
         if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(target.constData(), W_OK) != 0)
-            return fail(QStringLiteral("%1 is read-only").arg(mTarget));
+            return fail(QStringLiteral("%1 is read-only").arg(mTarget), QStringLiteral("it is read-only"));
     }
 
     for (int attempt = 0; attempt < MaxNameAttempts && mDescriptor < 0; ++attempt) {
@@ -126,16 +127,18 @@ bool AtomicFile::commit()
     return true;
 }
 
-bool AtomicFile::fail(const QString &error)
+bool AtomicFile::fail(const QString &error, const QString &reason)
 {
     mError = error;
+    mReason = reason;
     discard();
     return false;
 }
 
 bool AtomicFile::failWithSystemError()
 {
-    return fail(mTarget + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
+    const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+    return fail(mTarget + QStringLiteral(": ") + reason, reason);
 }
 
 void AtomicFile::discard()

@@ -41,9 +41,12 @@ public:
 
     // What failed, naming the file; empty while nothing has.
     QString errorString() const { return mError; }
+    // Why it failed, without the file's name ("No such file or directory",
+    // "it is a folder"), for a message that names the file itself.
+    QString reason() const { return mReason; }
 
 private:
-    bool fail(const QString &error);
+    bool fail(const QString &error, const QString &reason);
     // The text of errno, after the file's name.
     bool failWithSystemError();
     void discard();
@@ -52,6 +55,7 @@ private:
     QString mTemporary;
     int mDescriptor = -1;
     QString mError;
+    QString mReason;
 };
 
 } // namespace metrolog

@@ -12,6 +12,9 @@
 #include <QByteArray>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
+
 namespace metrolog {
 
 namespace {
@@ -51,6 +54,7 @@ RecordExporter::Format RecordExporter::FormatOf(const QString &file)
 
 int RecordExporter::Save(const QString &file, const QString &journal)
 {
+    mError.clear();
     switch (FormatOf(file)) {
     case Format::Text: return SaveTXT(1, file);
     case Format::Database: return SaveDB(file);
@@ -63,10 +67,11 @@ int RecordExporter::Save(const QString &file, const QString &journal)
 
 int RecordExporter::SaveTXT(int format, const QString &file)
 {
+    mError.clear();
     const char separator = format == 2 ? ';' : '\t';
     AtomicFile out(file);
     if (!out.open())
-        return -1;
+        return failed(out.reason());
 
     QByteArray block = TextHeader(format);
     block.reserve(WriteBlock + 256);
@@ -100,40 +105,43 @@ int RecordExporter::SaveTXT(int format, const QString &file)
             ++rows;
             if (block.size() >= WriteBlock) {
                 if (!out.write(block))
-                    return -1;
+                    return failed(out.reason());
                 block.clear();
             }
         }
         // A read that breaks off would leave rows out of the file.
         if (step == SqliteStatement::Step::Error)
-            return -1;
+            return failed(QStringLiteral("the recording could not be read: ") + mStore.errorText());
     }
     if (!out.write(block) || !out.commit())
-        return -1;
+        return failed(out.reason());
     return rows;
 }
 
 int RecordExporter::SaveDB(const QString &file)
 {
+    mError.clear();
     // SQLite builds the database in the empty temporary file.
     AtomicFile out(file);
     if (!out.open()) {
         mReporter(QStringLiteral("Database error: ") + out.errorString());
-        return -1;
+        return failed(out.reason());
     }
 
     {
         SqliteDatabase created;
         if (!created.open(out.temporaryPath())) {
-            mReporter(QStringLiteral("Database error: ") + created.errorText());
-            return -1;
+            const QString why = created.errorText();
+            mReporter(QStringLiteral("Database error: ") + why);
+            return failed(why);
         }
         if (!created.exec(CreateRecordsSql)) {
-            mReporter(QStringLiteral("DB Error: ") + created.errorText());
-            return -1;
+            const QString why = created.errorText();
+            mReporter(QStringLiteral("DB Error: ") + why);
+            return failed(why);
         }
         if (!created.close())
-            return -1;
+            return failed(QStringLiteral("the new database could not be closed"));
     }
 
     // The rows go across in one statement on the store's own connection.
@@ -141,25 +149,29 @@ int RecordExporter::SaveDB(const QString &file)
     SqliteStatement attach = store.prepare(AttachSql);
     attach.bindText(1, out.temporaryPath());
     if (attach.step() != SqliteStatement::Step::Done) {
-        mReporter(QStringLiteral("Database error: ") + store.errorText());
-        return -1;
+        const QString why = store.errorText();
+        mReporter(QStringLiteral("Database error: ") + why);
+        return failed(why);
     }
     attach = SqliteStatement();
     // A failed export throws the whole file away, so a rollback journal
     // would protect nothing.
     store.exec("PRAGMA export.journal_mode=OFF;");
     std::int64_t written = 0;
-    const bool copied = mStore.exportRows(CopySql, written);
+    QString copyError;
+    const bool copied = mStore.exportRows(CopySql, written, copyError);
     const int rows = static_cast<int>(written);
     if (!copied)
-        mReporter(QStringLiteral("DB Error: ") + store.errorText());
+        mReporter(QStringLiteral("DB Error: ") + copyError);
     const bool detached = store.exec(DetachSql);
-    if (!copied || !detached)
-        return -1;
+    if (!copied)
+        return failed(copyError);
+    if (!detached)
+        return failed(store.errorText());
 
     // The user agreed to replace an existing file in the save dialog.
     if (!out.commit())
-        return -1;
+        return failed(out.reason());
     return rows;
 }
 
@@ -190,14 +202,27 @@ QByteArray RecordExporter::TextLine(int format, const SampleRecord &row, std::in
     return line + '\n';
 }
 
-QString RecordExporter::ResultMessage(int result, const QString &file)
+QString RecordExporter::ResultMessage(int result, const QString &file, const QString &reason)
 {
     const QString name = QFileInfo(file).fileName();
     if (result > 0)
         return QString::number(result) + QStringLiteral(" data records written to ") + name;
     if (result == 0)
         return QStringLiteral("ERROR: No data records to be written to ") + name;
-    return QStringLiteral("ERROR: Couldn't write file: ") + name;
+    // The whole path: the folder may be what is wrong.
+    const QString failed = QStringLiteral("ERROR: Couldn't write file ") + file;
+    return reason.isEmpty() ? failed : failed + QStringLiteral(": ") + reason;
+}
+
+int RecordExporter::failed(const QString &reason)
+{
+    mError = reason;
+    return -1;
+}
+
+QString RecordExporter::systemReason(const QString &fallback)
+{
+    return errno != 0 ? QString::fromLocal8Bit(std::strerror(errno)) : fallback;
 }
 
 } // namespace metrolog

@@ -22,7 +22,8 @@ struct RecordingState;
 // read-only file or one that is not a regular file is refused.
 //
 // The main window's bvlSave_Action, after its save dialog:
-//   show(RecordExporter::ResultMessage(exporter.Save(file, journal), file))
+//   const int written = exporter.Save(file, journal);
+//   show(RecordExporter::ResultMessage(written, file, exporter.errorText()))
 class RecordExporter
 {
 public:
@@ -90,14 +91,28 @@ public:
     static QByteArray TextHeader(int format);
     static QByteArray TextLine(int format, const SampleRecord &row, std::int32_t maxCounts);
 
-    // The message shown after an export with the given result; the file
-    // is named by its last path component.
-    static QString ResultMessage(int result, const QString &file);
+    // Why the last export gave -1, without the file's name ("No such file
+    // or directory", "it is a folder", SQLite's "database or disk is
+    // full"); empty after one that did not fail.
+    QString errorText() const { return mError; }
+
+    // The message shown after an export with the given result: a success
+    // names the file by its last path component, a failure by the path it
+    // was given, followed by `reason` (errorText()) when there is one.
+    static QString ResultMessage(int result, const QString &file, const QString &reason = QString());
 
 private:
+    // Keeps the reason of a failure and gives -1, the failed result.
+    int failed(const QString &reason);
+    // The system's text for the last failed call, for the writes whose
+    // failure shows only later (libxlsxwriter's); fallback when there is
+    // none.
+    static QString systemReason(const QString &fallback);
+
     RecordStore &mStore;
     const RecordingState &mState;
     Reporter mReporter;
+    QString mError;
 };
 
 } // namespace metrolog

@@ -21,6 +21,7 @@
 #include <xlsxwriter.h>
 
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -228,9 +229,10 @@ private:
 
 int RecordExporter::SaveXLSX(const QString &file, const QString &journal)
 {
+    mError.clear();
     const std::int32_t count = mStore.GetRecordCount();
     if (count < 0)
-        return -1;
+        return failed(QStringLiteral("the recording could not be read: ") + mStore.errorText());
     // Unlike a text file, a workbook has no header-only form worth keeping.
     if (count == 0)
         return 0;
@@ -239,12 +241,16 @@ int RecordExporter::SaveXLSX(const QString &file, const QString &journal)
                                  "export it as .csv, .txt or .db instead.")
                       .arg(MaxWorkbookRows)
                       .arg(count));
-        return -1;
+        return failed(QStringLiteral("a workbook holds at most %1 rows").arg(MaxWorkbookRows));
     }
 
     AtomicFile out(file);
     if (!out.open())
-        return -1;
+        return failed(out.reason());
+    // libxlsxwriter does not say why a write failed; errno does, when one
+    // did.
+    errno = 0;
+    const QString unfinished = QStringLiteral("the workbook could not be written completely");
     // libxlsxwriter writes the finished workbook into the empty temporary
     // file when it is closed. Its own temporary files go into the same
     // folder, which has room for the workbook, where /tmp may be a small
@@ -257,7 +263,7 @@ int RecordExporter::SaveXLSX(const QString &file, const QString &journal)
     options.tmpdir = folder.data();
     Workbook book(workbook_new_opt(temporary.constData(), &options));
     if (!book)
-        return -1;
+        return failed(systemReason(unfinished));
 
     lxw_worksheet *records = workbook_add_worksheet(book.get(), RecordsSheet);
     lxw_chartsheet *chartSheet = workbook_add_chartsheet(book.get(), "Chart");
@@ -266,7 +272,7 @@ int RecordExporter::SaveXLSX(const QString &file, const QString &journal)
     lxw_format *dateTime = workbook_add_format(book.get());
     lxw_chart *chart = workbook_add_chart(book.get(), LXW_CHART_SCATTER_STRAIGHT);
     if (!records || !chartSheet || !about || !bold || !dateTime || !chart)
-        return -1;
+        return failed(systemReason(unfinished));
     format_set_bold(bold);
     format_set_num_format(dateTime, DateTimeFormat);
 
@@ -283,7 +289,7 @@ int RecordExporter::SaveXLSX(const QString &file, const QString &journal)
     // The header row goes into the file of rows before the records do.
     lxw_worksheet_write_single_row(records);
     if (errors.failed() || !records->optimize_tmpfile)
-        return -1;
+        return failed(systemReason(unfinished));
     WorksheetRows sheetRows(records->optimize_tmpfile);
     const std::int32_t dateStyle = lxw_format_get_xf_index(dateTime);
     DecimalFormats valueStyles(book.get());
@@ -300,7 +306,7 @@ int RecordExporter::SaveXLSX(const QString &file, const QString &journal)
     RowTexts texts;
     SqliteStatement select = mStore.database().prepare(RecordStore::SelectAllSql);
     if (!select.isValid())
-        return -1;
+        return failed(QStringLiteral("the recording could not be read: ") + mStore.errorText());
     SqliteStatement::Step step = SqliteStatement::Step::Done;
     while (written && rows < count && (step = select.step()) == SqliteStatement::Step::Row) {
         sheetRows.startRow(static_cast<std::uint32_t>(rows + 1));
@@ -352,8 +358,10 @@ int RecordExporter::SaveXLSX(const QString &file, const QString &journal)
         ++rows;
     }
     // A read that breaks off would leave rows out of the workbook.
-    if (!written || !sheetRows.flush() || (rows < count && step == SqliteStatement::Step::Error))
-        return -1;
+    if (rows < count && step == SqliteStatement::Step::Error)
+        return failed(QStringLiteral("the recording could not be read: ") + mStore.errorText());
+    if (!written || !sheetRows.flush())
+        return failed(systemReason(unfinished));
     if (rows == 0)
         return 0;
     // The rows went past the library, which takes the sheet's extent from
@@ -361,7 +369,7 @@ int RecordExporter::SaveXLSX(const QString &file, const QString &journal)
     records->dim_rowmax = static_cast<lxw_row_t>(rows);
     const std::int64_t recordsBytes = rowsWritten(records);
     if (recordsBytes < 0)
-        return -1;
+        return failed(systemReason(unfinished));
     errors << worksheet_autofilter(records, 0, DateColumn, static_cast<lxw_row_t>(rows), AutoColumn);
 
     // The chart reads the cells, so it follows any value the user changes.
@@ -372,7 +380,7 @@ int RecordExporter::SaveXLSX(const QString &file, const QString &journal)
     const QByteArray seconds = cellRange(SecondsColumn, rows);
     const QByteArray values = cellRange(ValueColumn, rows);
     if (!chart_add_series(chart, seconds.constData(), values.constData()))
-        return -1;
+        return failed(systemReason(unfinished));
     chart_title_set_name(chart, title.constData());
     chart_axis_set_name(chart->x_axis, "sec");
     chart_axis_set_name(chart->y_axis, title.constData());
@@ -421,14 +429,15 @@ int RecordExporter::SaveXLSX(const QString &file, const QString &journal)
     aboutText("Program version", version);
     const std::int64_t aboutBytes = rowsWritten(about);
     if (errors.failed() || aboutBytes < 0)
-        return -1;
+        return failed(systemReason(unfinished));
 
     // workbook_close frees the workbook whether or not it could write it.
     if (workbook_close(book.release()) != LXW_NO_ERROR
         || !workbookIsWhole(out.temporaryPath(), {{"xl/worksheets/sheet1.xml", recordsBytes},
-                                                  {"xl/worksheets/sheet2.xml", aboutBytes}})
-        || !out.commit())
-        return -1;
+                                                  {"xl/worksheets/sheet2.xml", aboutBytes}}))
+        return failed(systemReason(unfinished));
+    if (!out.commit())
+        return failed(out.reason());
     return static_cast<int>(rows);
 }
 

@@ -353,12 +353,16 @@ void RecordStore::deleteAll()
     }
 }
 
-bool RecordStore::exportRows(const char *sql, std::int64_t &written)
+bool RecordStore::exportRows(const char *sql, std::int64_t &written, QString &error)
 {
     const std::optional<Mark> before = mark();
     const bool known = before && mShadow.valid && mShadow.mark == *before;
     const std::int64_t changesBefore = mDatabase.totalChanges();
     const bool copied = mDatabase.exec(sql);
+    // Read now: the statements below succeed and so replace SQLite's text
+    // with "not an error".
+    if (!copied)
+        error = mDatabase.errorText();
     written = mDatabase.totalChanges() - changesBefore;
     // The changes counted were the copy's, none of them in the store.
     const std::optional<Mark> after = mark();

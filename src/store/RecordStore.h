@@ -106,8 +106,8 @@ public:
     // What the store knows of its own rows stays known, where any other
     // write through database() makes it read the whole table again (a
     // third of a second at a million rows) before the next sample shows.
-    // False on failure, with errorText().
-    bool exportRows(const char *sql, std::int64_t &written);
+    // False on failure, with SQLite's text for it in `error`.
+    bool exportRows(const char *sql, std::int64_t &written, QString &error);
 
     // What the zoom window plots of one row: the strftime('%s') of its
     // SDATE and the columns of its value, as SQLite gives them back.

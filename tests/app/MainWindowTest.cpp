@@ -142,7 +142,8 @@ TEST_F(MainWindowFixture, StoredPortThatFailsToOpenLeavesTheDisplayBlank)
     window->UpdateUI();
 
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown.front(), QStringLiteral("Couldn't open the serial device: Port Not Found"));
+    EXPECT_EQ(messages.shown.front(),
+              QStringLiteral("Couldn't open the serial device: /dev/metrolog-no-such-port does not exist"));
     EXPECT_EQ(modal.runs, 0);
     EXPECT_FALSE(window->link().Connected());
     EXPECT_FALSE(window->link().supervisionActive());
@@ -198,9 +199,8 @@ TEST_F(MainWindowFixture, StoredPortHeldByAnotherProgramIsReportedInUse)
 
     ASSERT_EQ(messages.shown.size(), 1u);
     const QString &message = messages.shown.front();
-    EXPECT_TRUE(message.startsWith(QStringLiteral("Couldn't open the serial device: Access Denied")))
-        << message.toStdString();
-    EXPECT_TRUE(message.contains(QStringLiteral("in use by another program"))) << message.toStdString();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Couldn't open the serial device: %1 is in use by another program")
+                                       .arg(meter.devicePath()))) << message.toStdString();
     EXPECT_FALSE(message.contains(QStringLiteral("dialout"))) << message.toStdString();
     EXPECT_FALSE(window->link().Connected());
 }

@@ -10,6 +10,7 @@
 #include "views/winZoom.h"
 
 #include <QAbstractItemModel>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
@@ -181,6 +182,20 @@ TEST_F(MainWindowFixture, RecordsWhatTheMeterSendsAndExportsIt)
                              "2026-12-15 09:30:00;;1234.5;V=;AUTO\n"
                              "2026-12-15 09:30:02;;-4.321;V=;MAN\n"
                              "2026-12-15 09:30:04;;23.5;°C;AUTO\n"));
+
+    // A save that fails names the file and the reason.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.csv")));
+    const struct {
+        const char *file;
+        const char *reason;
+    } failures[] = {{"missing/bench.csv", "No such file or directory"}, {"folder.csv", "it is a folder"}};
+    for (const auto &failure : failures) {
+        saveDialog.answer = dir.filePath(QString::fromUtf8(failure.file));
+        window->bvlSave_Action();
+        ASSERT_FALSE(messages.shown.empty());
+        EXPECT_EQ(messages.shown.back(),
+                  QStringLiteral("ERROR: Couldn't write file %1: %2").arg(*saveDialog.answer, QString::fromUtf8(failure.reason)));
+    }
 }
 
 // A count over the limit of the settings file, though within the default

@@ -15,13 +15,22 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSerialPort>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include "FileSizeLimit.h"
+
 #include <csignal>
+#include <fcntl.h>
 #include <memory>
+#include <pty.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace metrolog {
 namespace {
@@ -318,7 +327,7 @@ struct Failure {
     const char *name;
     QStringList arguments;  // after "record"; %DIR% is the scratch folder
     int status;
-    const char *message;
+    const char *message;    // %DIR% as in the arguments
 };
 
 TEST(MetrologCliRecord, FailuresGiveOneClearMessageAndTheDocumentedStatus)
@@ -327,16 +336,33 @@ TEST(MetrologCliRecord, FailuresGiveOneClearMessageAndTheDocumentedStatus)
     const QString link = dir.filePath(QStringLiteral("meter"));
     PacedMeter meter(link);
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.csv")));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("loop-b.csv")), dir.filePath(QStringLiteral("loop-a.csv"))));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("loop-a.csv")), dir.filePath(QStringLiteral("loop-b.csv"))));
+    // A meter another program holds.
+    PtyMeterSimulator held;
+    ASSERT_TRUE(held.open());
+    QSerialPort holder(held.devicePath());
+    ASSERT_TRUE(holder.open(QIODevice::ReadWrite)) << holder.errorString().toStdString();
+    const QByteArray heldDevice = held.devicePath().toUtf8();
+    const QByteArray inUse = "Couldn't open the serial device: " + heldDevice
+        + " is in use by another program. Close that program and try again.";
     const Failure failures[] = {
         {"no device", {}, 2, "record takes one DEVICE"},
         {"bad interval", {link, "--interval", "0"}, 2, "--interval"},
         {"duration and count", {link, "--duration", "5", "--count", "3"}, 2, "not both"},
-        {"unknown format", {link, "--output", "%DIR%/out.xls"}, 2, ".txt, .csv, .db or .xlsx"},
-        {"missing device", {"%DIR%/no-such-meter"}, 1, "Couldn't open the serial device: Port Not Found"},
+        {"unknown format", {link, "--output", "%DIR%/out.xls"}, 2, "the name must end in .txt, .csv, .db or .xlsx"},
+        {"extension without its dot", {link, "--output", "%DIR%/notcsv"}, 2,
+         "--output %DIR%/notcsv: the name must end in .txt, .csv, .db or .xlsx"},
+        {"missing device", {"%DIR%/no-such-meter"}, 1, "Couldn't open the serial device: %DIR%/no-such-meter does not exist"},
+        {"not a serial port", {"/dev/null"}, 1, "Couldn't open the serial device: /dev/null is not a serial port"},
+        {"port in use", {held.devicePath()}, 1, inUse.constData()},
         // Said at the start, not after the hour.
         {"unwritable output", {link, "--duration", "3600", "--output", "%DIR%/no/such/folder/out.csv"}, 1,
-         "ERROR: Couldn't write file: out.csv"},
-        {"output on a folder", {link, "--duration", "3600", "--output", "%DIR%/folder.csv"}, 1, "is a folder"},
+         "ERROR: Couldn't write file %DIR%/no/such/folder/out.csv: No such file or directory"},
+        {"output on a folder", {link, "--duration", "3600", "--output", "%DIR%/folder.csv"}, 1,
+         "ERROR: Couldn't write file %DIR%/folder.csv: it is a folder"},
+        {"output on a link loop", {link, "--duration", "3600", "--output", "%DIR%/loop-a.csv"}, 1,
+         "ERROR: Couldn't write file %DIR%/loop-a.csv: Too many levels of symbolic links"},
     };
     for (const Failure &failure : failures) {
         QStringList arguments;
@@ -346,8 +372,227 @@ TEST(MetrologCliRecord, FailuresGiveOneClearMessageAndTheDocumentedStatus)
         EXPECT_EQ(recorder.exitCode(), failure.status) << failure.name;
         const QByteArray error = recorder.standardError();
         const QByteArray last = error.trimmed().split('\n').last();
-        EXPECT_TRUE(last.startsWith("metrolog-cli: ") && last.contains(failure.message))
+        const QByteArray message = QString::fromUtf8(failure.message).replace(QStringLiteral("%DIR%"), dir.path()).toUtf8();
+        EXPECT_TRUE(last.startsWith("metrolog-cli: ") && last.contains(message))
             << failure.name << ": " << error.toStdString();
+    }
+}
+
+struct ExportFailure {
+    const char *name;
+    const char *output;    // in the scratch folder
+    std::size_t fileSizeLimit;  // 0 for none; else every write beyond fails, as on a full disk
+    const char *reason;    // empty for a usage error (status 2)
+};
+
+// The reason comes with the file, whatever the format; a database adds its
+// own message first, which names SQLite's error, never "not an error".
+TEST(MetrologCliExport, AFileThatCannotBeWrittenIsNamedWithTheReason)
+{
+    QTemporaryDir dir;
+    const QString link = dir.filePath(QStringLiteral("meter"));
+    PacedMeter meter(link);
+    const QString journal = dir.filePath(QStringLiteral("journal.db"));
+    Recorder recorder(dir, {link, QStringLiteral("--count"), QStringLiteral("3"), QStringLiteral("--journal"), journal});
+    ASSERT_EQ(recorder.exitCode(), 0);
+    // An exported database, which is read without writing beside it as a
+    // journal's shared memory file is.
+    const QString recording = dir.filePath(QStringLiteral("recording.db"));
+    QProcess copy;
+    copy.start(QStringLiteral(METROLOG_CLI_PATH), {QStringLiteral("export"), journal, QStringLiteral("--output"), recording});
+    ASSERT_TRUE(copy.waitForFinished(20000));
+    ASSERT_EQ(copy.exitCode(), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.csv")));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("loop-b.db")), dir.filePath(QStringLiteral("loop-a.db"))));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("loop-a.db")), dir.filePath(QStringLiteral("loop-b.db"))));
+
+    const ExportFailure failures[] = {
+        {"missing folder", "no/such/folder/a.csv", 0, "No such file or directory"},
+        {"missing folder of a database", "no/such/folder/a.db", 0, "No such file or directory"},
+        {"missing folder of a workbook", "no/such/folder/a.xlsx", 0, "No such file or directory"},
+        {"folder", "folder.csv", 0, "it is a folder"},
+        {"link loop", "loop-a.db", 0, "Too many levels of symbolic links"},
+        {"full disk", "full.txt", 40, "File too large"},
+        {"full disk under a database", "full.db", 40, "disk I/O error"},
+        {"full disk under a workbook", "full.xlsx", 40, "File too large"},
+        {"extension without its dot", "notcsv", 0, ""},
+    };
+    for (const ExportFailure &failure : failures) {
+        const QString target = dir.filePath(QString::fromUtf8(failure.output));
+        QProcess cli;
+        {
+            // The child inherits the limit.
+            std::unique_ptr<FileSizeLimit> limit;
+            if (failure.fileSizeLimit > 0)
+                limit = std::make_unique<FileSizeLimit>(failure.fileSizeLimit);
+            cli.start(QStringLiteral(METROLOG_CLI_PATH), {QStringLiteral("export"), recording, QStringLiteral("--output"), target});
+            ASSERT_TRUE(cli.waitForStarted(10000)) << failure.name;
+        }
+        ASSERT_TRUE(cli.waitForFinished(20000)) << failure.name;
+        const QString error = QString::fromUtf8(cli.readAllStandardError());
+        EXPECT_TRUE(cli.readAllStandardOutput().isEmpty()) << failure.name;
+        EXPECT_FALSE(error.contains(QStringLiteral("not an error"))) << failure.name << ": " << error.toStdString();
+        if (*failure.reason == '\0') {
+            EXPECT_EQ(cli.exitCode(), 2) << failure.name;
+            EXPECT_EQ(error, QStringLiteral("metrolog-cli: --output %1: the name must end in .txt, .csv, .db or .xlsx\n")
+                                 .arg(target)) << failure.name;
+            EXPECT_FALSE(QFile::exists(target)) << failure.name;
+            continue;
+        }
+        EXPECT_EQ(cli.exitCode(), 1) << failure.name;
+        EXPECT_TRUE(error.endsWith(QStringLiteral("metrolog-cli: ERROR: Couldn't write file %1: %2\n")
+                                       .arg(target, QString::fromUtf8(failure.reason))))
+            << failure.name << ": " << error.toStdString();
+    }
+}
+
+// What the tool writes to a terminal, with its standard error (and perhaps
+// its standard output) on a pseudo-terminal, as in a terminal window.
+class TerminalRun
+{
+public:
+    // stdoutToo: standard output on the same terminal, else into a file.
+    TerminalRun(const QStringList &arguments, bool stdoutToo, const QString &stdoutFile)
+    {
+        int terminal = -1;
+        if (openpty(&mMaster, &terminal, nullptr, nullptr, nullptr) != 0)
+            return;
+        fcntl(mMaster, F_SETFL, fcntl(mMaster, F_GETFL) | O_NONBLOCK);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, terminal, STDERR_FILENO);
+        if (stdoutToo)
+            posix_spawn_file_actions_adddup2(&actions, terminal, STDOUT_FILENO);
+        else
+            posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, QFile::encodeName(stdoutFile).constData(),
+                                             O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addclose(&actions, mMaster);
+        std::vector<QByteArray> texts{QByteArray(METROLOG_CLI_PATH), QByteArray("record")};
+        for (const QString &argument : arguments)
+            texts.push_back(QFile::encodeName(argument));
+        std::vector<char *> argv;
+        for (QByteArray &text : texts)
+            argv.push_back(text.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&mChild, METROLOG_CLI_PATH, &actions, nullptr, argv.data(), environ) != 0)
+            mChild = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(terminal);
+    }
+    ~TerminalRun()
+    {
+        if (mChild > 0 && !mEnded) {
+            ::kill(mChild, SIGKILL);
+            waitpid(mChild, nullptr, 0);
+        }
+        if (mMaster >= 0)
+            ::close(mMaster);
+    }
+
+    bool started() const { return mChild > 0; }
+
+    // Runs the event loop (the meter keeps sending) until the tool ends;
+    // its exit status, -1 if it did not end.
+    int exitCode()
+    {
+        int status = 0;
+        waitUntil([&] {
+            take();
+            mEnded = mEnded || waitpid(mChild, &status, WNOHANG) == mChild;
+            return mEnded;
+        }, 30s);
+        take();
+        return mEnded && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    const QByteArray &shown() const { return mShown; }
+
+private:
+    void take()
+    {
+        char buffer[4096];
+        ssize_t n = 0;
+        while ((n = ::read(mMaster, buffer, sizeof buffer)) > 0)
+            mShown.append(buffer, n);
+    }
+
+    int mMaster = -1;
+    pid_t mChild = -1;
+    bool mEnded = false;
+    QByteArray mShown;
+};
+
+struct TerminalCase {
+    const char *name;
+    bool stdoutToo;
+    bool streaming;  // --output -, else a file
+    bool inPlace;
+};
+
+// A status line kept in place is rewritten with "\r\033[K"; where the CSV
+// lines could run into it, event lines take its place.
+TEST(MetrologCliRecord, TheStatusLineStaysInPlaceOnlyWhereNothingElseIsWritten)
+{
+    QTemporaryDir dir;
+    const QString link = dir.filePath(QStringLiteral("meter"));
+    PacedMeter meter(link);
+    const TerminalCase cases[] = {
+        {"standard output elsewhere", false, false, true},
+        {"standard output on the same terminal", true, false, false},
+        {"CSV lines on the same terminal", true, true, false},
+        {"CSV lines elsewhere, as through tee", false, true, false},
+    };
+    int run = 0;
+    for (const TerminalCase &c : cases) {
+        const QString tag = QString::number(run++);
+        const QString stdoutFile = dir.filePath(QStringLiteral("stdout-") + tag);
+        TerminalRun tool({link, QStringLiteral("--count"), QStringLiteral("2"), QStringLiteral("--journal"),
+                          dir.filePath(QStringLiteral("journal-") + tag + QStringLiteral(".db")), QStringLiteral("--output"),
+                          c.streaming ? QStringLiteral("-") : dir.filePath(QStringLiteral("out-") + tag + QStringLiteral(".csv"))},
+                         c.stdoutToo, stdoutFile);
+        ASSERT_TRUE(tool.started()) << c.name;
+        EXPECT_EQ(tool.exitCode(), 0) << c.name << ": " << tool.shown().toStdString();
+        const QByteArray shown = tool.shown();
+        EXPECT_EQ(shown.contains("\033[K"), c.inPlace) << c.name << ": " << shown.toStdString();
+        EXPECT_TRUE(shown.contains("2 samples, ")) << c.name << ": " << shown.toStdString();
+        if (!c.inPlace) {
+            // Each event on a line of its own, the CSV lines whole between them.
+            const QByteArray terminalText = shown + (c.stdoutToo ? QByteArray() : readAll(stdoutFile));
+            for (const QByteArray &line : QByteArray(terminalText).replace("\r\n", "\n").split('\n')) {
+                if (line.isEmpty())
+                    continue;
+                const bool status = line.contains("sample") && line.contains("meter ");
+                const bool csv = line.startsWith("DATE;") || line.count(';') == 4;
+                EXPECT_TRUE(status != csv) << c.name << ": \"" << line.toStdString() << "\"";
+            }
+        }
+    }
+}
+
+struct CountCase {
+    int count;
+    const char *last;  // the start of the last status line
+};
+
+// The samples are taken on whole seconds from the first, so N samples one
+// second apart end N - 1 seconds after it, whenever in its second the
+// recorder started.
+TEST(MetrologCliRecord, TheLastStatusLineCountsTheSamplesAndTheSecondsSinceTheFirst)
+{
+    QTemporaryDir dir;
+    const QString link = dir.filePath(QStringLiteral("meter"));
+    PacedMeter meter(link);
+    const CountCase cases[] = {{1, "1 sample, 0:00:00, "}, {4, "4 samples, 0:00:03, "}};
+    for (const CountCase &c : cases) {
+        // Started early in its second, a clock that runs from the start
+        // rather than from the first sample shows a second less.
+        ASSERT_TRUE(waitUntil([] { return QDateTime::currentMSecsSinceEpoch() % 1000 >= 200
+                                          && QDateTime::currentMSecsSinceEpoch() % 1000 < 300; }, 2s));
+        Recorder recorder(dir, {link, QStringLiteral("--count"), QString::number(c.count), QStringLiteral("--journal"),
+                                dir.filePath(QStringLiteral("journal-%1.db").arg(c.count))});
+        ASSERT_EQ(recorder.exitCode(), 0);
+        const QByteArray error = recorder.standardError();
+        EXPECT_TRUE(error.trimmed().split('\n').last().startsWith(c.last)) << error.toStdString();
     }
 }
 

@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -265,6 +266,51 @@ TEST(MetrologCli, HelpOfEachCommandPrintsItsUsage)
             << run.out.toStdString();
         EXPECT_TRUE(run.err.isEmpty());
     }
+}
+
+struct HelpCase {
+    const char *command;
+    QStringList options;
+};
+
+// The entries of a help text: an entry starts on a line indented by two
+// spaces and goes on over the lines indented further.
+QStringList helpEntries(const QString &help)
+{
+    QStringList entries;
+    for (const QString &line : help.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("  ")) && line.at(2) != QLatin1Char(' '))
+            entries << line.trimmed();
+        else if (line.startsWith(QLatin1String("   ")) && !entries.isEmpty())
+            entries.last() += QLatin1Char(' ') + line.trimmed();
+    }
+    return entries;
+}
+
+// Every option a command takes is described, with what it is when not given.
+TEST(MetrologCli, HelpOfEachCommandDescribesEveryOptionAndItsDefault)
+{
+    const HelpCase cases[] = {
+        {"simulate", {"--link", "--scenario", "--replay", "--interval-ms", "--count"}},
+        {"decode", {"--max-counts", "--hid-chip"}},
+        {"record", {"--interval", "--duration", "--count", "--output", "--journal", "--max-counts"}},
+        {"export", {"--output", "--max-counts"}},
+    };
+    for (const HelpCase &c : cases) {
+        const CliRun run = runCli({QString::fromLatin1(c.command), QStringLiteral("--help")});
+        EXPECT_EQ(run.exitCode, 0) << c.command;
+        const QStringList entries = helpEntries(run.out);
+        for (const QString &option : c.options) {
+            const QStringList described = entries.filter(QRegularExpression(QStringLiteral("^%1 ").arg(option)));
+            ASSERT_EQ(described.size(), 1) << c.command << " " << option.toStdString() << ":\n" << run.out.toStdString();
+            EXPECT_TRUE(described.front().contains(QLatin1String("default")) || described.front().contains(QLatin1String("required")))
+                << c.command << ": " << described.front().toStdString();
+        }
+    }
+    const CliRun overview = runCli({QStringLiteral("--help")});
+    for (const char *command : {"simulate", "decode", "record", "export"})
+        EXPECT_EQ(helpEntries(overview.out).filter(QRegularExpression(QStringLiteral("^%1 ").arg(QLatin1String(command)))).size(), 1)
+            << command << ":\n" << overview.out.toStdString();
 }
 
 // A simulator run as a child process, with its device open for reading.

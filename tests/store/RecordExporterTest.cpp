@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -618,7 +619,8 @@ TEST_F(RecordExporterTest, AMissingFolderCannotBeWritten)
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith("Database error: ")) << messages[0].toStdString();
     EXPECT_GT(messages[0].size(), QString("Database error: ").size());
-    EXPECT_EQ(RecordExporter::ResultMessage(-1, db).toStdString(), "ERROR: Couldn't write file: out.db");
+    EXPECT_EQ(RecordExporter::ResultMessage(-1, db, exporter.errorText()),
+              "ERROR: Couldn't write file " + db + ": No such file or directory");
     EXPECT_TRUE(folderEntries().isEmpty());
 }
 
@@ -759,8 +761,9 @@ TEST_P(FailedWrite, ReportsFailureAndKeepsTheEarlierFile)
     EXPECT_EQ(contents(path(c.file)), "earlier export") << c.name;
     EXPECT_EQ(folderEntries(), QStringList{c.file}) << c.name;
     ASSERT_EQ(messages.size(), c.expectedMessages) << c.name;
+    // SQLite's text for the failed copy, not for a statement after it.
     for (const QString &message : messages)
-        EXPECT_TRUE(message.startsWith("DB Error: ")) << message.toStdString();
+        EXPECT_EQ(message, "DB Error: disk I/O error") << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FailedWrite,
@@ -773,6 +776,65 @@ INSTANTIATE_TEST_SUITE_P(Cases, FailedWrite,
                                            FailedWriteCase{"workbook", "full.xlsx", 5000, 16 * 1024, 0},
                                            FailedWriteCase{"small workbook", "full.xlsx", 3, 40, 0}),
                          caseName<FailedWriteCase>);
+
+struct ReasonCase
+{
+    const char *name;
+    const char *file;
+    rlim_t limit;  // RLIM_INFINITY for none
+    const char *reason;
+};
+
+class FailureReason : public RecordExporterTest, public ::testing::WithParamInterface<ReasonCase> {};
+
+// Each way an export can fail gives a reason without the file's name, for
+// the message that names it.
+TEST_P(FailureReason, SaysWhyTheFileCouldNotBeWritten)
+{
+    const ReasonCase &c = GetParam();
+    fill(std::vector<Reading>(3, ThreeReadings[1]));
+    ASSERT_TRUE(QDir(folder.path()).mkpath("folder.txt"));
+    ASSERT_TRUE(QDir(folder.path()).mkpath("folder.db"));
+    ASSERT_TRUE(QDir(folder.path()).mkpath("folder.xlsx"));
+    for (const char *extension : {"txt", "db", "xlsx"}) {
+        const QString a = path(QStringLiteral("loop-a.") + extension);
+        const QString b = path(QStringLiteral("loop-b.") + extension);
+        ASSERT_EQ(symlink(QFile::encodeName(b).constData(), QFile::encodeName(a).constData()), 0);
+        ASSERT_EQ(symlink(QFile::encodeName(a).constData(), QFile::encodeName(b).constData()), 0);
+    }
+
+    int result = 0;
+    {
+        std::unique_ptr<FileSizeLimit> limit;
+        if (c.limit != RLIM_INFINITY)
+            limit = std::make_unique<FileSizeLimit>(c.limit);
+        result = exporter.Save(path(c.file));
+    }
+    EXPECT_EQ(result, -1) << c.name;
+    EXPECT_EQ(exporter.errorText().toStdString(), c.reason) << c.name;
+    EXPECT_EQ(exporter.Save(path("fine.csv")), 3);
+    EXPECT_TRUE(exporter.errorText().isEmpty()) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailureReason,
+    ::testing::Values(ReasonCase{"missing folder", "missing/out.txt", RLIM_INFINITY, "No such file or directory"},
+                      ReasonCase{"missing folder of a database", "missing/out.db", RLIM_INFINITY,
+                                 "No such file or directory"},
+                      ReasonCase{"missing folder of a workbook", "missing/out.xlsx", RLIM_INFINITY,
+                                 "No such file or directory"},
+                      ReasonCase{"folder", "folder.txt", RLIM_INFINITY, "it is a folder"},
+                      ReasonCase{"folder for a database", "folder.db", RLIM_INFINITY, "it is a folder"},
+                      ReasonCase{"folder for a workbook", "folder.xlsx", RLIM_INFINITY, "it is a folder"},
+                      ReasonCase{"link loop", "loop-a.txt", RLIM_INFINITY, "Too many levels of symbolic links"},
+                      ReasonCase{"link loop of a database", "loop-a.db", RLIM_INFINITY,
+                                 "Too many levels of symbolic links"},
+                      ReasonCase{"link loop of a workbook", "loop-a.xlsx", RLIM_INFINITY,
+                                 "Too many levels of symbolic links"},
+                      ReasonCase{"full disk", "full.txt", 40, "File too large"},
+                      ReasonCase{"full disk under a database", "full.db", 40, "disk I/O error"},
+                      ReasonCase{"full disk under a workbook", "full.xlsx", 40, "File too large"}),
+    caseName<ReasonCase>);
 
 // The rows fit into libxlsxwriter's temporary file, but the worksheet part it
 // assembles from them at the end does not; the library still says the
@@ -812,10 +874,12 @@ struct MessageCase
 
 class ResultMessage : public ::testing::TestWithParam<MessageCase> {};
 
-TEST_P(ResultMessage, NamesTheFileWithoutItsFolder)
+// A failure names the whole path, as the folder may be what is wrong.
+TEST_P(ResultMessage, NamesTheFileAndWhyItFailed)
 {
     const MessageCase &c = GetParam();
-    EXPECT_EQ(RecordExporter::ResultMessage(c.result, "/home/user/Desktop/DataFile.csv").toStdString(),
+    EXPECT_EQ(RecordExporter::ResultMessage(c.result, "/home/user/Desktop/DataFile.csv", "No space left on device")
+                  .toStdString(),
               c.expected) << c.name;
 }
 
@@ -823,7 +887,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ResultMessage,
     ::testing::Values(MessageCase{"written", 3, "3 data records written to DataFile.csv"},
                       MessageCase{"nothing", 0, "ERROR: No data records to be written to DataFile.csv"},
-                      MessageCase{"failed", -1, "ERROR: Couldn't write file: DataFile.csv"}),
+                      MessageCase{"failed", -1, "ERROR: Couldn't write file /home/user/Desktop/DataFile.csv: "
+                                                "No space left on device"}),
     caseName<MessageCase>);
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 #include "Commands.h"
 #include "StopSignal.h"
+#include "app/SerialOpenMessages.h"
 #include "meter/AnyPortControl.h"
 #include "meter/FrameAssembler.h"
 #include "meter/FrameDecoder.h"
@@ -26,6 +27,20 @@ namespace metrolog {
 
 const char DecodeUsage[] = "metrolog-cli decode [--max-counts N] [FILE|-|DEVICE|hid:VID:PID]\n"
                            "       metrolog-cli decode [--max-counts N] --hid-chip ch9325|he2325u|cp2110 [FILE|-]\n";
+const char DecodeHelp[] =
+    "Cuts a byte stream into meter frames and prints one line per frame: value, unit,\n"
+    "coupling and range mode, separated by tabs.\n"
+    "\n"
+    "  FILE|-              a file of the meter's bytes, or standard input (the default)\n"
+    "  DEVICE|hid:VID:PID  a serial device or a USB HID cable, read with the meter's line\n"
+    "                      settings until the device hangs up or Ctrl+C\n"
+    "  --max-counts N      counts above N print as OL (default 20000)\n"
+    "  --hid-chip CHIP     FILE is a capture of a USB HID cable's input reports, from\n"
+    "                      the bridge chip ch9325, he2325u or cp2110 (default: a plain\n"
+    "                      byte stream)\n"
+    "\n"
+    "Exit status: 0 at the end of a file, 1 failure or a device that hung up, 2 bad usage,\n"
+    "130 or 143 stopped by SIGINT or SIGTERM.\n";
 
 namespace {
 
@@ -125,7 +140,7 @@ int decodeSerialPort(const QString &device, long long maxCounts)
     link.stopSupervision();
     link.Serial1().setSerialPort(*port);
     if (!link.Serial1().Open())
-        return reportError(QStringLiteral("cannot open the %1 %2: %3").arg(kind, device, link.Serial1().LastErrorText()));
+        return reportError(oneLineMessage(startupOpenFailureMessage(link.Serial1())));
 
     QObject::connect(&link, &MeterLink::frameReceived, [&link, maxCounts] {
         print(readingLine(link.Data(), maxCounts));
@@ -160,7 +175,7 @@ int runDecode(const QStringList &arguments)
     if (!line.isValid())
         return reportError(line.error(), 2);
     if (line.helpRequested())
-        return printUsage({DecodeUsage});
+        return printHelp(DecodeUsage, DecodeHelp);
     if (line.operands().size() > 1)
         return reportError(QStringLiteral("unexpected argument \"%1\"").arg(line.operands().at(1)), 2);
     const QString source = line.operands().value(0, QStringLiteral("-"));

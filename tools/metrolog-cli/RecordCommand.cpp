@@ -23,14 +23,44 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace metrolog {
 
 const char RecordUsage[] =
     "metrolog-cli record DEVICE [--interval SECONDS] [--duration SECONDS | --count N]\n"
-    "                    [--output FILE|-] [--journal FILE] [--max-counts N]\n";
+    "                           [--output FILE|-] [--journal FILE] [--max-counts N]\n";
+const char RecordHelp[] =
+    "Records the meter without a window, by the window's rules: the first sample once the\n"
+    "meter sends, then one per interval on whole seconds, none while it is silent.\n"
+    "\n"
+    "  DEVICE              the meter's serial device (/dev/ttyUSB0), a simulated meter's\n"
+    "                      path or link, or a USB HID cable (hid:1a86:e008)\n"
+    "  --interval SECONDS  seconds between samples, 1 to 86400 (default 1)\n"
+    "  --duration SECONDS  stop after this many seconds (default: run until stopped)\n"
+    "  --count N           stop after N samples (default: run until stopped)\n"
+    "  --output FILE|-     also write the samples to FILE when the recording ends, as\n"
+    "                      .txt, .csv, .db or .xlsx by its extension; - writes CSV lines\n"
+    "                      to standard output as they are taken (default: the journal only)\n"
+    "  --journal FILE      the journal, a new file (default: a new file in\n"
+    "                      ~/.local/share/Metrolog/recordings/, where the window looks)\n"
+    "  --max-counts N      counts above N are an overload, OL (default 20000)\n"
+    "\n"
+    "Ctrl+C, SIGTERM or SIGHUP end the recording with the output complete. Exit status:\n"
+    "0 recorded, 1 the device or the output could not be opened or written, 2 bad usage.\n";
 const char ExportUsage[] = "metrolog-cli export RECORDING.db --output FILE [--max-counts N]\n";
+const char ExportHelp[] =
+    "Writes a recording (a journal, or a database the program exported) to FILE as the\n"
+    "window's export does.\n"
+    "\n"
+    "  RECORDING.db        the recording to export\n"
+    "  --output FILE       the file to write, as .txt, .csv, .db or .xlsx by its extension\n"
+    "                      (required)\n"
+    "  --max-counts N      counts above N are written as OL (default 20000)\n"
+    "\n"
+    "Exit status: 0 written, 1 the recording could not be read or FILE not written,\n"
+    "2 bad usage.\n";
 
 namespace {
 
@@ -57,42 +87,87 @@ void writeError(const QString &line)
     std::fflush(stderr);
 }
 
-// What the recorder tells about itself while it runs: on a terminal one
-// line kept up to date in place, elsewhere (a log, a service's journal) a
-// line a minute and one whenever the link comes or goes.
+// Whether the two descriptors are the same terminal.
+bool sameTerminal(int first, int second)
+{
+    struct stat a {};
+    struct stat b {};
+    return isatty(first) == 1 && isatty(second) == 1 && fstat(first, &a) == 0 && fstat(second, &b) == 0
+        && a.st_rdev == b.st_rdev;
+}
+
+// The output name's extension, which the window's export may do without:
+// on a command line "notcsv" is more likely a slip than a CSV file.
+bool hasExportExtension(const QString &file)
+{
+    const QString extension = QFileInfo(file).suffix().toLower();
+    return extension == QLatin1String("txt") || extension == QLatin1String("csv")
+        || extension == QLatin1String("db") || extension == QLatin1String("xlsx");
+}
+
+QString extensionError(const QString &file)
+{
+    return QStringLiteral("--output %1: the name must end in .txt, .csv, .db or .xlsx").arg(file);
+}
+
+// "1 sample", "2 samples".
+QString samplesText(std::int64_t samples)
+{
+    return QString::number(samples) + (samples == 1 ? QStringLiteral(" sample") : QStringLiteral(" samples"));
+}
+
+// What the recorder tells about itself while it runs. On a terminal of its
+// own, one line kept up to date in place. Where that line could run into
+// other lines (the CSV rows of --output -, or standard output on the same
+// terminal) and elsewhere (a log, a service's journal): event lines, one
+// at the start and the end, one a minute and one whenever the meter starts
+// or stops sending.
 class Progress
 {
 public:
-    Progress() : mTerminal(isatty(STDERR_FILENO) == 1) { mClock.start(); }
+    explicit Progress(bool inPlace) : mInPlace(inPlace) { mClock.start(); }
 
-    void update(std::int64_t samples, const QString &reading, bool live, bool force = false)
+    // `elapsed` counts the seconds since the first sample, on the clock
+    // that dates the samples.
+    void update(std::int64_t samples, qint64 elapsed, const QString &reading, bool live, bool force = false)
     {
-        const qint64 seconds = mClock.elapsed() / 1000;
-        const QString line = QStringLiteral("%1 samples, %2, %3, %4")
-                                 .arg(samples)
-                                 .arg(elapsedText(seconds))
+        const QString line = QStringLiteral("%1, %2, %3, %4")
+                                 .arg(samplesText(samples))
+                                 .arg(elapsedText(elapsed))
                                  .arg(reading.isEmpty() ? QStringLiteral("no reading yet") : reading)
                                  .arg(live ? QStringLiteral("meter connected") : QStringLiteral("meter silent"));
-        if (mTerminal) {
+        if (mInPlace) {
+            mLine = line;
             writeError(QStringLiteral("\r\033[K") + line);
             return;
         }
+        const qint64 minute = mClock.elapsed() / 60000;
         const bool linkChanged = mHaveLive && live != mLive;
-        if (force || linkChanged || seconds / 60 != mLastMinute)
+        if (force || linkChanged || minute != mLastMinute)
             writeError(line + QLatin1Char('\n'));
-        mLastMinute = seconds / 60;
+        mLastMinute = minute;
         mLive = live;
         mHaveLive = true;
     }
 
+    // A message of its own line, above the status line.
+    void message(const QString &text)
+    {
+        if (mInPlace)
+            writeError(QStringLiteral("\r\033[K") + text + QLatin1Char('\n') + mLine);
+        else
+            writeError(text + QLatin1Char('\n'));
+    }
+
     void finish()
     {
-        if (mTerminal)
+        if (mInPlace)
             writeError(QStringLiteral("\n"));
     }
 
 private:
-    bool mTerminal;
+    bool mInPlace;
+    QString mLine;
     QElapsedTimer mClock;
     qint64 mLastMinute = 0;
     bool mLive = false;
@@ -107,7 +182,7 @@ int runRecord(const QStringList &arguments)
                                  QStringLiteral("output"), QStringLiteral("journal"),
                                  QStringLiteral("max-counts")});
     if (line.helpRequested())
-        return printUsage({RecordUsage});
+        return printHelp(RecordUsage, RecordHelp);
     if (!line.isValid())
         return reportError(line.error(), 2);
     if (line.operands().size() != 1)
@@ -124,15 +199,14 @@ int runRecord(const QStringList &arguments)
         return reportError(QStringLiteral("give --duration or --count, not both"), 2);
     const QString output = line.option(QStringLiteral("output")).value_or(QString());
     const bool streaming = output == QLatin1String("-");
-    if (!output.isEmpty() && !streaming && RecordExporter::FormatOf(output) == RecordExporter::Format::None)
-        return reportError(QStringLiteral("--output %1: the name must end in .txt, .csv, .db or .xlsx").arg(output), 2);
+    if (!output.isEmpty() && !streaming && !hasExportExtension(output))
+        return reportError(extensionError(output), 2);
     if (!output.isEmpty() && !streaming) {
         // The output is written only when the recording ends, perhaps days
         // later: a target that cannot be written is said now.
         AtomicFile probe(output);
         if (!probe.open())
-            return reportError(RecordExporter::ResultMessage(-1, output) + QStringLiteral(" (")
-                               + probe.errorString() + QLatin1Char(')'));
+            return reportError(RecordExporter::ResultMessage(-1, output, probe.reason()));
     }
     const QString device = line.operands().front();
 
@@ -158,12 +232,12 @@ int runRecord(const QStringList &arguments)
     const std::optional<SerialPortEntry> found = systemPortList(*hid)->FindByDeviceName(device);
     serial.setSerialPort(found ? *found : SerialPortEntry{device, device, device});
     if (!serial.Open())
-        return reportError(startupOpenFailureMessage(serial).replace(QStringLiteral("\n\n"), QStringLiteral(" ")));
+        return reportError(oneLineMessage(startupOpenFailureMessage(serial)));
     session.link().setConnected(true);
     session.link().resetFrame();
 
     installStopSignalHandlers();
-    Progress progress;
+    Progress progress(isatty(STDERR_FILENO) == 1 && !streaming && !sameTerminal(STDOUT_FILENO, STDERR_FILENO));
     RecordExporter exporter(session.store(), state, [](const QString &message) {
         writeError(QStringLiteral("metrolog-cli: ") + message + QLatin1Char('\n'));
     });
@@ -172,6 +246,11 @@ int runRecord(const QStringList &arguments)
     bool started = false;
     QElapsedTimer running;
     running.start();
+    // The first sample's time, as the store dates it.
+    std::optional<QDateTime> firstSample;
+    const auto elapsed = [&]() -> qint64 {
+        return firstSample ? std::max<qint64>(0, firstSample->secsTo(clock.now())) : 0;
+    };
 
     const auto showReading = [&] {
         const Reading &r = session.reading();
@@ -182,17 +261,20 @@ int runRecord(const QStringList &arguments)
     };
     const auto afterSample = [&](const QString &message) {
         if (!message.isEmpty())
-            writeError(QStringLiteral("metrolog-cli: ") + message + QLatin1Char('\n'));
+            progress.message(QStringLiteral("metrolog-cli: ") + message);
         const std::int64_t now = session.store().GetRecordCount();
-        if (now > samples && streaming) {
-            if (const std::optional<SampleRecord> row = session.store().lastRecord()) {
+        if (now > samples) {
+            const std::optional<SampleRecord> row = session.store().lastRecord();
+            if (row && !firstSample)
+                firstSample = QDateTime::fromString(row->SDATE, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            if (row && streaming) {
                 const QByteArray text = RecordExporter::TextLine(2, *row, state.MaxCounts);
                 std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stdout);
                 std::fflush(stdout);
             }
         }
         samples = std::max<std::int64_t>(samples, now);
-        progress.update(samples, lastReading, session.live());
+        progress.update(samples, elapsed(), lastReading, session.live());
         if (*count > 0 && samples >= *count)
             QCoreApplication::quit();
     };
@@ -220,19 +302,19 @@ int runRecord(const QStringList &arguments)
             QCoreApplication::quit();
             return;
         }
-        progress.update(samples, lastReading, session.live());
+        progress.update(samples, elapsed(), lastReading, session.live());
     });
     watch.start(100);
-    progress.update(0, QString(), false, true);
+    progress.update(0, 0, QString(), false, true);
     QCoreApplication::exec();
 
     session.stop();
-    progress.update(samples, lastReading, session.live(), true);
+    progress.update(samples, elapsed(), lastReading, session.live(), true);
     progress.finish();
     if (!output.isEmpty() && !streaming) {
         const int written = exporter.Save(output, recorder.journalPath());
         if (written < 0)
-            return reportError(RecordExporter::ResultMessage(written, output));
+            return reportError(RecordExporter::ResultMessage(written, output, exporter.errorText()));
         if (written > 0 && !recorder.journalPath().isEmpty()) {
             QString ignored;
             RecordingJournal::noteExport(recorder.journalPath(), QFileInfo(output).absoluteFilePath(),
@@ -246,7 +328,7 @@ int runExport(const QStringList &arguments)
 {
     CommandLine line(arguments, {QStringLiteral("output"), QStringLiteral("max-counts")});
     if (line.helpRequested())
-        return printUsage({ExportUsage});
+        return printHelp(ExportUsage, ExportHelp);
     if (!line.isValid())
         return reportError(line.error(), 2);
     const std::optional<long long> maxCounts =
@@ -257,8 +339,8 @@ int runExport(const QStringList &arguments)
     const std::optional<QString> output = line.option(QStringLiteral("output"));
     if (line.operands().size() != 1 || !output)
         return reportError(QStringLiteral("export takes one RECORDING.db and --output FILE; see --help"), 2);
-    if (RecordExporter::FormatOf(*output) == RecordExporter::Format::None)
-        return reportError(QStringLiteral("--output %1: the name must end in .txt, .csv, .db or .xlsx").arg(*output), 2);
+    if (!hasExportExtension(*output))
+        return reportError(extensionError(*output), 2);
 
     RecordStore store;
     if (!store.open())
@@ -275,7 +357,7 @@ int runExport(const QStringList &arguments)
     // A journal describes its recording on a workbook's sheet About.
     const int written = exporter.Save(*output, recording);
     if (written < 0)
-        return reportError(RecordExporter::ResultMessage(written, *output));
+        return reportError(RecordExporter::ResultMessage(written, *output, exporter.errorText()));
     // An empty recording writes the header alone (a workbook not at all), as
     // the window does, and says so.
     std::fprintf(written > 0 ? stdout : stderr, "%s\n", qPrintable(RecordExporter::ResultMessage(written, *output)));

@@ -10,9 +10,20 @@ int main(int argc, char **argv)
     if (arguments.isEmpty())
         return metrolog::reportError(QStringLiteral("missing command (simulate, decode, record or export); see --help"), 2);
     const QString command = arguments.takeFirst();
-    if (command == QLatin1String("--help") || command == QLatin1String("-h"))
-        return metrolog::printUsage({metrolog::SimulateUsage, metrolog::DecodeUsage, metrolog::RecordUsage,
-                                     metrolog::ExportUsage});
+    if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
+        metrolog::printUsage({metrolog::SimulateUsage, metrolog::DecodeUsage, metrolog::RecordUsage,
+                              metrolog::ExportUsage});
+        std::fputs("\n"
+                   "  simulate  send meter frames on a pseudo-terminal, as a meter would\n"
+                   "  decode    print the readings of a byte stream, a file, a port or a USB cable\n"
+                   "  record    record the meter without a window\n"
+                   "  export    write a recording file as .txt, .csv, .db or .xlsx\n"
+                   "\n"
+                   "metrolog-cli COMMAND --help describes a command's options and their defaults;\n"
+                   "metrolog-cli --version prints the version.\n",
+                   stdout);
+        return 0;
+    }
     if (command == QLatin1String("--version")) {
         std::fputs("metrolog-cli " METROLOG_VERSION "\n", stdout);
         return 0;
@@ -38,6 +49,14 @@ int printUsage(std::initializer_list<const char *> commands)
         std::fputs(command, stdout);
         prefix = "       ";
     }
+    return 0;
+}
+
+int printHelp(const char *usage, const char *help)
+{
+    printUsage({usage});
+    std::fputs("\n", stdout);
+    std::fputs(help, stdout);
     return 0;
 }
 
