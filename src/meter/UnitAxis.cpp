@@ -26,12 +26,8 @@ QString prefixOf(std::int32_t exponent)
 
 } // namespace
 
-void UnitAxis::add(const QuantityUnit &quantity, double baseValue)
+void UnitAxis::name(const QuantityUnit &quantity)
 {
-    if (quantity.takesPrefix && std::isfinite(baseValue))
-        mLargest = std::max(mLargest, std::abs(baseValue));
-    if (!mUnits.isEmpty() && quantity.base == mLast)
-        return;
     mLast = quantity.base;
     if (mUnits.contains(quantity.base))
         return;
@@ -42,11 +38,16 @@ void UnitAxis::add(const QuantityUnit &quantity, double baseValue)
 
 std::int32_t UnitAxis::exponent() const
 {
-    if (!(mLargest > 0.0))
-        return 0;
-    const std::int32_t decade = static_cast<std::int32_t>(std::floor(std::log10(mLargest)));
-    const std::int32_t exponent = decade >= 0 ? decade / 3 * 3 : -((-decade + 2) / 3 * 3);
-    return std::clamp(exponent, SmallestExponent, LargestExponent);
+    if (mExponent)
+        return *mExponent;
+    std::int32_t exponent = 0;
+    if (mLargest > 0.0) {
+        const std::int32_t decade = static_cast<std::int32_t>(std::floor(std::log10(mLargest)));
+        exponent = std::clamp(decade >= 0 ? decade / 3 * 3 : -((-decade + 2) / 3 * 3), SmallestExponent,
+                              LargestExponent);
+    }
+    mExponent = exponent;
+    return exponent;
 }
 
 QString UnitAxis::text() const

@@ -5,7 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <cmath>
 #include <cstdint>
+#include <optional>
 
 namespace metrolog {
 
@@ -18,7 +20,17 @@ class UnitAxis
 public:
     // Notes a plotted row: its quantity, and its value in the base unit
     // (NaN for a row without a value, which only names its quantity).
-    void add(const QuantityUnit &quantity, double baseValue);
+    void add(const QuantityUnit &quantity, double baseValue)
+    {
+        if (quantity.takesPrefix && std::abs(baseValue) > mLargest && std::isfinite(baseValue)) {
+            mLargest = std::abs(baseValue);
+            mExponent.reset();
+        }
+        // Rows come by the million in runs of one quantity, whose unit text
+        // is then the very text of the row before.
+        if (quantity.base.constData() != mLast.constData() || mUnits.isEmpty())
+            name(quantity);
+    }
 
     // The power of ten of the axis's prefix: the multiple of 3 from -12 (p)
     // to 9 (G) that puts the largest magnitude of the quantities taking a
@@ -32,10 +44,14 @@ public:
     QString text() const;
 
 private:
+    void name(const QuantityUnit &quantity);
+
     QStringList mUnits;
     QStringList mPrefixed;
     QString mLast;
     double mLargest = 0.0;
+    // exponent() of mLargest, worked out once: the charts ask for every row.
+    mutable std::optional<std::int32_t> mExponent;
 };
 
 } // namespace metrolog

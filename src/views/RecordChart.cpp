@@ -52,29 +52,28 @@ std::int32_t PlotRecords(Graph &graph, const std::vector<SampleRecord> &records,
                          std::int32_t recordInterval)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    std::vector<double> base;
-    base.reserve(records.size());
     UnitAxis axis;
     RowQuantity quantities;
     for (const SampleRecord &record : records) {
         const QuantityUnit &quantity = quantities.of(record);
-        base.push_back(quantity.toBase(RecordChartValue(record, maxCounts)));
-        axis.add(quantity, base.back());
+        axis.add(quantity, quantity.toBase(RecordChartValue(record, maxCounts)));
     }
+    const std::int32_t axisExponent = axis.exponent();
     std::vector<double> x;
     std::vector<double> y;
     x.reserve(records.size());
     y.reserve(records.size());
-    RowQuantity breaks;
+    quantities = RowQuantity();
     for (std::size_t i = 0; i < records.size(); ++i) {
         const SampleRecord &record = records[i];
-        breaks.of(record);
-        if (i > 0 && (breaks.changed() || RecordChartGap(records[i - 1].SECONDS, record.SECONDS, recordInterval))) {
+        const QuantityUnit &quantity = quantities.of(record);
+        if (i > 0
+            && (quantities.changed() || RecordChartGap(records[i - 1].SECONDS, record.SECONDS, recordInterval))) {
             x.push_back(0.5 * static_cast<double>(record.SECONDS + records[i - 1].SECONDS));
             y.push_back(nan);
         }
         x.push_back(static_cast<double>(record.SECONDS));
-        y.push_back(axis.toAxis(base[i]));
+        y.push_back(RecordChartAxisValue(record, quantity, maxCounts, axisExponent));
     }
     graph.Plot(x, y, QString::fromLatin1(RecordChartStyle));
     graph.YLabel = axis.text();

@@ -3,6 +3,7 @@
 #include "meter/QuantityUnit.h"
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace metrolog {
@@ -48,6 +49,17 @@ inline constexpr const char *RecordChartStyle = "- . b 1";
 // The plotted value of a row in its own unit: its value, NaN for an
 // overload.
 double RecordChartValue(const SampleRecord &record, std::int32_t maxCounts);
+
+// The plotted value of a row of `quantity` as an axis of prefix
+// 10^axisExponent counts it, in one step from the row's own unit: NaN for
+// an overload or a value of no known size.
+inline double RecordChartAxisValue(const SampleRecord &record, const QuantityUnit &quantity,
+                                   std::int32_t maxCounts, std::int32_t axisExponent)
+{
+    return quantity.known
+        ? scaleByPowerOfTen(RecordChartValue(record, maxCounts), quantity.exponent - axisExponent)
+        : std::numeric_limits<double>::quiet_NaN();
+}
 
 // Whether the line breaks between two rows `previous` and `seconds`
 // SECONDS: a gap of more than two recordInterval. The break is plotted as

@@ -70,6 +70,7 @@ void winZoom::Event_Open(RecordStore &store, const RecordingState &state)
     LineReduction line(graph);
     RecordingStream again(store.database(), store.plotRowsInTimeOrder());
     const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::int32_t axisExponent = axis.exponent();
     std::int64_t previous = first.SECONDS;
     quantities = RowQuantity();
     if (again.open()) {
@@ -78,7 +79,7 @@ void winZoom::Event_Open(RecordStore &store, const RecordingState &state)
             if (quantities.changed() || RecordChartGap(previous, row.SECONDS, state.RecordInterval))
                 line.add(0.5 * static_cast<double>(row.SECONDS + previous), nan);
             line.add(static_cast<double>(row.SECONDS),
-                     axis.toAxis(quantity.toBase(RecordChartValue(row, state.MaxCounts))));
+                     RecordChartAxisValue(row, quantity, state.MaxCounts, axisExponent));
             previous = row.SECONDS;
         }
     }
