@@ -7,9 +7,9 @@
 #include <array>
 #include <cctype>
 #include <cmath>
-#include <initializer_list>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace metrolog {
 namespace {
@@ -106,8 +106,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, QuantityOfRow, testing::ValuesIn(QuantityCases),
 struct AxisCase
 {
     const char *name;
-    // Rows as (unit, range, status, value).
-    std::initializer_list<std::pair<std::array<int, 3>, double>> rows;
+    // Rows as ((unit, range, status), value).
+    std::vector<std::pair<std::array<int, 3>, double>> rows;
     int exponent;
     const char *text;
 };
