@@ -19,6 +19,7 @@
 #include "meter/FrameDecoder.h"
 #include "meter/MeterLink.h"
 #include "meter/PortList.h"
+#include "meter/QuantityUnit.h"
 #include "meter/SerialControl.h"
 #include "plot/Figure.h"
 #include "settings/classini_file.h"
@@ -654,7 +655,8 @@ void winMain::bvlUp_Action()
 
 void winMain::bvlFit_Action()
 {
-    RangeFit(state(), reading().UT_Multiply);
+    const Reading &shown = reading();
+    RangeFit(state(), shown.UT_Multiply, QuantityUnitOf(shown.UT_Unit, shown.UT_Range, shown.UT_AUTO).exponent);
 }
 
 void winMain::bvlDown_Action()

@@ -2,9 +2,11 @@
 
 #include "files/AtomicFile.h"
 #include "meter/Overload.h"
+#include "meter/QuantityUnit.h"
 #include "meter/ValueText.h"
 #include "store/JournalFolder.h"
 #include "store/RecordStore.h"
+#include "store/RecordingGap.h"
 #include "store/RecordingState.h"
 #include "store/RowTexts.h"
 #include "store/SampleRecord.h"
@@ -29,12 +31,15 @@
 #include <locale.h>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace metrolog {
 
 namespace {
 
-enum Column : lxw_col_t { DateColumn, SecondsColumn, ValueColumn, UnitColumn, AcdcColumn, AutoColumn };
+enum Column : lxw_col_t {
+    DateColumn, SecondsColumn, ValueColumn, UnitColumn, AcdcColumn, AutoColumn, BaseValueColumn
+};
 
 constexpr const char *RecordsSheet = "Records";
 constexpr const char *DateTimeFormat = "yyyy-mm-dd hh:mm:ss";
@@ -43,6 +48,12 @@ constexpr const char *DateTimeFormat = "yyyy-mm-dd hh:mm:ss";
 constexpr int MostFormatDecimals = 30;
 // Units named in the chart's title before it is cut short.
 constexpr int TitleUnits = 3;
+// The most series a chart may have in Excel. The chart draws each stretch
+// of the recording between gaps and changes of quantity as a series of its
+// own; past this many, the last series takes the rest of the rows.
+constexpr std::size_t MaxChartSeries = 255;
+// Every series in the one colour of a single line, Excel's first accent.
+constexpr lxw_color_t ChartLineColor = 0x4472C4;
 
 // libxlsxwriter writes its numbers with printf, which follows the locale:
 // under a locale with a decimal comma a value would go into the file as
@@ -158,11 +169,12 @@ double exportedNumber(double value)
     return rounded;
 }
 
-QByteArray cellRange(lxw_col_t column, std::int64_t lastRow)
+// Rows count from 1 for the first record, below the header.
+QByteArray cellRange(lxw_col_t column, std::int64_t firstRow, std::int64_t lastRow)
 {
     const char letter = static_cast<char>('A' + column);
-    return QByteArrayLiteral("=") + RecordsSheet + "!$" + letter + "$2:$" + letter + '$'
-        + QByteArray::number(lastRow + 1);
+    return QByteArrayLiteral("=") + RecordsSheet + "!$" + letter + '$' + QByteArray::number(firstRow + 1)
+        + ":$" + letter + '$' + QByteArray::number(lastRow + 1);
 }
 
 // Writes out a constant-memory worksheet's last row and gives the bytes of
@@ -282,8 +294,9 @@ int RecordExporter::SaveXLSX(const QString &file, const QString &journal)
     errors << worksheet_set_column(records, SecondsColumn, SecondsColumn, 11, nullptr);
     errors << worksheet_set_column(records, ValueColumn, ValueColumn, 14, nullptr);
     errors << worksheet_set_column(records, UnitColumn, AutoColumn, 8, nullptr);
-    const char *const header[] = {"DATE", "SECONDS", "VALUE", "UNIT", "ACDC", "AUTO"};
-    for (lxw_col_t column = DateColumn; column <= AutoColumn; ++column)
+    errors << worksheet_set_column(records, BaseValueColumn, BaseValueColumn, 14, nullptr);
+    const char *const header[] = {"DATE", "SECONDS", "VALUE", "UNIT", "ACDC", "AUTO", "BASE VALUE"};
+    for (lxw_col_t column = DateColumn; column <= BaseValueColumn; ++column)
         errors << worksheet_write_string(records, 0, column, header[column], bold);
     worksheet_freeze_panes(records, 1, 0);
     // The header row goes into the file of rows before the records do.
@@ -295,6 +308,10 @@ int RecordExporter::SaveXLSX(const QString &file, const QString &journal)
     DecimalFormats valueStyles(book.get());
     bool written = true;
 
+    const std::optional<JournalSummary> journaled =
+        journal.isEmpty() ? std::nullopt : JournalFolder::read(journal);
+    const std::int32_t interval = journaled ? journaled->interval : mState.RecordInterval;
+
     // The rows in insertion order, as the text exports write them, so that
     // row N of the sheet is line N of a CSV export of the same store.
     std::int64_t rows = 0;
@@ -302,22 +319,45 @@ int RecordExporter::SaveXLSX(const QString &file, const QString &journal)
     std::optional<SampleTime> first;
     std::optional<SampleTime> last;
     QStringList units;
-    QByteArray lastUnit;
     RowTexts texts;
+    // Where each series of the chart starts: the first row, and a row after
+    // a gap in time or with another quantity than the row before.
+    std::vector<std::int64_t> seriesStarts;
+    std::optional<std::int64_t> previousSeconds;
+    std::int32_t codes[3] = {0, 0, 0};
+    QuantityUnit quantity;
     SqliteStatement select = mStore.database().prepare(RecordStore::SelectAllSql);
     if (!select.isValid())
         return failed(QStringLiteral("the recording could not be read: ") + mStore.errorText());
     SqliteStatement::Step step = SqliteStatement::Step::Done;
     while (written && rows < count && (step = select.step()) == SqliteStatement::Step::Row) {
         sheetRows.startRow(static_cast<std::uint32_t>(rows + 1));
+        const std::int32_t unitCode = select.columnInt(RecordStore::ColumnUNIT);
+        const std::int32_t range = select.columnInt(RecordStore::ColumnRANGE);
+        const int status = select.columnInt(RecordStore::ColumnAUTO);
+        bool newSeries = rows == 0;
+        if (rows == 0 || unitCode != codes[0] || range != codes[1] || status != codes[2]) {
+            QuantityUnit next = QuantityUnitOf(unitCode, range, status);
+            newSeries = newSeries || next.base != quantity.base;
+            quantity = std::move(next);
+            codes[0] = unitCode;
+            codes[1] = range;
+            codes[2] = status;
+            if (units.size() <= TitleUnits && !units.contains(quantity.base))
+                units << quantity.base;
+        }
         int dateSize = 0;
         const char *date = select.columnUtf8(RecordStore::ColumnSDATE, &dateSize);
         if (const std::optional<SampleTime> time = parseSampleTime(date, dateSize)) {
             if (!first)
                 first = time;
             last = time;
+            const std::int64_t seconds = time->seconds - first->seconds;
             sheetRows.number(DateColumn, time->serial, dateStyle);
-            sheetRows.number(SecondsColumn, static_cast<double>(time->seconds - first->seconds));
+            sheetRows.number(SecondsColumn, static_cast<double>(seconds));
+            if (previousSeconds && isRecordingGap(*previousSeconds, seconds, interval))
+                newSeries = true;
+            previousSeconds = seconds;
         } else if (date) {
             written = sheetRows.text(DateColumn, date, std::size_t(dateSize));
         }
@@ -327,7 +367,8 @@ int RecordExporter::SaveXLSX(const QString &file, const QString &journal)
         sample.SIGN = select.columnDouble(RecordStore::ColumnSIGN);
         sample.MULTIPLY = select.columnDouble(RecordStore::ColumnMULTIPLY);
         const double value = sample.value();
-        if (isOverload(sample.DIGITS, mState.MaxCounts)) {
+        const bool overload = isOverload(sample.DIGITS, mState.MaxCounts);
+        if (overload) {
             ++overloads;
         } else if (std::isfinite(value)) {
             const std::int32_t style =
@@ -341,20 +382,20 @@ int RecordExporter::SaveXLSX(const QString &file, const QString &journal)
             written = written && sheetRows.text(ValueColumn, text.constData(), std::size_t(text.size()));
         }
 
-        const int status = select.columnInt(RecordStore::ColumnAUTO);
-        const QByteArray &unit = texts.unit(select.columnInt(RecordStore::ColumnUNIT),
-                                            select.columnInt(RecordStore::ColumnRANGE), status);
+        const QByteArray &unit = texts.unit(unitCode, range, status);
         const QByteArray &acdc = texts.acdc(select.columnInt(RecordStore::ColumnACDC));
         const QByteArray &autoText = texts.autoText(status);
         written = written && sheetRows.text(UnitColumn, unit.constData(), std::size_t(unit.size()))
             && sheetRows.text(AcdcColumn, acdc.constData(), std::size_t(acdc.size()))
-            && sheetRows.text(AutoColumn, autoText.constData(), std::size_t(autoText.size()))
-            && sheetRows.endRow();
-        if (units.size() <= TitleUnits && unit != lastUnit) {
-            lastUnit = unit;
-            if (!units.contains(QString::fromUtf8(unit)))
-                units << QString::fromUtf8(unit);
-        }
+            && sheetRows.text(AutoColumn, autoText.constData(), std::size_t(autoText.size()));
+        // Empty for an overload, as VALUE is, and for a value of no known
+        // size, so that the chart has a gap there.
+        const double base = quantity.toBase(value);
+        if (!overload && std::isfinite(base))
+            sheetRows.number(BaseValueColumn, exportedNumber(base));
+        written = written && sheetRows.endRow();
+        if (newSeries && seriesStarts.size() < MaxChartSeries)
+            seriesStarts.push_back(rows);
         ++rows;
     }
     // A read that breaks off would leave rows out of the workbook.
@@ -370,26 +411,34 @@ int RecordExporter::SaveXLSX(const QString &file, const QString &journal)
     const std::int64_t recordsBytes = rowsWritten(records);
     if (recordsBytes < 0)
         return failed(systemReason(unfinished));
-    errors << worksheet_autofilter(records, 0, DateColumn, static_cast<lxw_row_t>(rows), AutoColumn);
+    errors << worksheet_autofilter(records, 0, DateColumn, static_cast<lxw_row_t>(rows), BaseValueColumn);
 
     // The chart reads the cells, so it follows any value the user changes.
     QString unitTitle = units.mid(0, TitleUnits).join(QStringLiteral(", "));
     if (units.size() > TitleUnits)
         unitTitle += QStringLiteral(", …");
     const QByteArray title = unitTitle.toUtf8();
-    const QByteArray seconds = cellRange(SecondsColumn, rows);
-    const QByteArray values = cellRange(ValueColumn, rows);
-    if (!chart_add_series(chart, seconds.constData(), values.constData()))
-        return failed(systemReason(unfinished));
+    lxw_chart_line seriesLine{};
+    seriesLine.color = ChartLineColor;
+    for (std::size_t i = 0; i < seriesStarts.size(); ++i) {
+        const std::int64_t from = seriesStarts[i] + 1;
+        const std::int64_t to = i + 1 < seriesStarts.size() ? seriesStarts[i + 1] : rows;
+        const QByteArray seconds = cellRange(SecondsColumn, from, to);
+        const QByteArray values = cellRange(BaseValueColumn, from, to);
+        lxw_chart_series *series = chart_add_series(chart, seconds.constData(), values.constData());
+        if (!series)
+            return failed(systemReason(unfinished));
+        chart_series_set_line(series, &seriesLine);
+    }
     chart_title_set_name(chart, title.constData());
     chart_axis_set_name(chart->x_axis, "sec");
     chart_axis_set_name(chart->y_axis, title.constData());
+    // Below the plot, not where the value axis crosses 0 amid the lines.
+    chart_axis_set_label_position(chart->x_axis, LXW_CHART_AXIS_LABEL_POSITION_LOW);
     chart_legend_set_position(chart, LXW_CHART_LEGEND_NONE);
     chart_show_blanks_as(chart, LXW_CHART_BLANKS_AS_GAP);
     errors << chartsheet_set_chart(chartSheet, chart);
 
-    const std::optional<JournalSummary> journaled =
-        journal.isEmpty() ? std::nullopt : JournalFolder::read(journal);
     std::optional<SampleTime> started = first;
     if (journaled && journaled->started.isValid()) {
         // The start as the recording's own clock read it, in its local time.
@@ -401,7 +450,6 @@ int RecordExporter::SaveXLSX(const QString &file, const QString &journal)
     const QString device = journaled && !journaled->device.isEmpty() ? journaled->device : QStringLiteral("unknown");
     const QString version = journaled && !journaled->version.isEmpty() ? journaled->version
                                                                        : QStringLiteral(METROLOG_VERSION);
-    const std::int32_t interval = journaled ? journaled->interval : mState.RecordInterval;
 
     errors << worksheet_set_column(about, 0, 0, 24, nullptr);
     errors << worksheet_set_column(about, 1, 1, 20, nullptr);

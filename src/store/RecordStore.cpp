@@ -43,7 +43,8 @@ constexpr const char *IndexedPageSql =
 constexpr const char *EarliestSql = "SELECT SDATE FROM SampleRecords ORDER BY SDATE LIMIT 1;";
 constexpr const char *CountSql = "SELECT count(*) FROM SampleRecords;";
 constexpr const char *SurveySql =
-    "SELECT SDATE, typeof(SDATE) = 'text', rowid, DIGITS, SIGN, MULTIPLY FROM SampleRecords "
+    "SELECT SDATE, typeof(SDATE) = 'text', rowid, DIGITS, SIGN, MULTIPLY, UNIT, RANGE, AUTO "
+    "FROM SampleRecords "
     "ORDER BY rowid;";
 
 // strftime('%s') of the first and the last date SQLite's date functions
@@ -260,7 +261,8 @@ bool RecordStore::survey()
                 inTimeOrder = plotRows.back().second <= *second;
             if (sampleDates && inTimeOrder)
                 plotRows.push_back({*second, mSurvey.columnInt(3), mSurvey.columnDouble(4),
-                                    mSurvey.columnDouble(5)});
+                                    mSurvey.columnDouble(5), mSurvey.columnInt(6), mSurvey.columnInt(7),
+                                    mSurvey.columnInt(8)});
             lastRowid = mSurvey.columnInt64(2);
         }
     }
@@ -324,7 +326,8 @@ bool RecordStore::insertSample(const Reading &reading, const QDateTime &taken)
                                            && (plotRows.empty() || plotRows.back().second <= *second);
             if (mShadow.rowidInTimeOrder.value_or(false))
                 plotRows.push_back({*second, reading.UT_Digits, asStored(reading.UT_Sign),
-                                    asStored(reading.UT_Multiply)});
+                                    asStored(reading.UT_Multiply), reading.UT_Unit, reading.UT_Range,
+                                    reading.UT_AUTO});
             else
                 std::vector<PlotRow>().swap(plotRows);
             mShadow.lastRowid = rowid;

@@ -110,12 +110,16 @@ public:
     bool exportRows(const char *sql, std::int64_t &written, QString &error);
 
     // What the zoom window plots of one row: the strftime('%s') of its
-    // SDATE and the columns of its value, as SQLite gives them back.
+    // SDATE and the columns of its value and unit, as SQLite gives them
+    // back.
     struct PlotRow {
         std::int64_t second;
         std::int32_t DIGITS;
         double SIGN;
         double MULTIPLY;
+        std::int32_t UNIT;
+        std::int32_t RANGE;
+        std::int32_t AUTO;
     };
     // The rows in the recording query's order when every SDATE is a sample
     // date and rowid order is that order, as it is while a recording goes

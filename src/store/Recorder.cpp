@@ -1,5 +1,6 @@
 #include "store/Recorder.h"
 
+#include "meter/QuantityUnit.h"
 #include "meter/Reading.h"
 #include "store/Clock.h"
 #include "store/JournalFolder.h"
@@ -158,6 +159,7 @@ RecordingUpdate Recorder::Start(bool Connected, const Reading &reading, bool tim
     const double limit = static_cast<double>(mState.MaxCounts) * reading.UT_Multiply;
     mState.LineRangeMin = -limit;
     mState.LineRangeMax = limit;
+    mState.LineRangeExponent = QuantityUnitOf(reading.UT_Unit, reading.UT_Range, reading.UT_AUTO).exponent;
     mState.RecordInterval = mState.Interval;
     mState.Page = 1;
     update.message = RecordValue(reading, timedOut);
@@ -220,14 +222,22 @@ void Recorder::fitLimits(const std::vector<SampleRecord> &rows)
 {
     // The steps the range buttons take from the full scale of the first
     // sample's range, so that Up, Down and Fit go on from here as usual.
+    // The largest value counts in that sample's unit, whatever range the
+    // meter switched to later.
     double largest = 0.0;
     double multiply = 0.0;
+    std::int32_t exponent = 0;
+    if (!rows.empty())
+        exponent = QuantityUnitOf(rows.front().UNIT, rows.front().RANGE, rows.front().AUTO).exponent;
     for (const SampleRecord &row : rows) {
         if (row.DIGITS > mState.MaxCounts)
             continue;
-        if (multiply == 0.0)
+        const QuantityUnit quantity = QuantityUnitOf(row.UNIT, row.RANGE, row.AUTO);
+        if (multiply == 0.0) {
             multiply = row.MULTIPLY;
-        largest = std::max(largest, std::abs(row.value()));
+            exponent = quantity.exponent;
+        }
+        largest = std::max(largest, std::abs(scaleByPowerOfTen(quantity.toBase(row.value()), -exponent)));
     }
     if (multiply == 0.0 && !rows.empty())
         multiply = rows.front().MULTIPLY;
@@ -239,6 +249,7 @@ void Recorder::fitLimits(const std::vector<SampleRecord> &rows)
         limit *= 0.1;
     mState.LineRangeMax = limit;
     mState.LineRangeMin = -limit;
+    mState.LineRangeExponent = exponent;
 }
 
 RecordingUpdate Recorder::Clear()

@@ -33,6 +33,11 @@ struct RecordingState
     // Value axis limits; LineRangeMin is always -LineRangeMax.
     double LineRangeMax = 20000 * 0.01;
     double LineRangeMin = -20000 * 0.01;
+    // The limits count units of 10^LineRangeExponent base units: the unit
+    // of the reading they were fitted to (3 after a Fit in kΩ), so that the
+    // charts, which draw every row in its base unit, keep their scale when
+    // the meter changes its range.
+    std::int32_t LineRangeExponent = 0;
 };
 
 } // namespace metrolog

@@ -578,6 +578,50 @@ TEST_F(WorkbookReadBack, ValueCellsShowTheDecimalsTheMeterShowed)
         << reader.readAllStandardError().toStdString();
 }
 
+// A resistance rising from 150 Ω to 268 Ω on the auto range, which goes
+// from Ω to kΩ at 200 Ω, then the cable pulled for 22 s, an overload, and
+// the switch turned to direct volts going negative: BASE VALUE holds ohms
+// and volts, and the chart draws it in three series, one per stretch, so
+// no line crosses the gap or joins the two quantities, under an axis named
+// by base units and with its time labels below the plot.
+TEST_F(WorkbookReadBack, TheChartDrawsBaseUnitsAndBreaksAtGapsAndQuantities)
+{
+    state.RecordInterval = 1;
+    int second = 0;
+    for (int ohms = 150; ohms <= 268; ohms += 2, ++second)
+        ASSERT_TRUE(store.insertSample(ohms < 200 ? reading(0, ohms * 100, 4, 1, 1.0, 0.01, 1)
+                                                  : reading(0, ohms * 10, 4, 2, 1.0, 0.0001, 1),
+                                       Start.addSecs(second)));
+    second += 22;
+    ASSERT_TRUE(store.insertSample(reading(0, 2700, 4, 2, 1.0, 0.0001, 1), Start.addSecs(second++)));
+    ASSERT_TRUE(store.insertSample(reading(0, 110130, 4, 2, 1.0, 0.0001, 1), Start.addSecs(second++)));
+    ASSERT_TRUE(store.insertSample(reading(0, 2750, 4, 2, 1.0, 0.0001, 1), Start.addSecs(second++)));
+    ASSERT_TRUE(store.insertSample(reading(2, 1500, 1, 2, -1.0, 0.001, 5), Start.addSecs(second++)));
+    ASSERT_EQ(exporter.Save(path("auto.xlsx")), 64);
+    ASSERT_EQ(exporter.Save(path("auto.csv")), 64);
+    EXPECT_EQ(check(path("auto.xlsx"), path("auto.csv"), {"Interval (s)=1"}), "");
+
+    QProcess reader;
+    reader.start("/usr/bin/python3",
+                 {"-c",
+                  "import re, sys, zipfile, openpyxl\n"
+                  "base = [row[0].value for row in openpyxl.load_workbook(sys.argv[1])['Records']"
+                  ".iter_rows(min_row=2, min_col=7, max_col=7)]\n"
+                  "print(base[0], base[24], base[25], base[59], base[60], base[61], base[62], base[63])\n"
+                  "chart = zipfile.ZipFile(sys.argv[1]).read('xl/charts/chart1.xml').decode()\n"
+                  "print(re.findall(r'<c:f>(Records[^<]*)</c:f>', chart))\n"
+                  "print(re.findall(r'<a:t>([^<]*)</a:t>', chart))\n"
+                  "print(re.findall(r'<c:tickLblPos val=\"(\\w+)\"/>', chart))\n",
+                  path("auto.xlsx")});
+    ASSERT_TRUE(reader.waitForFinished(60000));
+    EXPECT_EQ(reader.readAllStandardOutput().toStdString(),
+              "150 198 200 268 270 None 275 -1.5\n"
+              "['Records!$B$2:$B$61', 'Records!$G$2:$G$61', 'Records!$B$62:$B$64', "
+              "'Records!$G$62:$G$64', 'Records!$B$65:$B$65', 'Records!$G$65:$G$65']\n"
+              "['\xE2\x84\xA6, V=', 'sec', '\xE2\x84\xA6, V=']\n"
+              "['low', 'nextTo']\n");
+}
+
 struct DispatchCase
 {
     const char *name;

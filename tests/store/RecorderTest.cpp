@@ -68,6 +68,7 @@ TEST_F(RecorderTest, StartTakesTheFirstSampleAtOnceAndEachPeriodOneMore)
     EXPECT_EQ(recorder.state().Page, 1);
     EXPECT_DOUBLE_EQ(recorder.state().LineRangeMax, 200.0);
     EXPECT_DOUBLE_EQ(recorder.state().LineRangeMin, -200.0);
+    EXPECT_EQ(recorder.state().LineRangeExponent, -3); // mA
     EXPECT_EQ(store.GetRecordCount(), 1);
 
     // Three hours, across midnight, one timer period at a time.
@@ -354,6 +355,37 @@ TEST_F(JournaledRecorderTest, AnUnwritableJournalIsToldOncePerRecordingAndTheRec
     }
 }
 
+// 150 Ω rising to 268 Ω while the meter ranges up to kΩ at 200 Ω: the
+// restored limits count in the first sample's Ω and take in 268 Ω, not
+// the 0.268 that the kΩ rows read.
+TEST_F(JournaledRecorderTest, ARestoredAutoRangeRecordingFitsItsLargestValueInTheFirstUnit)
+{
+    Reading ohms = reading;
+    ohms.UT_Unit = 4;
+    ohms.UT_ACDC = 0;
+    ohms.UT_Sign = 1.0;
+    ohms.UT_Range = 1;
+    ohms.UT_Multiply = 0.01;
+    ohms.UT_Digits = 15000;
+    ASSERT_TRUE(recorder.Start(true, ohms).accepted);
+    ohms.UT_Range = 2;
+    ohms.UT_Multiply = 0.0001;
+    ohms.UT_Digits = 2680;
+    clock.advance(1);
+    recorder.RecordValue(ohms);
+    recorder.Stop();
+
+    RecordStore fresh;
+    ASSERT_TRUE(fresh.open());
+    ManualClock otherClock{Start};
+    Recorder other{fresh, otherClock};
+    other.state().MaxCounts = 20000;
+    ASSERT_TRUE(other.Restore(recorder.journalPath()).accepted);
+    EXPECT_DOUBLE_EQ(other.state().LineRangeMax, 2000.0);
+    EXPECT_DOUBLE_EQ(other.state().LineRangeMin, -2000.0);
+    EXPECT_EQ(other.state().LineRangeExponent, 0);
+}
+
 TEST_F(JournaledRecorderTest, ARestoredRecordingShowsAsAfterAStop)
 {
     recorder.SetIntervalText(QStringLiteral("3"));
@@ -384,6 +416,7 @@ TEST_F(JournaledRecorderTest, ARestoredRecordingShowsAsAfterAStop)
     EXPECT_FALSE(other.state().Record);
     EXPECT_DOUBLE_EQ(other.state().LineRangeMax, 200.0);
     EXPECT_DOUBLE_EQ(other.state().LineRangeMin, -200.0);
+    EXPECT_EQ(other.state().LineRangeExponent, -3); // mA
     EXPECT_EQ(other.journalPath(), journal);
 
     // The running recording is not replaced by a file.

@@ -249,18 +249,74 @@ TEST_F(RecordWindowsTest, WindowsAreFixedInSizeWithTheirCaptionsAndTips)
 
 TEST_F(RecordWindowsTest, ZoomPlotsTheWholeRecordingOverTheChartsLimits)
 {
+    // 0 to 0.25 V: drawn in millivolts, the limits of 2 V as 2000 mV.
     insertSeconds(0, 250);
     const winZoom zoom(store, state);
     const Graph &graph = *zoom.Figure1->Graph(0);
 
     ASSERT_EQ(graph.TraceCount(), 1);
     EXPECT_EQ(graph.Trace(0)->x.size(), 251u);
+    EXPECT_DOUBLE_EQ(graph.Trace(0)->y.back(), 250.0);
     EXPECT_EQ(graph.MinX(), 0.0);
     EXPECT_EQ(graph.MaxX(), 250.0);
-    EXPECT_EQ(graph.MinY(), -2.0);
-    EXPECT_EQ(graph.MaxY(), 2.0);
-    EXPECT_EQ(graph.YLabel, QStringLiteral("V="));
+    EXPECT_EQ(graph.MinY(), -2000.0);
+    EXPECT_EQ(graph.MaxY(), 2000.0);
+    EXPECT_EQ(graph.YLabel, QStringLiteral("mV="));
     EXPECT_EQ(zoom.Figure1->BackGroundColor(), Color(0xE7E7E7));
+}
+
+// Resistance on the auto range, value = digits * multiply in the range's
+// unit.
+Reading ohmsReading(std::int32_t digits, std::int32_t range, double multiply)
+{
+    Reading reading = StoreRows::volts(digits);
+    reading.UT_Unit = 4;
+    reading.UT_ACDC = 0;
+    reading.UT_Range = range;
+    reading.UT_Multiply = multiply;
+    return reading;
+}
+
+// 150 Ω rising to 268 Ω while the meter ranges up to kΩ at 200 Ω: one
+// rising line in Ω under the limits fitted in the kΩ range (2 kΩ).
+TEST_F(RecordWindowsTest, ZoomKeepsOneUnitAcrossAnAutoRangeChange)
+{
+    for (int second = 0; second <= 118; ++second) {
+        const int ohms = 150 + second;
+        insertAt(second, ohms < 200 ? ohmsReading(ohms * 100, 1, 0.01) : ohmsReading(ohms * 10, 2, 0.0001));
+    }
+    state.LineRangeExponent = 3;
+    const winZoom zoom(store, state);
+    const Graph &graph = *zoom.Figure1->Graph(0);
+
+    ASSERT_EQ(graph.TraceCount(), 1);
+    const std::vector<double> &y = graph.Trace(0)->y;
+    ASSERT_EQ(y.size(), 119u);
+    for (std::size_t i = 0; i < y.size(); ++i)
+        EXPECT_NEAR(y[i], 150.0 + double(i), 1e-9) << i;
+    EXPECT_EQ(graph.YLabel, QStringLiteral("\u2126"));
+    EXPECT_EQ(graph.MinY(), -2000.0);
+    EXPECT_EQ(graph.MaxY(), 2000.0);
+}
+
+// Volts, then the switch turned to ohms: the zoom's line breaks between
+// them, as the main chart's does.
+TEST_F(RecordWindowsTest, ZoomDoesNotJoinTwoQuantities)
+{
+    insertAt(0, volts(1500));
+    insertAt(1, volts(1600));
+    insertAt(2, ohmsReading(15000, 1, 0.01));
+    insertAt(3, ohmsReading(16000, 1, 0.01));
+    const winZoom zoom(store, state);
+    const Graph &graph = *zoom.Figure1->Graph(0);
+
+    const Trace &trace = *graph.Trace(0);
+    EXPECT_EQ(trace.x, (std::vector<double>{0.0, 1.0, 1.5, 2.0, 3.0}));
+    ASSERT_EQ(trace.y.size(), 5u);
+    EXPECT_DOUBLE_EQ(trace.y[1], 1.6);
+    EXPECT_TRUE(std::isnan(trace.y[2]));
+    EXPECT_DOUBLE_EQ(trace.y[3], 150.0);
+    EXPECT_EQ(graph.YLabel, QStringLiteral("V=, \u2126"));
 }
 
 // Recordings of (second, counts) pairs for the zoom, in volts at 0.001 per
@@ -340,10 +396,9 @@ protected:
         FigureCore everySample;
         Graph &graph = ResetRecordChart(everySample);
         const std::vector<SampleRecord> records = store.recordingRecords();
-        PlotRecords(graph, records, state.MaxCounts, state.RecordInterval);
-        graph.SetLimits(static_cast<double>(records.front().SECONDS),
-                        static_cast<double>(records.back().SECONDS), state.LineRangeMin,
-                        state.LineRangeMax);
+        const std::int32_t axisExponent = PlotRecords(graph, records, state.MaxCounts, state.RecordInterval);
+        SetRecordChartLimits(graph, static_cast<double>(records.front().SECONDS),
+                             static_cast<double>(records.back().SECONDS), state, axisExponent);
         const QImage every = everySample.Render(zoom.Figure1->width(), zoom.Figure1->height());
 
         ASSERT_EQ(thinned.size(), every.size());
@@ -393,7 +448,7 @@ TEST_F(RecordWindowsTest, ZoomOfAnEmptyStoreSpansDataCountSeconds)
     const Graph &graph = *zoom.Figure1->Graph(0);
 
     EXPECT_EQ(graph.TraceCount(), 0);
-    EXPECT_EQ(graph.YLabel, QStringLiteral("Unit"));
+    EXPECT_EQ(graph.YLabel, QString());
     EXPECT_EQ(graph.MinX(), 0.0);
     EXPECT_EQ(graph.MaxX(), 100.0);
     EXPECT_EQ(graph.MinY(), -2.0);
@@ -454,7 +509,7 @@ TEST(RecordViewsWithoutStoreTest, AStoreThatCannotBeReadGivesEmptyViews)
 
     const winZoom zoom(unopened, state);
     EXPECT_EQ(zoom.Figure1->Graph(0)->TraceCount(), 0);
-    EXPECT_EQ(zoom.Figure1->Graph(0)->YLabel, QStringLiteral("Unit"));
+    EXPECT_EQ(zoom.Figure1->Graph(0)->YLabel, QString());
 }
 
 } // namespace
