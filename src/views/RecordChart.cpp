@@ -21,6 +21,13 @@ Graph &ResetRecordChart(FigureCore &figure)
     return graph;
 }
 
+Graph &ResetZoomChart(FigureCore &figure)
+{
+    Graph &graph = ResetRecordChart(figure);
+    graph.setRoundTicks(true);
+    return graph;
+}
+
 double RecordChartValue(const SampleRecord &record, std::int32_t maxCounts)
 {
     return isOverload(record.DIGITS, maxCounts) ? std::numeric_limits<double>::quiet_NaN()

@@ -25,6 +25,11 @@ struct SampleRecord;
 // background, with the x-axis label "sec"; returns that graph.
 Graph &ResetRecordChart(FigureCore &figure);
 
+// The zoom window's chart: ResetRecordChart with round ticks (1, 2 or 5 x
+// 10^n), since its x axis spans whatever length the recording has and the
+// tenths of that length (16.3, 32.6 ...) read as no scale.
+Graph &ResetZoomChart(FigureCore &figure);
+
 // Plots the rows as one solid blue line with point markers, x the SECONDS
 // and y the value of each row in the axis's unit, and labels the y-axis
 // with that unit. A row over maxCounts is an overload and has no value: it

@@ -38,7 +38,7 @@ winZoom::winZoom(RecordStore &store, const RecordingState &state, QWidget *paren
 
 void winZoom::Event_Open(RecordStore &store, const RecordingState &state)
 {
-    Graph &graph = ResetRecordChart(*Figure1);
+    Graph &graph = ResetZoomChart(*Figure1);
     RecordingStream rows(store.database(), store.plotRowsInTimeOrder());
     if (!rows.open() || rows.empty()) {
         // DataCount alone, unlike the main chart's empty frame; without rows

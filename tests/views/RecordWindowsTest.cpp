@@ -319,6 +319,48 @@ TEST_F(RecordWindowsTest, ZoomDoesNotJoinTwoQuantities)
     EXPECT_EQ(graph.YLabel, QStringLiteral("V=, \u2126"));
 }
 
+// Whether the ticks lie one step of 1, 2 or 5 x 10^n apart on its multiples.
+::testing::AssertionResult OnRoundSteps(const std::vector<double> &ticks)
+{
+    if (ticks.size() < 3)
+        return ::testing::AssertionFailure() << ticks.size() << " ticks";
+    const double step = ticks[1] - ticks[0];
+    const double power = std::pow(10.0, std::floor(std::log10(step)));
+    const double mantissa = step / power;
+    const bool round = std::abs(mantissa - 1) < 1e-9 || std::abs(mantissa - 2) < 1e-9
+        || std::abs(mantissa - 5) < 1e-9;
+    if (!round)
+        return ::testing::AssertionFailure() << "step " << step;
+    for (std::size_t i = 0; i < ticks.size(); ++i) {
+        const double multiple = ticks[i] / step;
+        if (std::abs(multiple - std::round(multiple)) > 1e-9
+            || (i > 0 && std::abs(ticks[i] - ticks[i - 1] - step) > 1e-9 * step))
+            return ::testing::AssertionFailure() << "tick " << ticks[i] << " with step " << step;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(RecordWindowsTest, ZoomTicksFallOnRoundSteps)
+{
+    // Recordings of 164, 200000 and 1000000 seconds; only the first and
+    // last second count for the axes.
+    for (const std::int64_t last : {163, 199999, 999999}) {
+        SCOPED_TRACE(last);
+        open();
+        insertMany({{0, 1500}, {last, -1500}});
+        const winZoom zoom(store, state);
+        const Graph &graph = *zoom.Figure1->Graph(0);
+        EXPECT_TRUE(OnRoundSteps(graph.XTick()));
+        EXPECT_TRUE(OnRoundSteps(graph.YTick()));
+        // A painting fits the steps to the labels; they stay round.
+        zoom.Figure1->Render(zoom.Figure1->width(), zoom.Figure1->height());
+        EXPECT_TRUE(OnRoundSteps(graph.XTick()));
+        EXPECT_TRUE(OnRoundSteps(graph.YTick()));
+        EXPECT_EQ(graph.XTick().front(), 0.0);
+        EXPECT_EQ(graph.XTickLabelPlaces().size(), graph.XTick().size());
+    }
+}
+
 // Recordings of (second, counts) pairs for the zoom, in volts at 0.001 per
 // count against the window's limits of -2 V ... 2 V.
 struct ZoomShape {
@@ -394,7 +436,7 @@ protected:
         const QImage thinned = zoom.Figure1->Render(zoom.Figure1->width(), zoom.Figure1->height());
 
         FigureCore everySample;
-        Graph &graph = ResetRecordChart(everySample);
+        Graph &graph = ResetZoomChart(everySample);
         const std::vector<SampleRecord> records = store.recordingRecords();
         const std::int32_t axisExponent = PlotRecords(graph, records, state.MaxCounts, state.RecordInterval);
         SetRecordChartLimits(graph, static_cast<double>(records.front().SECONDS),
