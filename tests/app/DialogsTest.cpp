@@ -1,4 +1,5 @@
 #include "AppFakes.h"
+#include "FakeSerialControl.h"
 #include "FakeHidBackend.h"
 #include "PtyMeterSimulator.h"
 
@@ -189,6 +190,29 @@ TEST_F(PortDialog, RefreshKeepsThePortTheUserPicked)
     dialog().btnRefresh_Action();
     ASSERT_EQ(dialog().PopupMenu1()->count(), 4);
     EXPECT_EQ(dialog().PopupMenu1()->currentText(), QStringLiteral("ttyUSB0 (USB-Serial)"));
+}
+
+// A half frame from the port left behind never joins the first frame of
+// the port chosen.
+TEST(PortDialogChoice, TheChosenPortStartsWithAnEmptyFrame)
+{
+    auto serial = std::make_unique<FakeSerialControl>();
+    FakeSerialControl &fake = *serial;
+    MeterLink link(std::move(serial));
+    FixedPortList ports(threePorts());
+    RecordingMessages messages;
+    QString serialPortName;
+    PortChoice choice{link, [&] { return std::make_unique<FixedPortList>(ports); }, messages, serialPortName};
+    std::vector<MeterFrame> seen;
+    QObject::connect(&link, &MeterLink::frameReceived, [&] { seen.push_back(link.Data()); });
+
+    fake.receive(QStringLiteral("09961"));
+    ASSERT_TRUE(openChosenPort(choice, ports, 1));
+    fake.receive(QStringLiteral("01102\r\n000001102\r\n"));
+
+    const MeterFrame whole = {0, 0, 0, 0, 0, 1, 1, 0, 2, 13, 10};
+    EXPECT_EQ(seen, (std::vector<MeterFrame>{whole}));
+    EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST_F(PortDialog, OkOnAPortThatFailsSaysWhyAndRemembersThePort)
