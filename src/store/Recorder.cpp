@@ -72,6 +72,19 @@ QString Recorder::journalFailure(const QString &why)
     return journalFailureMessage(why);
 }
 
+QString Recorder::journalCaughtUp(std::size_t late)
+{
+    // The next failure is news again.
+    mJournalFailureShown = false;
+    return journalCaughtUpMessage(late);
+}
+
+QString Recorder::journalCaughtUpMessage(std::size_t late)
+{
+    return late == 1 ? QStringLiteral("The recording is on disk again: 1 sample written late.")
+                     : QStringLiteral("The recording is on disk again: %1 samples written late.").arg(late);
+}
+
 QString Recorder::RecordValue(const Reading &reading, bool timedOut)
 {
     if (timedOut || mStore.GetRecordCount() >= mState.MaxRecords)
@@ -79,9 +92,12 @@ QString Recorder::RecordValue(const Reading &reading, bool timedOut)
     const QDateTime taken = mClock.now();
     if (!mStore.insertSample(reading, taken))
         return QStringLiteral("DB Error: ") + mStore.errorText();
-    if (mJournal.isOpen() && !mJournal.append(reading, taken))
+    if (!mJournal.isOpen())
+        return QString();
+    const std::size_t late = mJournal.unwritten();
+    if (!mJournal.append(reading, taken))
         return journalFailure(mJournal.errorText());
-    return QString();
+    return late > 0 ? journalCaughtUp(late) : QString();
 }
 
 RecordingUpdate Recorder::Start(bool Connected, const Reading &reading, bool timedOut)
@@ -126,9 +142,12 @@ RecordingUpdate Recorder::Start(bool Connected, const Reading &reading, bool tim
 RecordingUpdate Recorder::Stop()
 {
     mState.Record = false;
-    if (mJournal.isOpen())
-        mJournal.finish();
     RecordingUpdate update;
+    if (mJournal.isOpen()) {
+        const std::size_t late = mJournal.unwritten();
+        if (mJournal.finish() && late > 0)
+            update.message = journalCaughtUp(late);
+    }
     update.accepted = true;
     update.controls = controls();
     return update;
