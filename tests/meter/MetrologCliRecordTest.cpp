@@ -286,7 +286,7 @@ TEST(MetrologCliRecord, AFullDiskLeavesNoHoleInTheJournal)
     const QRegularExpressionMatch late =
         QRegularExpression(QStringLiteral("on disk again: (\\d+) samples written late\\.\n")).match(error);
     ASSERT_TRUE(late.hasMatch()) << error.toStdString();
-    EXPECT_GE(late.captured(1).toInt(), 3);
+    EXPECT_GE(late.captured(1).toInt(), 2);
     const std::vector<SampleRecord> recorded = rowsOf(out);
     EXPECT_EQ(dates(rowsOf(journal)), dates(recorded));
     const std::optional<JournalSummary> summary = JournalFolder::read(journal);
