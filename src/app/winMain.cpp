@@ -594,7 +594,10 @@ void winMain::bvlStart_Action()
 
 void winMain::bvlStop_Action()
 {
-    applyRecordingControls(mSession->stop().controls);
+    const RecordingUpdate update = mSession->stop();
+    applyRecordingControls(update.controls);
+    if (!update.message.isEmpty())
+        showMessage(update.message);
 }
 
 void winMain::bvlClear_Action()

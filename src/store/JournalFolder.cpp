@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace metrolog {
 
 namespace {
@@ -35,18 +37,42 @@ bool startsEarlier(const QString &a, const QString &b)
 
 } // namespace
 
-QStringList JournalFolder::journals() const
+std::vector<JournalFolder::Entry> JournalFolder::entries() const
 {
-    QStringList names;
     const QDir dir(mFolder);
+    std::vector<QFileInfo> files;
     for (const QFileInfo &info : dir.entryInfoList(QDir::Files | QDir::NoSymLinks)) {
         if (isJournalName(info.fileName()))
-            names.push_back(info.fileName());
+            files.push_back(info);
     }
-    std::sort(names.begin(), names.end(), startsEarlier);
+    std::sort(files.begin(), files.end(), [](const QFileInfo &a, const QFileInfo &b) {
+        return startsEarlier(a.fileName(), b.fileName());
+    });
+    std::vector<Entry> found;
+    found.reserve(files.size());
+    for (const QFileInfo &info : files) {
+        Entry entry;
+        entry.path = dir.filePath(info.fileName());
+        entry.summary = read(entry.path);
+        // The names give the local time, which goes back with the clocks at
+        // the end of summer time or in another time zone: the start as
+        // recorded, with its offset from UTC, gives the instant.
+        const bool started = entry.summary && entry.summary->started.isValid();
+        entry.startedMs = started ? entry.summary->started.toMSecsSinceEpoch()
+                                  : info.lastModified().toMSecsSinceEpoch();
+        found.push_back(std::move(entry));
+    }
+    // Stable: two starts within one second keep the order of their names.
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Entry &a, const Entry &b) { return a.startedMs < b.startedMs; });
+    return found;
+}
+
+QStringList JournalFolder::journals() const
+{
     QStringList paths;
-    for (const QString &name : names)
-        paths.push_back(dir.filePath(name));
+    for (const Entry &entry : entries())
+        paths.push_back(entry.path);
     return paths;
 }
 
@@ -54,15 +80,23 @@ int JournalFolder::prune(int keep) const
 {
     if (keep <= 0)
         return 0;
-    const QStringList all = journals();
+    // Only what the user no longer needs counts: a recording that ended, or
+    // one whose offer to restore was answered. A crashed one waits for its
+    // offer, a running one for its end; neither is ever deleted here, and a
+    // file that is no journal is not this program's to delete.
+    std::vector<QString> done;
+    for (const Entry &entry : entries()) {
+        if (entry.summary && (entry.summary->ended || entry.summary->answer != RestoreAnswer::NotAsked))
+            done.push_back(entry.path);
+    }
     int deleted = 0;
-    for (qsizetype i = 0; i + keep < all.size(); ++i) {
+    for (std::size_t i = 0; i + static_cast<std::size_t>(keep) < done.size(); ++i) {
         JournalLock lock;
-        if (!lock.lock(all[i]) && lock.heldByAnother())
+        if (!lock.lock(done[i]) && lock.heldByAnother())
             continue;
-        if (QFile::remove(all[i])) {
-            QFile::remove(all[i] + QStringLiteral("-wal"));
-            QFile::remove(all[i] + QStringLiteral("-shm"));
+        if (QFile::remove(done[i])) {
+            QFile::remove(done[i] + QStringLiteral("-wal"));
+            QFile::remove(done[i] + QStringLiteral("-shm"));
             ++deleted;
         }
     }
@@ -74,35 +108,33 @@ std::vector<UnfinishedJournal> JournalFolder::unfinished() const
     const auto offered = [](const std::optional<JournalSummary> &summary) {
         return summary && !summary->ended && summary->samples > 0 && summary->answer == RestoreAnswer::NotAsked;
     };
+    std::vector<Entry> all = entries();
     std::vector<UnfinishedJournal> found;
-    for (const QString &path : journals()) {
-        if (!offered(read(path)))
+    for (auto entry = all.rbegin(); entry != all.rend(); ++entry) {
+        if (!offered(entry->summary))
             continue;
         // Read again under the lock: until then a recording may have been
         // running, or another window may have asked.
         UnfinishedJournal journal;
-        if (!journal.lock.lock(path) && journal.lock.heldByAnother())
+        if (!journal.lock.lock(entry->path) && journal.lock.heldByAnother())
             continue;
-        std::optional<JournalSummary> summary = read(path);
+        std::optional<JournalSummary> summary = read(entry->path);
         if (!offered(summary))
             continue;
         journal.summary = std::move(*summary);
         found.push_back(std::move(journal));
     }
-    // By the instant each recording started, which the names, in local
-    // time, do not give across a change of the clocks or the time zone.
-    std::stable_sort(found.begin(), found.end(), [](const UnfinishedJournal &a, const UnfinishedJournal &b) {
-        return a.summary.started.toMSecsSinceEpoch() > b.summary.started.toMSecsSinceEpoch();
-    });
     return found;
 }
 
 std::optional<JournalSummary> JournalFolder::newest() const
 {
-    const QStringList all = journals();
-    if (all.isEmpty())
-        return std::nullopt;
-    return read(all.back());
+    std::vector<Entry> all = entries();
+    for (auto entry = all.rbegin(); entry != all.rend(); ++entry) {
+        if (entry->summary)
+            return std::move(entry->summary);
+    }
+    return std::nullopt;
 }
 
 std::optional<JournalSummary> JournalFolder::read(const QString &journalPath)

@@ -97,8 +97,22 @@ QString Recorder::stopAtLimit()
 {
     if (!mState.Record)
         return QString();
-    Stop();
-    return limitReachedMessage(mState.MaxRecords);
+    const QString stopped = Stop().message;
+    const QString limit = limitReachedMessage(mState.MaxRecords);
+    return stopped.isEmpty() ? limit : stopped + QLatin1Char('\n') + limit;
+}
+
+QString Recorder::journalCaughtUp(std::size_t late)
+{
+    // The next failure is news again.
+    mJournalFailureShown = false;
+    return journalCaughtUpMessage(late);
+}
+
+QString Recorder::journalCaughtUpMessage(std::size_t late)
+{
+    return late == 1 ? QStringLiteral("The recording is on disk again: 1 sample written late.")
+                     : QStringLiteral("The recording is on disk again: %1 samples written late.").arg(late);
 }
 
 QString Recorder::RecordValue(const Reading &reading, bool timedOut)
@@ -112,8 +126,13 @@ QString Recorder::RecordValue(const Reading &reading, bool timedOut)
         return QStringLiteral("DB Error: ") + mStore.errorText();
     mUnsaved = true;
     QString message;
-    if (mJournal.isOpen() && !mJournal.append(reading, taken))
-        message = journalFailure(mJournal.errorText());
+    if (mJournal.isOpen()) {
+        const std::size_t late = mJournal.unwritten();
+        if (!mJournal.append(reading, taken))
+            message = journalFailure(mJournal.errorText());
+        else if (late > 0)
+            message = journalCaughtUp(late);
+    }
     if (mStore.GetRecordCount() >= mState.MaxRecords) {
         const QString limit = stopAtLimit();
         message = message.isEmpty() ? limit : message + QLatin1Char('\n') + limit;
@@ -174,9 +193,12 @@ RecordingUpdate Recorder::Start(bool Connected, const Reading &reading, bool tim
 RecordingUpdate Recorder::Stop()
 {
     mState.Record = false;
-    if (mJournal.isOpen())
-        mJournal.finish();
     RecordingUpdate update;
+    if (mJournal.isOpen()) {
+        const std::size_t late = mJournal.unwritten();
+        if (mJournal.finish() && late > 0)
+            update.message = journalCaughtUp(late);
+    }
     update.accepted = true;
     update.controls = controls();
     return update;

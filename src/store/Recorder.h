@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -51,8 +52,10 @@ public:
     // has a gap instead of copies of the last reading.
     //
     // With a journal folder set, each sample also goes to the recording's
-    // journal file; when that fails the message says so once per recording
-    // and the recording goes on in memory.
+    // journal file; when that fails the message says so once and the
+    // recording goes on in memory. The samples the journal could not take
+    // are written, in order, as soon as it takes one again, and the
+    // message then says how many came late.
     QString RecordValue(const Reading &reading, bool timedOut = false);
 
     // Starts a recording when the meter is connected and the store is not
@@ -66,7 +69,8 @@ public:
     // Start would go ahead.
     bool mayStart(bool Connected);
     // Ends the recording, whether or not one runs; the rows stay and the
-    // journal is marked as ended normally.
+    // journal is marked as ended normally once it holds them all (the
+    // message then says when samples were written late).
     RecordingUpdate Stop();
     // Loads a recording file (a journal or an exported database) into the
     // store and shows it as after a Stop: Page 1, RecordInterval that of the
@@ -111,10 +115,13 @@ public:
     // The message given when Start is refused because the store holds
     // `samples` rows and MaxRecords allows no more.
     static QString startAtLimitMessage(std::int64_t samples, std::int32_t maxRecords);
+    // The message given when the journal holds every sample again.
+    static QString journalCaughtUpMessage(std::size_t late);
 
 private:
     QString journalFailure(const QString &why);
     QString stopAtLimit();
+    QString journalCaughtUp(std::size_t late);
     static std::int32_t smallestStep(const std::vector<SampleRecord> &rows);
     void fitLimits(const std::vector<SampleRecord> &rows);
 
@@ -127,7 +134,7 @@ private:
     QString mJournalDevice;
     QString mJournalVersion;
     QString mJournalPath;
-    // One message per recording about its journal is enough.
+    // One message about a failing journal until it works again.
     bool mJournalFailureShown = false;
     bool mUnsaved = false;
 };

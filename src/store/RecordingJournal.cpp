@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -165,21 +166,43 @@ bool RecordingJournal::append(const Reading &reading, const QDateTime &taken)
 {
     if (!mInsert.isValid())
         return fail(QStringLiteral("the journal is not open"));
-    mInsert.reset();
-    bindSample(mInsert, reading, taken);
-    if (mInsert.step() != SqliteStatement::Step::Done) {
-        const QString text = mDatabase.errorText();
+    mUnwritten.push_back(Sample{reading, taken});
+    return writeUnwritten();
+}
+
+bool RecordingJournal::writeUnwritten()
+{
+    // Samples kept back by a full disk go in a few hundred to a transaction:
+    // hours of them are written in a moment instead of a commit each.
+    constexpr std::size_t Batch = 500;
+    while (!mUnwritten.empty()) {
+        const std::size_t count = std::min(mUnwritten.size(), Batch);
+        const bool batched = count > 1;
+        bool written = !batched || mDatabase.exec("BEGIN;");
+        for (std::size_t i = 0; written && i < count; ++i) {
+            mInsert.reset();
+            bindSample(mInsert, mUnwritten[i].reading, mUnwritten[i].taken);
+            written = mInsert.step() == SqliteStatement::Step::Done;
+        }
         mInsert.reset();
-        return fail(text);
-    }
-    mInsert.reset();
-    // With synchronous=NORMAL the log reaches the disk at a checkpoint; one
-    // a minute bounds what a power cut can take to the last minute.
-    if (!mLastSync.isValid())
-        mLastSync = taken;
-    if (mLastSync.secsTo(taken) >= SyncSeconds || mLastSync.secsTo(taken) < 0) {
-        mDatabase.exec("PRAGMA wal_checkpoint(PASSIVE);");
-        mLastSync = taken;
+        if (written && batched)
+            written = mDatabase.exec("COMMIT;");
+        if (!written) {
+            const QString text = mDatabase.errorText();
+            if (batched)
+                mDatabase.exec("ROLLBACK;");
+            return fail(text);
+        }
+        const QDateTime taken = mUnwritten[count - 1].taken;
+        mUnwritten.erase(mUnwritten.begin(), mUnwritten.begin() + static_cast<std::ptrdiff_t>(count));
+        // With synchronous=NORMAL the log reaches the disk at a checkpoint;
+        // one a minute bounds what a power cut can take to the last minute.
+        if (!mLastSync.isValid())
+            mLastSync = taken;
+        if (mLastSync.secsTo(taken) >= SyncSeconds || mLastSync.secsTo(taken) < 0) {
+            mDatabase.exec("PRAGMA wal_checkpoint(PASSIVE);");
+            mLastSync = taken;
+        }
     }
     return true;
 }
@@ -245,8 +268,10 @@ bool RecordingJournal::finish()
 {
     if (!mDatabase.isOpen())
         return fail(QStringLiteral("the journal is not open"));
-    const bool marked = mDatabase.exec(EndedSql);
-    if (!marked)
+    // With samples missing the journal is not the whole recording, and is
+    // offered back as what it is: one that did not end normally.
+    const bool marked = writeUnwritten() && mDatabase.exec(EndedSql);
+    if (!marked && mUnwritten.empty())
         mError = mDatabase.errorText();
     close();
     return marked;
@@ -254,6 +279,7 @@ bool RecordingJournal::finish()
 
 void RecordingJournal::close()
 {
+    mUnwritten.clear();
     mInsert = SqliteStatement();
     if (mDatabase.isOpen())
         mDatabase.close();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "meter/Reading.h"
 #include "store/JournalLock.h"
 #include "store/SqliteDatabase.h"
 #include "store/SqliteStatement.h"
@@ -8,10 +9,9 @@
 #include <QString>
 
 #include <cstdint>
+#include <deque>
 
 namespace metrolog {
-
-struct Reading;
 
 // What a journal says about its recording besides the samples.
 struct JournalHeader
@@ -65,10 +65,14 @@ public:
     bool isOpen() const { return mDatabase.isOpen(); }
     QString filePath() const { return mPath; }
 
-    // Writes one sample exactly as the record store inserts it. False, with
-    // errorText(), when the write failed; the journal stays open so a later
-    // sample may still be written once the cause is gone.
+    // Writes one sample exactly as the record store inserts it, after the
+    // samples earlier writes failed to write, in the order they were taken.
+    // False, with errorText(), when the write failed (a full disk): the
+    // journal stays open and keeps what it could not write for the next
+    // call, so that once the cause is gone it has no hole.
     bool append(const Reading &reading, const QDateTime &taken);
+    // The samples taken but not yet written.
+    std::size_t unwritten() const { return mUnwritten.size(); }
 
     // Notes in the journal at `journalPath` a file its recording was
     // exported to; exports come after the recording ended, when the journal
@@ -82,17 +86,26 @@ public:
     // note cannot be written; the journal is then as it was.
     static bool noteAnswer(const QString &journalPath, RestoreAnswer answer, QString *error);
 
-    // Marks the recording as ended normally and closes the file.
+    // Writes the samples still unwritten, marks the recording as ended
+    // normally and closes the file. When they cannot be written the journal
+    // is closed as it stands, not ended, and false is returned.
     bool finish();
     // Closes the file as it stands, and lets go of its lock: the recording
-    // counts as not ended.
+    // counts as not ended, and samples still unwritten are dropped.
     void close();
 
     QString errorText() const { return mError; }
 
 private:
+    struct Sample
+    {
+        Reading reading;
+        QDateTime taken;
+    };
+
     bool fail(const QString &what);
     bool start(const QString &path, const JournalHeader &header);
+    bool writeUnwritten();
 
     JournalLock mLock;
     SqliteDatabase mDatabase;
@@ -100,6 +113,9 @@ private:
     QString mPath;
     QString mError;
     QDateTime mLastSync;
+    // Oldest first. Each is a row of the in-memory store too, so this never
+    // outgrows the recording; some 50 bytes a sample.
+    std::deque<Sample> mUnwritten;
 };
 
 } // namespace metrolog

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSerialPort>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -27,6 +28,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <pty.h>
+#include <sys/resource.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -86,6 +88,9 @@ public:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
         mProcess.setProcessEnvironment(environment);
+        // Writes beyond a file size limit (limitFileSize) fail as on a full
+        // disk instead of ending the process.
+        mProcess.setChildProcessModifier([] { std::signal(SIGXFSZ, SIG_IGN); });
         mProcess.start(QStringLiteral(METROLOG_CLI_PATH), QStringList{QStringLiteral("record")} + arguments);
         EXPECT_TRUE(mProcess.waitForStarted(5000));
     }
@@ -100,6 +105,16 @@ public:
     }
 
     void signal(int number) { ::kill(static_cast<pid_t>(mProcess.processId()), number); }
+    // Every write of the recorder beyond `bytes` in a file fails, as on a
+    // full disk.
+    bool limitFileSize(rlim_t bytes)
+    {
+        rlimit limit{};
+        if (::prlimit(static_cast<pid_t>(mProcess.processId()), RLIMIT_FSIZE, nullptr, &limit) != 0)
+            return false;
+        limit.rlim_cur = bytes;
+        return ::prlimit(static_cast<pid_t>(mProcess.processId()), RLIMIT_FSIZE, &limit, nullptr) == 0;
+    }
     QByteArray standardOutput() { return mProcess.readAllStandardOutput(); }
     QByteArray standardError() { return mError + mProcess.readAllStandardError(); }
 
@@ -241,6 +256,51 @@ TEST(MetrologCliRecord, TheJournalIsHeldWhileTheToolRecords)
     ASSERT_EQ(recorder.exitCode(), 0) << recorder.standardError().toStdString();
 
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QFileInfo(journal).fileName()});
+}
+
+// The disk full for a few seconds in the middle of a recording: the tool
+// says so, writes what it kept once there is room, says that once, and the
+// journal ends holding every row of the recording.
+TEST(MetrologCliRecord, AFullDiskLeavesNoHoleInTheJournal)
+{
+    QTemporaryDir dir;
+    const QString link = dir.filePath(QStringLiteral("meter"));
+    PacedMeter meter(link);
+    const QString journal = dir.filePath(QStringLiteral("journal.db"));
+    const QString out = dir.filePath(QStringLiteral("out.db"));
+    Recorder recorder(dir, {link, QStringLiteral("--output"), out, QStringLiteral("--journal"), journal});
+    const auto samples = [&] {
+        const std::optional<JournalSummary> summary = JournalFolder::read(journal);
+        return summary ? summary->samples : 0;
+    };
+    ASSERT_TRUE(waitUntil([&] { return samples() >= 2; }, 10s)) << recorder.standardError().toStdString();
+    ASSERT_TRUE(recorder.limitFileSize(1024));
+    spinFor(4s);
+    const std::int64_t whileFull = samples();
+    ASSERT_TRUE(recorder.limitFileSize(RLIM_INFINITY));
+    ASSERT_TRUE(waitUntil([&] { return samples() >= whileFull + 4; }, 10s))
+        << recorder.standardError().toStdString();
+    recorder.signal(SIGTERM);
+    ASSERT_EQ(recorder.exitCode(), 0) << recorder.standardError().toStdString();
+
+    const QString error = QString::fromLocal8Bit(recorder.standardError());
+    EXPECT_EQ(error.count(QStringLiteral("Couldn't keep the recording on disk: ")), 1) << error.toStdString();
+    EXPECT_EQ(error.count(QStringLiteral("The recording is on disk again: ")), 1) << error.toStdString();
+    const auto dates = [](const std::vector<SampleRecord> &rows) {
+        QStringList texts;
+        for (const SampleRecord &row : rows)
+            texts << row.SDATE;
+        return texts.join(QLatin1Char(' ')).toStdString();
+    };
+    const QRegularExpressionMatch late =
+        QRegularExpression(QStringLiteral("on disk again: (\\d+) samples written late\\.\n")).match(error);
+    ASSERT_TRUE(late.hasMatch()) << error.toStdString();
+    EXPECT_GE(late.captured(1).toInt(), 2);
+    const std::vector<SampleRecord> recorded = rowsOf(out);
+    EXPECT_EQ(dates(rowsOf(journal)), dates(recorded));
+    const std::optional<JournalSummary> summary = JournalFolder::read(journal);
+    ASSERT_TRUE(summary.has_value());
+    EXPECT_TRUE(summary->ended);
 }
 
 // The meter unplugged for four seconds: the recorder opens it again by

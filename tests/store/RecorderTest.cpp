@@ -1,4 +1,5 @@
 #include "CaseName.h"
+#include "FileSizeLimit.h"
 #include "ManualClock.h"
 #include "meter/Reading.h"
 #include "store/RecordStore.h"
@@ -384,6 +385,42 @@ TEST_F(JournaledRecorderTest, ARestoredAutoRangeRecordingFitsItsLargestValueInTh
     EXPECT_DOUBLE_EQ(other.state().LineRangeMax, 2000.0);
     EXPECT_DOUBLE_EQ(other.state().LineRangeMin, -2000.0);
     EXPECT_EQ(other.state().LineRangeExponent, 0);
+}
+
+// Each time the disk fills, that is told once, and once when the journal
+// has caught up, from a sample or from Stop; the journal then ends holding
+// every sample.
+TEST_F(JournaledRecorderTest, AFullDiskIsToldOnceAndSoIsTheCatchUp)
+{
+    ASSERT_TRUE(recorder.Start(true, reading).accepted);
+    const QString failed = QStringLiteral("Couldn't keep the recording on disk: ");
+    struct Step {
+        bool full;
+        QString message;
+    };
+    const Step steps[] = {
+        {true, failed},
+        {true, QString()},
+        {false, QStringLiteral("The recording is on disk again: 2 samples written late.")},
+        {false, QString()},
+        {true, failed},
+    };
+    int number = 0;
+    for (const Step &step : steps) {
+        ++number;
+        clock.advance(1);
+        std::optional<FileSizeLimit> full;
+        if (step.full)
+            full.emplace(1024);
+        const QString message = recorder.RecordValue(reading);
+        EXPECT_EQ(message.left(step.message.size()), step.message) << "step " << number;
+        EXPECT_EQ(message.isEmpty(), step.message.isEmpty()) << "step " << number;
+    }
+    EXPECT_EQ(recorder.Stop().message, QStringLiteral("The recording is on disk again: 1 sample written late."));
+    const std::optional<JournalSummary> summary = JournalFolder::read(recorder.journalPath());
+    ASSERT_TRUE(summary.has_value());
+    EXPECT_TRUE(summary->ended);
+    EXPECT_EQ(summary->samples, store.GetRecordCount());
 }
 
 TEST_F(JournaledRecorderTest, ARestoredRecordingShowsAsAfterAStop)

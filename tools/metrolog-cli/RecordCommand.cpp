@@ -308,9 +308,11 @@ int runRecord(const QStringList &arguments)
     progress.update(0, 0, QString(), false, true);
     QCoreApplication::exec();
 
-    session.stop();
+    const QString stopped = session.stop().message;
     progress.update(samples, elapsed(), lastReading, session.live(), true);
     progress.finish();
+    if (!stopped.isEmpty())
+        writeError(QStringLiteral("metrolog-cli: ") + stopped + QLatin1Char('\n'));
     if (!output.isEmpty() && !streaming) {
         const int written = exporter.Save(output, recorder.journalPath());
         if (written < 0)
