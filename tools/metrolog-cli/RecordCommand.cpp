@@ -61,6 +61,7 @@ const char ExportHelp[] =
     "                      (required)\n"
     "  --max-counts N      counts above N are written as OL (default 20000)\n"
     "\n"
+    "Ctrl+C, SIGTERM or SIGHUP stop it at once, leaving an earlier FILE as it was.\n"
     "Exit status: 0 written, 1 the recording could not be read or FILE not written,\n"
     "2 bad usage.\n";
 
