@@ -3,6 +3,7 @@
 #include "SaveFileDialog.h"
 #include "winMain.h"
 
+#include "files/UnfinishedFiles.h"
 #include "meter/AnyPortControl.h"
 #include "meter/HidapiBackend.h"
 #include "meter/SystemPortList.h"
@@ -16,6 +17,9 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // A session that ends with an export or a settings write under way
+    // leaves no partial file.
+    metrolog::UnfinishedFiles::unlinkOnStopSignals();
     QApplication::setApplicationName(QStringLiteral("Metrolog"));
     QApplication::setApplicationVersion(QStringLiteral("0.10"));
     QApplication::setDesktopFileName(QStringLiteral("metrolog"));

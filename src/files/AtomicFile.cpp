@@ -1,5 +1,7 @@
 #include "files/AtomicFile.h"
 
+#include "files/UnfinishedFiles.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -80,8 +82,7 @@ bool AtomicFile::open()
 
     for (int attempt = 0; attempt < MaxNameAttempts && mDescriptor < 0; ++attempt) {
         const QString candidate = mTarget + QLatin1Char('.') + randomSuffix();
-        // The kernel takes the umask from 0666, as for any new file.
-        mDescriptor = ::open(encoded(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        mDescriptor = UnfinishedFiles::create(encoded(candidate), mUnfinished);
         if (mDescriptor >= 0)
             mTemporary = candidate;
         else if (errno != EEXIST)
@@ -124,7 +125,33 @@ bool AtomicFile::commit()
     if (::rename(encoded(mTemporary).constData(), encoded(mTarget).constData()) != 0)
         return failWithSystemError();
     mTemporary.clear();
-    return true;
+    UnfinishedFiles::remove(std::exchange(mUnfinished, -1));
+    return syncFolder();
+}
+
+bool AtomicFile::syncFolder()
+{
+    const int folder = ::open(encoded(QFileInfo(mTarget).absolutePath()).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // A folder one may write but not read cannot be opened to sync it; the
+    // file is then as safe as this user can make it.
+    if (folder < 0)
+        return errno == EACCES || failToSyncFolder();
+    const bool synced = ::fsync(folder) == 0;
+    const int error = errno;
+    ::close(folder);
+    errno = error;
+    // EINVAL: a file system that has nothing to sync for a folder.
+    return synced || errno == EINVAL || failToSyncFolder();
+}
+
+bool AtomicFile::failToSyncFolder()
+{
+    // The earlier file is gone either way; the new one stays.
+    const QString reason = QStringLiteral("its folder could not be synced (%1); the file is in place, "
+                                          "but a power cut may lose it")
+                               .arg(QString::fromLocal8Bit(std::strerror(errno)));
+    return fail(mTarget + QStringLiteral(": ") + reason, reason);
 }
 
 bool AtomicFile::fail(const QString &error, const QString &reason)
@@ -147,6 +174,8 @@ void AtomicFile::discard()
         ::close(std::exchange(mDescriptor, -1));
     if (!mTemporary.isEmpty())
         ::unlink(encoded(std::exchange(mTemporary, QString())).constData());
+    // Only once it is gone: a signal in between still finds it.
+    UnfinishedFiles::remove(std::exchange(mUnfinished, -1));
 }
 
 } // namespace metrolog

@@ -135,6 +135,9 @@ int RecordExporter::SaveDB(const QString &file)
             mReporter(QStringLiteral("Database error: ") + why);
             return failed(why);
         }
+        // A failed export throws the whole file away, so a rollback journal
+        // would protect nothing; a stopped one would leave it behind.
+        created.exec("PRAGMA journal_mode=OFF;");
         if (!created.exec(CreateRecordsSql)) {
             const QString why = created.errorText();
             mReporter(QStringLiteral("DB Error: ") + why);

@@ -42,7 +42,9 @@ const char RecordHelp[] =
     "  --count N           stop after N samples (default: run until stopped)\n"
     "  --output FILE|-     also write the samples to FILE when the recording ends, as\n"
     "                      .txt, .csv, .db or .xlsx by its extension; - writes CSV lines\n"
-    "                      to standard output as they are taken (default: the journal only)\n"
+    "                      to standard output as they are taken (default: the journal only);\n"
+    "                      a workbook holds at most 1048575 samples: a longer --duration or\n"
+    "                      --count is refused, a recording without either stops there\n"
     "  --journal FILE      the journal, a new file (default: a new file in\n"
     "                      ~/.local/share/Metrolog/recordings/, where the window looks)\n"
     "  --max-counts N      counts above N are an overload, OL (default 20000)\n"
@@ -59,6 +61,7 @@ const char ExportHelp[] =
     "                      (required)\n"
     "  --max-counts N      counts above N are written as OL (default 20000)\n"
     "\n"
+    "Ctrl+C, SIGTERM or SIGHUP stop it at once, leaving an earlier FILE as it was.\n"
     "Exit status: 0 written, 1 the recording could not be read or FILE not written,\n"
     "2 bad usage.\n";
 
@@ -108,6 +111,28 @@ bool hasExportExtension(const QString &file)
 QString extensionError(const QString &file)
 {
     return QStringLiteral("--output %1: the name must end in .txt, .csv, .db or .xlsx").arg(file);
+}
+
+// Why a workbook cannot hold the samples the run may take (the first, then
+// one per interval), or an empty text.
+QString workbookLimitError(const QString &file, long long interval, long long duration, long long count)
+{
+    const long long limit = RecordExporter::MaxWorkbookRows;
+    QString planned;
+    if (count > limit)
+        planned = QStringLiteral("--count asks for %1").arg(count);
+    else if (duration > 0 && duration / interval + 1 > limit)
+        planned = QStringLiteral("--duration %1 at --interval %2 takes up to %3")
+                      .arg(duration)
+                      .arg(interval)
+                      .arg(duration / interval + 1);
+    if (planned.isEmpty())
+        return QString();
+    return QStringLiteral("--output %1: a workbook holds at most %2 samples, %3; write .csv, .txt or .db "
+                          "instead")
+        .arg(file)
+        .arg(limit)
+        .arg(planned);
 }
 
 // "1 sample", "2 samples".
@@ -201,6 +226,12 @@ int runRecord(const QStringList &arguments)
     const bool streaming = output == QLatin1String("-");
     if (!output.isEmpty() && !streaming && !hasExportExtension(output))
         return reportError(extensionError(output), 2);
+    const bool workbook = !streaming && RecordExporter::FormatOf(output) == RecordExporter::Format::Workbook;
+    if (workbook) {
+        const QString tooMany = workbookLimitError(output, *interval, *duration, *count);
+        if (!tooMany.isEmpty())
+            return reportError(tooMany, 2);
+    }
     if (!output.isEmpty() && !streaming) {
         // The output is written only when the recording ends, perhaps days
         // later: a target that cannot be written is said now.
@@ -277,6 +308,14 @@ int runRecord(const QStringList &arguments)
         progress.update(samples, elapsed(), lastReading, session.live());
         if (*count > 0 && samples >= *count)
             QCoreApplication::quit();
+        // A recording without an end stops where its workbook is full, which
+        // is then written.
+        if (workbook && samples >= RecordExporter::MaxWorkbookRows) {
+            progress.message(QStringLiteral("metrolog-cli: a workbook holds at most %1 samples: the recording "
+                                            "stops here")
+                                 .arg(RecordExporter::MaxWorkbookRows));
+            QCoreApplication::quit();
+        }
     };
 
     if (streaming) {

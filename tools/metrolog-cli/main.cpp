@@ -1,11 +1,16 @@
 #include "Commands.h"
 
+#include "files/UnfinishedFiles.h"
+
 #include <QCoreApplication>
 #include <cstdio>
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // An export that a signal stops leaves no partial file; the commands
+    // that stop on a signal in their own way install their handlers later.
+    metrolog::UnfinishedFiles::unlinkOnStopSignals();
     QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.isEmpty())
         return metrolog::reportError(QStringLiteral("missing command (simulate, decode, record or export); see --help"), 2);
