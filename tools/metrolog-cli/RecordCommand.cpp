@@ -22,7 +22,10 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,13 +45,18 @@ const char RecordHelp[] =
     "  --count N           stop after N samples (default: run until stopped)\n"
     "  --output FILE|-     also write the samples to FILE when the recording ends, as\n"
     "                      .txt, .csv, .db or .xlsx by its extension; - writes CSV lines\n"
-    "                      to standard output as they are taken (default: the journal only)\n"
+    "                      to standard output as they are taken (default: the journal only);\n"
+    "                      may be given more than once, - at most once\n"
     "  --journal FILE      the journal, a new file (default: a new file in\n"
-    "                      ~/.local/share/Metrolog/recordings/, where the window looks)\n"
+    "                      ~/.local/share/Metrolog/recordings/, where the window looks);\n"
+    "                      without one the recording goes to the outputs only, and with\n"
+    "                      no --output either it is refused\n"
     "  --max-counts N      counts above N are an overload, OL (default 20000)\n"
     "\n"
-    "Ctrl+C, SIGTERM or SIGHUP end the recording with the output complete. Exit status:\n"
-    "0 recorded, 1 the device or the output could not be opened or written, 2 bad usage.\n";
+    "Ctrl+C, SIGTERM or SIGHUP end the recording with the output complete, and so does\n"
+    "the reader of --output - going away (| head). Exit status: 0 recorded, 1 the device,\n"
+    "the journal or the output could not be opened or written, or the meter sent nothing\n"
+    "and no sample was taken, 2 bad usage.\n";
 const char ExportUsage[] = "metrolog-cli export RECORDING.db --output FILE [--max-counts N]\n";
 const char ExportHelp[] =
     "Writes a recording (a journal, or a database the program exported) to FILE as the\n"
@@ -116,6 +124,67 @@ QString samplesText(std::int64_t samples)
     return QString::number(samples) + (samples == 1 ? QStringLiteral(" sample") : QStringLiteral(" samples"));
 }
 
+// Standard output, for the CSV lines of --output -. A reader that goes away
+// (`| head -3`) ends the recording as a stop signal does and is no error;
+// any other failed write ends it too, with error() set.
+class StandardOutput
+{
+public:
+    bool write(const QByteArray &text)
+    {
+        const char *data = text.constData();
+        qsizetype left = text.size();
+        while (left > 0 && !mClosed) {
+            const ssize_t written = ::write(STDOUT_FILENO, data, static_cast<size_t>(left));
+            if (written >= 0) {
+                data += written;
+                left -= written;
+            } else if (errno != EINTR) {
+                end(errno == EPIPE ? QString() : QString::fromLocal8Bit(std::strerror(errno)));
+            }
+        }
+        return !mClosed;
+    }
+
+    // Learns of a reader that went away before the next line is due, which
+    // may be an interval of a day away.
+    void checkReader()
+    {
+        pollfd out{STDOUT_FILENO, 0, 0};
+        if (!mClosed && ::poll(&out, 1, 0) == 1 && (out.revents & (POLLERR | POLLHUP)) != 0)
+            end(QString());
+    }
+
+    QString error() const { return mError; }
+
+private:
+    void end(const QString &error)
+    {
+        mClosed = true;
+        mError = error;
+        requestStop();
+    }
+
+    bool mClosed = false;
+    QString mError;
+};
+
+// Where the meter stands, as the status line says it.
+enum class MeterState { Waiting, Connected, Silent };
+
+QString meterStateText(MeterState state)
+{
+    switch (state) {
+    case MeterState::Waiting:
+        return QStringLiteral("waiting for the meter");
+    case MeterState::Connected:
+        return QStringLiteral("meter connected");
+    case MeterState::Silent:
+        break;
+    }
+    return QStringLiteral("meter silent");
+}
+
 // What the recorder tells about itself while it runs. On a terminal of its
 // own, one line kept up to date in place. Where that line could run into
 // other lines (the CSV rows of --output -, or standard output on the same
@@ -129,25 +198,26 @@ public:
 
     // `elapsed` counts the seconds since the first sample, on the clock
     // that dates the samples.
-    void update(std::int64_t samples, qint64 elapsed, const QString &reading, bool live, bool force = false)
+    void update(std::int64_t samples, qint64 elapsed, const QString &reading, MeterState meter,
+                bool force = false)
     {
         const QString line = QStringLiteral("%1, %2, %3, %4")
                                  .arg(samplesText(samples))
                                  .arg(elapsedText(elapsed))
                                  .arg(reading.isEmpty() ? QStringLiteral("no reading yet") : reading)
-                                 .arg(live ? QStringLiteral("meter connected") : QStringLiteral("meter silent"));
+                                 .arg(meterStateText(meter));
         if (mInPlace) {
             mLine = line;
             writeError(QStringLiteral("\r\033[K") + line);
             return;
         }
         const qint64 minute = mClock.elapsed() / 60000;
-        const bool linkChanged = mHaveLive && live != mLive;
-        if (force || linkChanged || minute != mLastMinute)
+        const bool meterChanged = mHaveMeter && meter != mMeter;
+        if (force || meterChanged || minute != mLastMinute)
             writeError(line + QLatin1Char('\n'));
         mLastMinute = minute;
-        mLive = live;
-        mHaveLive = true;
+        mMeter = meter;
+        mHaveMeter = true;
     }
 
     // A message of its own line, above the status line.
@@ -170,8 +240,8 @@ private:
     QString mLine;
     QElapsedTimer mClock;
     qint64 mLastMinute = 0;
-    bool mLive = false;
-    bool mHaveLive = false;
+    MeterState mMeter = MeterState::Waiting;
+    bool mHaveMeter = false;
 };
 
 } // namespace
@@ -197,11 +267,19 @@ int runRecord(const QStringList &arguments)
         return reportError(line.error(), 2);
     if (line.option(QStringLiteral("duration")) && line.option(QStringLiteral("count")))
         return reportError(QStringLiteral("give --duration or --count, not both"), 2);
-    const QString output = line.option(QStringLiteral("output")).value_or(QString());
-    const bool streaming = output == QLatin1String("-");
-    if (!output.isEmpty() && !streaming && !hasExportExtension(output))
-        return reportError(extensionError(output), 2);
-    if (!output.isEmpty() && !streaming) {
+    bool streaming = false;
+    QStringList outputs;
+    for (const QString &output : line.values(QStringLiteral("output"))) {
+        if (output == QLatin1String("-") && streaming)
+            return reportError(QStringLiteral("give --output - once"), 2);
+        if (output == QLatin1String("-"))
+            streaming = true;
+        else if (!hasExportExtension(output))
+            return reportError(extensionError(output), 2);
+        else
+            outputs.append(output);
+    }
+    for (const QString &output : outputs) {
         // The output is written only when the recording ends, perhaps days
         // later: a target that cannot be written is said now.
         AtomicFile probe(output);
@@ -209,6 +287,25 @@ int runRecord(const QStringList &arguments)
             return reportError(RecordExporter::ResultMessage(-1, output, probe.reason()));
     }
     const QString device = line.operands().front();
+
+    // Nobody is there to save a recording kept in memory only: without a
+    // journal the outputs must keep the samples, the CSV lines of --output -
+    // included (the reader keeps them, and the recording ends when it goes).
+    const std::optional<QString> journalFile = line.option(QStringLiteral("journal"));
+    const QString journalFolder = journalFile ? QString() : defaultJournalFolder();
+    const QString journalProblem = journalFile ? RecordingJournal::problemCreatingAt(*journalFile)
+                                               : RecordingJournal::problemCreatingIn(journalFolder);
+    if (!journalProblem.isEmpty()) {
+        if (outputs.isEmpty() && !streaming)
+            return reportError(QStringLiteral("Couldn't make the journal: %1. With no --output the samples would be "
+                                              "kept nowhere; give --journal a new file in a folder you may write.")
+                                   .arg(journalProblem));
+        QStringList keepers = outputs;
+        if (streaming)
+            keepers.append(QStringLiteral("standard output"));
+        writeError(QStringLiteral("metrolog-cli: Couldn't make the journal: %1. The samples go to %2 only.\n")
+                       .arg(journalProblem, keepers.join(QStringLiteral(" and "))));
+    }
 
     SystemClock clock;
     const auto hid = std::make_shared<HidapiBackend>();
@@ -221,10 +318,10 @@ int runRecord(const QStringList &arguments)
     state.Interval = static_cast<std::int32_t>(*interval);
 
     Recorder &recorder = session.recorder();
-    if (const std::optional<QString> journal = line.option(QStringLiteral("journal")))
-        recorder.setJournalFile(*journal);
-    else
-        recorder.setJournalFolder(defaultJournalFolder());
+    if (journalProblem.isEmpty() && journalFile)
+        recorder.setJournalFile(*journalFile);
+    else if (journalProblem.isEmpty())
+        recorder.setJournalFolder(journalFolder);
     recorder.setJournalDevice(device);
     recorder.setJournalVersion(QStringLiteral(METROLOG_VERSION));
 
@@ -237,6 +334,8 @@ int runRecord(const QStringList &arguments)
     session.link().resetFrame();
 
     installStopSignalHandlers();
+    ignoreBrokenPipe();
+    StandardOutput standardOutput;
     Progress progress(isatty(STDERR_FILENO) == 1 && !streaming && !sameTerminal(STDOUT_FILENO, STDERR_FILENO));
     RecordExporter exporter(session.store(), state, [](const QString &message) {
         writeError(QStringLiteral("metrolog-cli: ") + message + QLatin1Char('\n'));
@@ -259,6 +358,9 @@ int runRecord(const QStringList &arguments)
         lastReading = shown.valueText(state.MaxCounts) + QLatin1Char(' ')
             + GetUNITtxt(r.UT_Unit, r.UT_Range, r.UT_AUTO);
     };
+    const auto meterState = [&] {
+        return !started ? MeterState::Waiting : session.live() ? MeterState::Connected : MeterState::Silent;
+    };
     const auto afterSample = [&](const QString &message) {
         if (!message.isEmpty())
             progress.message(QStringLiteral("metrolog-cli: ") + message);
@@ -267,23 +369,17 @@ int runRecord(const QStringList &arguments)
             const std::optional<SampleRecord> row = session.store().lastRecord();
             if (row && !firstSample)
                 firstSample = QDateTime::fromString(row->SDATE, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-            if (row && streaming) {
-                const QByteArray text = RecordExporter::TextLine(2, *row, state.MaxCounts);
-                std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stdout);
-                std::fflush(stdout);
-            }
+            if (row && streaming)
+                standardOutput.write(RecordExporter::TextLine(2, *row, state.MaxCounts));
         }
         samples = std::max<std::int64_t>(samples, now);
-        progress.update(samples, elapsed(), lastReading, session.live());
+        progress.update(samples, elapsed(), lastReading, meterState());
         if (*count > 0 && samples >= *count)
             QCoreApplication::quit();
     };
 
-    if (streaming) {
-        const QByteArray header = RecordExporter::TextHeader(2);
-        std::fwrite(header.constData(), 1, static_cast<size_t>(header.size()), stdout);
-        std::fflush(stdout);
-    }
+    if (streaming)
+        standardOutput.write(RecordExporter::TextHeader(2));
     // The first sample is taken once the meter has sent a reading, so that
     // the recording never starts with an empty one.
     QObject::connect(&session.link(), &MeterLink::frameReceived, [&] {
@@ -298,30 +394,44 @@ int runRecord(const QStringList &arguments)
 
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (streaming)
+            standardOutput.checkReader();
         if (stopRequested() || (*duration > 0 && running.elapsed() >= *duration * 1000)) {
             QCoreApplication::quit();
             return;
         }
-        progress.update(samples, elapsed(), lastReading, session.live());
+        progress.update(samples, elapsed(), lastReading, meterState());
     });
     watch.start(100);
-    progress.update(0, 0, QString(), false, true);
+    progress.update(0, 0, QString(), meterState(), true);
     QCoreApplication::exec();
 
     session.stop();
-    progress.update(samples, elapsed(), lastReading, session.live(), true);
+    progress.update(samples, elapsed(), lastReading, meterState(), true);
     progress.finish();
-    if (!output.isEmpty() && !streaming) {
+    // Nothing to keep: an output file already there stays as it was.
+    if (samples == 0 && !started)
+        return reportError(QStringLiteral("no sample was taken: %1 sent no reading (hold the meter's SEND key for "
+                                          "a second to make it send)")
+                               .arg(device));
+    if (samples == 0)
+        return reportError(QStringLiteral("no sample was taken from %1").arg(device));
+    int status = 0;
+    for (const QString &output : outputs) {
         const int written = exporter.Save(output, recorder.journalPath());
-        if (written < 0)
-            return reportError(RecordExporter::ResultMessage(written, output, exporter.errorText()));
-        if (written > 0 && !recorder.journalPath().isEmpty()) {
+        if (written < 0) {
+            status = reportError(RecordExporter::ResultMessage(written, output, exporter.errorText()));
+            continue;
+        }
+        if (!recorder.journalPath().isEmpty()) {
             QString ignored;
             RecordingJournal::noteExport(recorder.journalPath(), QFileInfo(output).absoluteFilePath(),
                                          clock.now(), &ignored);
         }
     }
-    return 0;
+    if (!standardOutput.error().isEmpty())
+        status = reportError(QStringLiteral("standard output: ") + standardOutput.error());
+    return status;
 }
 
 int runExport(const QStringList &arguments)
