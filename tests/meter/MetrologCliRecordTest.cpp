@@ -827,5 +827,46 @@ TEST(MetrologCliRecord, AMeterThatNeverSendsIsNoSuccess)
     EXPECT_TRUE(JournalFolder(dir.filePath(QStringLiteral("data/Metrolog/recordings"))).journals().isEmpty());
 }
 
+// The journal is made when the meter first sends, perhaps hours after the
+// start: a journal that could be made at the start but no longer can then
+// is handled as at the start.
+TEST(MetrologCliRecord, AJournalThatCanNoLongerBeMadeWhenTheMeterFirstSendsIsHandledAsAtTheStart)
+{
+    QTemporaryDir dir;
+    for (const bool withOutput : {false, true}) {
+        const QString folder = dir.filePath(withOutput ? QStringLiteral("with-output") : QStringLiteral("alone"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString journal = folder + QStringLiteral("/journal.db");
+        const QString out = dir.filePath(QStringLiteral("out.csv"));
+        PtyMeterSimulator meter;
+        ASSERT_TRUE(meter.open());
+        QStringList arguments{meter.devicePath(), QStringLiteral("--count"), QStringLiteral("2"),
+                              QStringLiteral("--journal"), journal};
+        if (withOutput)
+            arguments << QStringLiteral("--output") << out;
+        Recorder recorder(dir, arguments);
+        QByteArray error;
+        ASSERT_TRUE(waitUntil([&] {
+            error += recorder.standardError();
+            return error.contains("waiting for the meter");
+        }, 10s)) << error.toStdString();
+        ASSERT_TRUE(QDir(folder).removeRecursively());
+        QTimer pace;
+        QObject::connect(&pace, &QTimer::timeout, [&] { meter.send(meterFrameBytes(countDigits(12345), 4, 1, 0, 1)); });
+        pace.start(200);
+
+        EXPECT_EQ(recorder.exitCode(), withOutput ? 0 : 1) << withOutput;
+        error += recorder.standardError();
+        const QByteArray reason = "Couldn't make the journal: " + journal.toUtf8() + ": No such file or directory.";
+        EXPECT_TRUE(error.contains(reason)) << error.toStdString();
+        EXPECT_FALSE(error.contains("in memory")) << error.toStdString();
+        if (withOutput) {
+            EXPECT_EQ(datesOfTextExport(readAll(out)).size(), 2u);
+        } else {
+            EXPECT_TRUE(error.trimmed().split('\n').last().startsWith("metrolog-cli: " + reason)) << error.toStdString();
+        }
+    }
+}
+
 } // namespace
 } // namespace metrolog

@@ -293,18 +293,28 @@ int runRecord(const QStringList &arguments)
     // included (the reader keeps them, and the recording ends when it goes).
     const std::optional<QString> journalFile = line.option(QStringLiteral("journal"));
     const QString journalFolder = journalFile ? QString() : defaultJournalFolder();
-    const QString journalProblem = journalFile ? RecordingJournal::problemCreatingAt(*journalFile)
-                                               : RecordingJournal::problemCreatingIn(journalFolder);
-    if (!journalProblem.isEmpty()) {
-        if (outputs.isEmpty() && !streaming)
-            return reportError(QStringLiteral("Couldn't make the journal: %1. With no --output the samples would be "
-                                              "kept nowhere; give --journal a new file in a folder you may write.")
-                                   .arg(journalProblem));
-        QStringList keepers = outputs;
-        if (streaming)
-            keepers.append(QStringLiteral("standard output"));
-        writeError(QStringLiteral("metrolog-cli: Couldn't make the journal: %1. The samples go to %2 only.\n")
-                       .arg(journalProblem, keepers.join(QStringLiteral(" and "))));
+    const auto journalProblem = [&] {
+        return journalFile ? RecordingJournal::problemCreatingAt(*journalFile)
+                           : RecordingJournal::problemCreatingIn(journalFolder);
+    };
+    QStringList keepers = outputs;
+    if (streaming)
+        keepers.append(QStringLiteral("standard output"));
+    const auto journalRefusal = [](const QString &problem) {
+        return QStringLiteral("Couldn't make the journal: %1. With no --output the samples would be kept nowhere; "
+                              "give --journal a new file in a folder you may write.")
+            .arg(problem);
+    };
+    const auto journalWarning = [&](const QString &problem) {
+        return QStringLiteral("metrolog-cli: Couldn't make the journal: %1. The samples go to %2 only.")
+            .arg(problem, keepers.join(QStringLiteral(" and ")));
+    };
+    bool journaled = true;
+    if (const QString problem = journalProblem(); !problem.isEmpty()) {
+        if (keepers.isEmpty())
+            return reportError(journalRefusal(problem));
+        writeError(journalWarning(problem) + QLatin1Char('\n'));
+        journaled = false;
     }
 
     SystemClock clock;
@@ -318,9 +328,9 @@ int runRecord(const QStringList &arguments)
     state.Interval = static_cast<std::int32_t>(*interval);
 
     Recorder &recorder = session.recorder();
-    if (journalProblem.isEmpty() && journalFile)
+    if (journaled && journalFile)
         recorder.setJournalFile(*journalFile);
-    else if (journalProblem.isEmpty())
+    else if (journaled)
         recorder.setJournalFolder(journalFolder);
     recorder.setJournalDevice(device);
     recorder.setJournalVersion(QStringLiteral(METROLOG_VERSION));
@@ -341,6 +351,8 @@ int runRecord(const QStringList &arguments)
         writeError(QStringLiteral("metrolog-cli: ") + message + QLatin1Char('\n'));
     });
     std::int64_t samples = 0;
+    // Why the recording was refused once the meter sent.
+    QString refusal;
     QString lastReading;
     bool started = false;
     QElapsedTimer running;
@@ -387,6 +399,18 @@ int runRecord(const QStringList &arguments)
         if (started)
             return;
         started = true;
+        // The meter may first send hours after the start, when the journal
+        // tried then can no longer be made.
+        if (const QString problem = journaled ? journalProblem() : QString(); !problem.isEmpty()) {
+            if (keepers.isEmpty()) {
+                refusal = journalRefusal(problem);
+                QCoreApplication::quit();
+                return;
+            }
+            progress.message(journalWarning(problem));
+            recorder.setJournalFile(QString());
+            recorder.setJournalFolder(QString());
+        }
         const RecordingUpdate update = session.start();
         afterSample(update.message);
     });
@@ -409,6 +433,8 @@ int runRecord(const QStringList &arguments)
     session.stop();
     progress.update(samples, elapsed(), lastReading, meterState(), true);
     progress.finish();
+    if (!refusal.isEmpty())
+        return reportError(refusal);
     // Nothing to keep: an output file already there stays as it was.
     if (samples == 0 && !started)
         return reportError(QStringLiteral("no sample was taken: %1 sent no reading (hold the meter's SEND key for "
