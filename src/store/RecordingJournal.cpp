@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -107,6 +108,32 @@ bool RecordingJournal::createAt(const QString &path, const JournalHeader &header
     if (!createExclusive(path, &createError))
         return fail(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), createError));
     return start(path, header);
+}
+
+QString RecordingJournal::problemCreatingAt(const QString &path)
+{
+    QString createError;
+    if (!createExclusive(path, &createError))
+        return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), createError);
+    JournalLock lock;
+    const bool locked = lock.lock(path);
+    lock.unlock();
+    QFile::remove(path);
+    return locked ? QString() : lock.errorText();
+}
+
+QString RecordingJournal::problemCreatingIn(const QString &folder)
+{
+    if (!QDir().mkpath(folder))
+        return QStringLiteral("the folder %1 cannot be made").arg(QDir::toNativeSeparators(folder));
+    // A hidden name without ".db", which no one takes for a journal.
+    QByteArray probe = QFile::encodeName(QDir(folder).filePath(QStringLiteral(".write-test-XXXXXX")));
+    const int fd = ::mkostemp(probe.data(), O_CLOEXEC);
+    if (fd < 0)
+        return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(folder), QString::fromLocal8Bit(std::strerror(errno)));
+    ::close(fd);
+    ::unlink(probe.constData());
+    return QString();
 }
 
 bool RecordingJournal::start(const QString &path, const JournalHeader &header)

@@ -62,6 +62,13 @@ public:
     bool create(const QString &folder, const JournalHeader &header);
     // Starts a new journal at exactly `path`; refused when anything is there.
     bool createAt(const QString &path, const JournalHeader &header);
+    // Why createAt(path) would fail now, empty when it would not: the
+    // file and its lock file are made and removed again. A tool that cannot
+    // ask its user later learns of it before it records.
+    static QString problemCreatingAt(const QString &path);
+    // Why create(folder) would fail now, empty when it would not; a missing
+    // folder is made, as create() makes it.
+    static QString problemCreatingIn(const QString &folder);
     bool isOpen() const { return mDatabase.isOpen(); }
     QString filePath() const { return mPath; }
 

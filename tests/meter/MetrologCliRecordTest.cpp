@@ -25,7 +25,9 @@
 #include "FileSizeLimit.h"
 
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <memory>
 #include <pty.h>
 #include <sys/resource.h>
@@ -83,10 +85,13 @@ private:
 class Recorder
 {
 public:
-    Recorder(const QTemporaryDir &dir, const QStringList &arguments)
+    // `dataHome`: XDG_DATA_HOME, where the default journal folder lies;
+    // empty for "data" in the scratch folder.
+    Recorder(const QTemporaryDir &dir, const QStringList &arguments, const QString &dataHome = QString())
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"),
+                           dataHome.isEmpty() ? dir.filePath(QStringLiteral("data")) : dataHome);
         mProcess.setProcessEnvironment(environment);
         // Writes beyond a file size limit (limitFileSize) fail as on a full
         // disk instead of ending the process.
@@ -413,6 +418,9 @@ TEST(MetrologCliRecord, FailuresGiveOneClearMessageAndTheDocumentedStatus)
         {"unknown format", {link, "--output", "%DIR%/out.xls"}, 2, "the name must end in .txt, .csv, .db or .xlsx"},
         {"extension without its dot", {link, "--output", "%DIR%/notcsv"}, 2,
          "--output %DIR%/notcsv: the name must end in .txt, .csv, .db or .xlsx"},
+        {"a second file with a wrong name", {link, "--output", "%DIR%/out.csv", "--output", "%DIR%/out.xls"}, 2,
+         "--output %DIR%/out.xls: the name must end in .txt, .csv, .db or .xlsx"},
+        {"standard output twice", {link, "--output", "-", "--output", "-"}, 2, "give --output - once"},
         {"missing device", {"%DIR%/no-such-meter"}, 1, "Couldn't open the serial device: %DIR%/no-such-meter does not exist"},
         {"not a serial port", {"/dev/null"}, 1, "Couldn't open the serial device: /dev/null is not a serial port"},
         {"port in use", {held.devicePath()}, 1, inUse.constData()},
@@ -621,7 +629,7 @@ TEST(MetrologCliRecord, TheStatusLineStaysInPlaceOnlyWhereNothingElseIsWritten)
             for (const QByteArray &line : QByteArray(terminalText).replace("\r\n", "\n").split('\n')) {
                 if (line.isEmpty())
                     continue;
-                const bool status = line.contains("sample") && line.contains("meter ");
+                const bool status = line.contains("sample") && line.contains("meter");
                 const bool csv = line.startsWith("DATE;") || line.count(';') == 4;
                 EXPECT_TRUE(status != csv) << c.name << ": \"" << line.toStdString() << "\"";
             }
@@ -653,6 +661,270 @@ TEST(MetrologCliRecord, TheLastStatusLineCountsTheSamplesAndTheSecondsSinceTheFi
         ASSERT_EQ(recorder.exitCode(), 0);
         const QByteArray error = recorder.standardError();
         EXPECT_TRUE(error.trimmed().split('\n').last().startsWith(c.last)) << error.toStdString();
+    }
+}
+
+struct JournalCase {
+    const char *name;
+    const char *journal;   // --journal, in the scratch folder unless absolute; empty for the default folder
+    const char *dataHome;  // XDG_DATA_HOME in the scratch folder; empty for "data"
+    const char *named;     // the file or folder the message names, as the journal
+    const char *reason;
+    bool needsPermissions; // only a user that permissions bind can find the folder unwritable
+};
+
+// Without a journal and an output nobody could save the recording: that is
+// refused before the device is even opened. With an output file the
+// recording goes on, into that file.
+TEST(MetrologCliRecord, AJournalThatCannotBeMadeIsSaidAtTheStart)
+{
+    QTemporaryDir dir;
+    const QString link = dir.filePath(QStringLiteral("meter"));
+    PacedMeter meter(link);
+    QFile existing(dir.filePath(QStringLiteral("existing.db")));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("an earlier file");
+    existing.close();
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("nowhere.db")), dir.filePath(QStringLiteral("dangling.db"))));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("fifo.db"))).constData(), 0644), 0);
+    QFile plain(dir.filePath(QStringLiteral("plain")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("locked")));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("locked-data/Metrolog/recordings")));
+    const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ExeOwner;
+    ASSERT_TRUE(QFile::setPermissions(dir.filePath(QStringLiteral("locked")), readOnly));
+    ASSERT_TRUE(QFile::setPermissions(dir.filePath(QStringLiteral("locked-data/Metrolog/recordings")), readOnly));
+    QFile probe(dir.filePath(QStringLiteral("locked/probe")));
+    const bool permissionsBind = !probe.open(QIODevice::WriteOnly);
+    probe.remove();
+
+    const JournalCase cases[] = {
+        {"existing file", "existing.db", "", "existing.db", "File exists", false},
+        {"dangling link", "dangling.db", "", "dangling.db", "File exists", false},
+        {"missing folder", "no/such/folder/journal.db", "", "no/such/folder/journal.db", "No such file or directory",
+         false},
+        {"FIFO", "fifo.db", "", "fifo.db", "File exists", false},
+        {"read-only folder", "locked/journal.db", "", "locked/journal.db", "Permission denied", true},
+        // Refused to every user, root included.
+        {"unwritable folder", "/sys/journal.db", "", "/sys/journal.db", "Permission denied", false},
+        {"default folder that cannot be made", "", "plain", "plain/Metrolog/recordings", "cannot be made", false},
+        {"unwritable default folder", "", "locked-data", "locked-data/Metrolog/recordings", "Permission denied", true},
+    };
+    const auto scratch = [&](const char *name) {
+        const QString path = QString::fromUtf8(name);
+        return QDir::isAbsolutePath(path) ? path : dir.filePath(path);
+    };
+    int run = 0;
+    for (const JournalCase &c : cases) {
+        if (c.needsPermissions && !permissionsBind) {
+            std::printf("[ SKIPPED  ] %s: this user may write into read-only folders\n", c.name);
+            continue;
+        }
+        QStringList journal;
+        if (*c.journal != '\0')
+            journal = QStringList{QStringLiteral("--journal"), scratch(c.journal)};
+        const QString dataHome = *c.dataHome == '\0' ? QString() : scratch(c.dataHome);
+        const QByteArray named = scratch(c.named).toUtf8();
+
+        // A device that does not exist: its error would come first were the
+        // journal tried only once the meter sends.
+        Recorder refused(dir, QStringList{dir.filePath(QStringLiteral("no-such-meter"))} + journal, dataHome);
+        EXPECT_EQ(refused.exitCode(), 1) << c.name;
+        const QByteArray error = refused.standardError();
+        EXPECT_TRUE(error.startsWith("metrolog-cli: Couldn't make the journal: ") && error.contains(named)
+                    && error.contains(c.reason) && error.count('\n') == 1)
+            << c.name << ": " << error.toStdString();
+
+        const QString out = dir.filePath(QStringLiteral("out-%1.csv").arg(run++));
+        Recorder kept(dir, QStringList{link, QStringLiteral("--count"), QStringLiteral("2"), QStringLiteral("--output"), out}
+                               + journal, dataHome);
+        EXPECT_EQ(kept.exitCode(), 0) << c.name;
+        const QByteArray warning = kept.standardError();
+        EXPECT_TRUE(warning.contains("Couldn't make the journal: ") && warning.contains(named) && warning.contains(c.reason)
+                    && warning.contains("The samples go to " + out.toUtf8() + " only."))
+            << c.name << ": " << warning.toStdString();
+        EXPECT_FALSE(warning.contains("in memory")) << c.name << ": " << warning.toStdString();
+        EXPECT_EQ(datesOfTextExport(readAll(out)).size(), 2u) << c.name;
+    }
+    QFile::setPermissions(dir.filePath(QStringLiteral("locked")), readOnly | QFile::WriteOwner);
+    QFile::setPermissions(dir.filePath(QStringLiteral("locked-data/Metrolog/recordings")), readOnly | QFile::WriteOwner);
+    EXPECT_EQ(readAll(existing.fileName()), "an earlier file");
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("nowhere.db"))));
+    struct stat fifo {};
+    EXPECT_TRUE(::lstat(QFile::encodeName(dir.filePath(QStringLiteral("fifo.db"))).constData(), &fifo) == 0
+                && S_ISFIFO(fifo.st_mode));
+}
+
+// The tool with its standard output into a pipe, as in `| head -3`, and its
+// standard error into a file.
+class PipedRun
+{
+public:
+    PipedRun(const QStringList &arguments, const QString &stderrFile)
+    {
+        int ends[2] = {-1, -1};
+        if (::pipe(ends) != 0)
+            return;
+        mReader = ends[0];
+        fcntl(mReader, F_SETFL, fcntl(mReader, F_GETFL) | O_NONBLOCK);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, QFile::encodeName(stderrFile).constData(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addclose(&actions, mReader);
+        posix_spawn_file_actions_addclose(&actions, ends[1]);
+        std::vector<QByteArray> texts{QByteArray(METROLOG_CLI_PATH), QByteArray("record")};
+        for (const QString &argument : arguments)
+            texts.push_back(QFile::encodeName(argument));
+        std::vector<char *> argv;
+        for (QByteArray &text : texts)
+            argv.push_back(text.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&mChild, METROLOG_CLI_PATH, &actions, nullptr, argv.data(), environ) != 0)
+            mChild = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(ends[1]);
+    }
+    ~PipedRun()
+    {
+        if (mChild > 0 && !mEnded) {
+            ::kill(mChild, SIGKILL);
+            waitpid(mChild, nullptr, 0);
+        }
+        closeReader();
+    }
+
+    bool started() const { return mChild > 0; }
+
+    // Reads (the meter keeps sending) until `lines` whole lines came.
+    bool readLines(int lines)
+    {
+        return waitUntil([&] {
+            char buffer[4096];
+            ssize_t n = 0;
+            while ((n = ::read(mReader, buffer, sizeof buffer)) > 0)
+                mRead.append(buffer, n);
+            return mRead.count('\n') >= lines;
+        }, 15s);
+    }
+
+    void closeReader()
+    {
+        if (mReader >= 0)
+            ::close(mReader);
+        mReader = -1;
+    }
+
+    // The exit status, -1 if the tool did not end by exit (a signal).
+    int exitCode()
+    {
+        int status = 0;
+        waitUntil([&] { return mEnded = mEnded || waitpid(mChild, &status, WNOHANG) == mChild; }, 30s);
+        return mEnded && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    int mReader = -1;
+    pid_t mChild = -1;
+    bool mEnded = false;
+    QByteArray mRead;
+};
+
+// `| head -3`: the reader takes the header and two rows and goes. The
+// recording then ends as on SIGTERM, whatever else it writes complete.
+TEST(MetrologCliRecord, AReaderThatGoesAwayEndsTheRecordingAsSigtermDoes)
+{
+    QTemporaryDir dir;
+    const QString link = dir.filePath(QStringLiteral("meter"));
+    PacedMeter meter(link);
+    for (const bool withFile : {false, true}) {
+        const QString tag = withFile ? QStringLiteral("file") : QStringLiteral("stream");
+        const QString journal = dir.filePath(tag + QStringLiteral(".db"));
+        const QString out = dir.filePath(tag + QStringLiteral(".csv"));
+        const QString errors = dir.filePath(tag + QStringLiteral(".err"));
+        QStringList arguments{link, QStringLiteral("--interval"), QStringLiteral("2"), QStringLiteral("--output"),
+                              QStringLiteral("-"), QStringLiteral("--journal"), journal};
+        if (withFile)
+            arguments << QStringLiteral("--output") << out;
+        PipedRun tool(arguments, errors);
+        ASSERT_TRUE(tool.started());
+        ASSERT_TRUE(tool.readLines(3)) << tag.toStdString() << ": " << readAll(errors).toStdString();
+        tool.closeReader();
+        EXPECT_EQ(tool.exitCode(), 0) << tag.toStdString() << ": " << readAll(errors).toStdString();
+
+        const std::optional<JournalSummary> summary = JournalFolder::read(journal);
+        ASSERT_TRUE(summary.has_value()) << tag.toStdString();
+        EXPECT_TRUE(summary->ended) << tag.toStdString();
+        EXPECT_GE(summary->samples, 2) << tag.toStdString();
+        if (withFile) {
+            EXPECT_EQ(datesOfTextExport(readAll(out)).size(), static_cast<std::size_t>(summary->samples));
+        }
+        const QByteArray error = readAll(errors);
+        EXPECT_FALSE(error.contains("metrolog-cli:")) << tag.toStdString() << ": " << error.toStdString();
+    }
+}
+
+// A meter that was never made to send: no sample, said so, status 1, and
+// the status never claimed a connection.
+TEST(MetrologCliRecord, AMeterThatNeverSendsIsNoSuccess)
+{
+    QTemporaryDir dir;
+    PtyMeterSimulator silent;
+    ASSERT_TRUE(silent.open());
+    const QString out = dir.filePath(QStringLiteral("out.csv"));
+    Recorder recorder(dir, {silent.devicePath(), QStringLiteral("--duration"), QStringLiteral("3"),
+                            QStringLiteral("--output"), out});
+    EXPECT_EQ(recorder.exitCode(), 1);
+    const QByteArray error = recorder.standardError();
+    EXPECT_TRUE(error.contains("waiting for the meter")) << error.toStdString();
+    EXPECT_FALSE(error.contains("meter connected")) << error.toStdString();
+    EXPECT_TRUE(error.trimmed().split('\n').last().startsWith(
+        "metrolog-cli: no sample was taken: " + silent.devicePath().toUtf8() + " sent no reading"))
+        << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(out));
+    EXPECT_TRUE(JournalFolder(dir.filePath(QStringLiteral("data/Metrolog/recordings"))).journals().isEmpty());
+}
+
+// The journal is made when the meter first sends, perhaps hours after the
+// start: a journal that could be made at the start but no longer can then
+// is handled as at the start.
+TEST(MetrologCliRecord, AJournalThatCanNoLongerBeMadeWhenTheMeterFirstSendsIsHandledAsAtTheStart)
+{
+    QTemporaryDir dir;
+    for (const bool withOutput : {false, true}) {
+        const QString folder = dir.filePath(withOutput ? QStringLiteral("with-output") : QStringLiteral("alone"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString journal = folder + QStringLiteral("/journal.db");
+        const QString out = dir.filePath(QStringLiteral("out.csv"));
+        PtyMeterSimulator meter;
+        ASSERT_TRUE(meter.open());
+        QStringList arguments{meter.devicePath(), QStringLiteral("--count"), QStringLiteral("2"),
+                              QStringLiteral("--journal"), journal};
+        if (withOutput)
+            arguments << QStringLiteral("--output") << out;
+        Recorder recorder(dir, arguments);
+        QByteArray error;
+        ASSERT_TRUE(waitUntil([&] {
+            error += recorder.standardError();
+            return error.contains("waiting for the meter");
+        }, 10s)) << error.toStdString();
+        ASSERT_TRUE(QDir(folder).removeRecursively());
+        QTimer pace;
+        QObject::connect(&pace, &QTimer::timeout, [&] { meter.send(meterFrameBytes(countDigits(12345), 4, 1, 0, 1)); });
+        pace.start(200);
+
+        EXPECT_EQ(recorder.exitCode(), withOutput ? 0 : 1) << withOutput;
+        error += recorder.standardError();
+        const QByteArray reason = "Couldn't make the journal: " + journal.toUtf8() + ": No such file or directory.";
+        EXPECT_TRUE(error.contains(reason)) << error.toStdString();
+        EXPECT_FALSE(error.contains("in memory")) << error.toStdString();
+        if (withOutput) {
+            EXPECT_EQ(datesOfTextExport(readAll(out)).size(), 2u);
+        } else {
+            EXPECT_TRUE(error.trimmed().split('\n').last().startsWith("metrolog-cli: " + reason)) << error.toStdString();
+        }
     }
 }
 

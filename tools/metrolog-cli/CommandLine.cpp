@@ -21,9 +21,9 @@ CommandLine::CommandLine(const QStringList &arguments, const std::set<QString> &
             return;
         }
         if (equals >= 0) {
-            mOptions[name] = argument.mid(equals + 1);
+            mOptions[name].append(argument.mid(equals + 1));
         } else if (i + 1 < arguments.size()) {
-            mOptions[name] = arguments.at(++i);
+            mOptions[name].append(arguments.at(++i));
         } else {
             mError = QStringLiteral("option --%1 needs a value").arg(name);
             return;
@@ -36,7 +36,13 @@ std::optional<QString> CommandLine::option(const QString &name) const
     const auto found = mOptions.find(name);
     if (found == mOptions.end())
         return std::nullopt;
-    return found->second;
+    return found->second.last();
+}
+
+QStringList CommandLine::values(const QString &name) const
+{
+    const auto found = mOptions.find(name);
+    return found == mOptions.end() ? QStringList() : found->second;
 }
 
 std::optional<long long> CommandLine::number(const QString &name, long long fallback, long long minimum,

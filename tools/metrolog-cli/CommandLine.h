@@ -22,7 +22,10 @@ public:
     bool helpRequested() const { return mHelpRequested; }
     QString error() const { return mError; }
 
+    // The option's value; given more than once, the last.
     std::optional<QString> option(const QString &name) const;
+    // Every value the option was given, in order.
+    QStringList values(const QString &name) const;
     const QStringList &operands() const { return mOperands; }
 
     // The option as a whole number from minimum to maximum, fallback when it
@@ -31,7 +34,7 @@ public:
                                     long long maximum = std::numeric_limits<long long>::max());
 
 private:
-    std::map<QString, QString> mOptions;
+    std::map<QString, QStringList> mOptions;
     QStringList mOperands;
     QString mError;
     bool mHelpRequested = false;

@@ -22,7 +22,10 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,15 +45,20 @@ const char RecordHelp[] =
     "  --count N           stop after N samples (default: run until stopped)\n"
     "  --output FILE|-     also write the samples to FILE when the recording ends, as\n"
     "                      .txt, .csv, .db or .xlsx by its extension; - writes CSV lines\n"
-    "                      to standard output as they are taken (default: the journal only);\n"
-    "                      a workbook holds at most 1048575 samples: a longer --duration or\n"
-    "                      --count is refused, a recording without either stops there\n"
+    "                      to standard output as they are taken (default: the journal\n"
+    "                      only); may be given more than once, - at most once; a workbook\n"
+    "                      holds at most 1048575 samples: a longer --duration or --count\n"
+    "                      is refused, a recording without either stops there\n"
     "  --journal FILE      the journal, a new file (default: a new file in\n"
-    "                      ~/.local/share/Metrolog/recordings/, where the window looks)\n"
+    "                      ~/.local/share/Metrolog/recordings/, where the window looks);\n"
+    "                      a journal that cannot be made leaves the samples to the\n"
+    "                      outputs, and with no --output the recording is refused\n"
     "  --max-counts N      counts above N are an overload, OL (default 20000)\n"
     "\n"
-    "Ctrl+C, SIGTERM or SIGHUP end the recording with the output complete. Exit status:\n"
-    "0 recorded, 1 the device or the output could not be opened or written, 2 bad usage.\n";
+    "Ctrl+C, SIGTERM or SIGHUP end the recording with the output complete, and so does\n"
+    "the reader of --output - going away (| head). Exit status: 0 recorded, 1 the device,\n"
+    "the journal or the output could not be opened or written, or the meter sent nothing\n"
+    "and no sample was taken, 2 bad usage.\n";
 const char ExportUsage[] = "metrolog-cli export RECORDING.db --output FILE [--max-counts N]\n";
 const char ExportHelp[] =
     "Writes a recording (a journal, or a database the program exported) to FILE as the\n"
@@ -141,6 +149,67 @@ QString samplesText(std::int64_t samples)
     return QString::number(samples) + (samples == 1 ? QStringLiteral(" sample") : QStringLiteral(" samples"));
 }
 
+// Standard output, for the CSV lines of --output -. A reader that goes away
+// (`| head -3`) ends the recording as a stop signal does and is no error;
+// any other failed write ends it too, with error() set.
+class StandardOutput
+{
+public:
+    bool write(const QByteArray &text)
+    {
+        const char *data = text.constData();
+        qsizetype left = text.size();
+        while (left > 0 && !mClosed) {
+            const ssize_t written = ::write(STDOUT_FILENO, data, static_cast<size_t>(left));
+            if (written >= 0) {
+                data += written;
+                left -= written;
+            } else if (errno != EINTR) {
+                end(errno == EPIPE ? QString() : QString::fromLocal8Bit(std::strerror(errno)));
+            }
+        }
+        return !mClosed;
+    }
+
+    // Learns of a reader that went away before the next line is due, which
+    // may be an interval of a day away.
+    void checkReader()
+    {
+        pollfd out{STDOUT_FILENO, 0, 0};
+        if (!mClosed && ::poll(&out, 1, 0) == 1 && (out.revents & (POLLERR | POLLHUP)) != 0)
+            end(QString());
+    }
+
+    QString error() const { return mError; }
+
+private:
+    void end(const QString &error)
+    {
+        mClosed = true;
+        mError = error;
+        requestStop();
+    }
+
+    bool mClosed = false;
+    QString mError;
+};
+
+// Where the meter stands, as the status line says it.
+enum class MeterState { Waiting, Connected, Silent };
+
+QString meterStateText(MeterState state)
+{
+    switch (state) {
+    case MeterState::Waiting:
+        return QStringLiteral("waiting for the meter");
+    case MeterState::Connected:
+        return QStringLiteral("meter connected");
+    case MeterState::Silent:
+        break;
+    }
+    return QStringLiteral("meter silent");
+}
+
 // What the recorder tells about itself while it runs. On a terminal of its
 // own, one line kept up to date in place. Where that line could run into
 // other lines (the CSV rows of --output -, or standard output on the same
@@ -154,25 +223,26 @@ public:
 
     // `elapsed` counts the seconds since the first sample, on the clock
     // that dates the samples.
-    void update(std::int64_t samples, qint64 elapsed, const QString &reading, bool live, bool force = false)
+    void update(std::int64_t samples, qint64 elapsed, const QString &reading, MeterState meter,
+                bool force = false)
     {
         const QString line = QStringLiteral("%1, %2, %3, %4")
                                  .arg(samplesText(samples))
                                  .arg(elapsedText(elapsed))
                                  .arg(reading.isEmpty() ? QStringLiteral("no reading yet") : reading)
-                                 .arg(live ? QStringLiteral("meter connected") : QStringLiteral("meter silent"));
+                                 .arg(meterStateText(meter));
         if (mInPlace) {
             mLine = line;
             writeError(QStringLiteral("\r\033[K") + line);
             return;
         }
         const qint64 minute = mClock.elapsed() / 60000;
-        const bool linkChanged = mHaveLive && live != mLive;
-        if (force || linkChanged || minute != mLastMinute)
+        const bool meterChanged = mHaveMeter && meter != mMeter;
+        if (force || meterChanged || minute != mLastMinute)
             writeError(line + QLatin1Char('\n'));
         mLastMinute = minute;
-        mLive = live;
-        mHaveLive = true;
+        mMeter = meter;
+        mHaveMeter = true;
     }
 
     // A message of its own line, above the status line.
@@ -195,8 +265,8 @@ private:
     QString mLine;
     QElapsedTimer mClock;
     qint64 mLastMinute = 0;
-    bool mLive = false;
-    bool mHaveLive = false;
+    MeterState mMeter = MeterState::Waiting;
+    bool mHaveMeter = false;
 };
 
 } // namespace
@@ -222,17 +292,28 @@ int runRecord(const QStringList &arguments)
         return reportError(line.error(), 2);
     if (line.option(QStringLiteral("duration")) && line.option(QStringLiteral("count")))
         return reportError(QStringLiteral("give --duration or --count, not both"), 2);
-    const QString output = line.option(QStringLiteral("output")).value_or(QString());
-    const bool streaming = output == QLatin1String("-");
-    if (!output.isEmpty() && !streaming && !hasExportExtension(output))
-        return reportError(extensionError(output), 2);
-    const bool workbook = !streaming && RecordExporter::FormatOf(output) == RecordExporter::Format::Workbook;
-    if (workbook) {
+    bool streaming = false;
+    QStringList outputs;
+    for (const QString &output : line.values(QStringLiteral("output"))) {
+        if (output == QLatin1String("-") && streaming)
+            return reportError(QStringLiteral("give --output - once"), 2);
+        if (output == QLatin1String("-"))
+            streaming = true;
+        else if (!hasExportExtension(output))
+            return reportError(extensionError(output), 2);
+        else
+            outputs.append(output);
+    }
+    bool workbook = false;
+    for (const QString &output : outputs) {
+        if (RecordExporter::FormatOf(output) != RecordExporter::Format::Workbook)
+            continue;
+        workbook = true;
         const QString tooMany = workbookLimitError(output, *interval, *duration, *count);
         if (!tooMany.isEmpty())
             return reportError(tooMany, 2);
     }
-    if (!output.isEmpty() && !streaming) {
+    for (const QString &output : outputs) {
         // The output is written only when the recording ends, perhaps days
         // later: a target that cannot be written is said now.
         AtomicFile probe(output);
@@ -240,6 +321,35 @@ int runRecord(const QStringList &arguments)
             return reportError(RecordExporter::ResultMessage(-1, output, probe.reason()));
     }
     const QString device = line.operands().front();
+
+    // Nobody is there to save a recording kept in memory only: without a
+    // journal the outputs must keep the samples, the CSV lines of --output -
+    // included (the reader keeps them, and the recording ends when it goes).
+    const std::optional<QString> journalFile = line.option(QStringLiteral("journal"));
+    const QString journalFolder = journalFile ? QString() : defaultJournalFolder();
+    const auto journalProblem = [&] {
+        return journalFile ? RecordingJournal::problemCreatingAt(*journalFile)
+                           : RecordingJournal::problemCreatingIn(journalFolder);
+    };
+    QStringList keepers = outputs;
+    if (streaming)
+        keepers.append(QStringLiteral("standard output"));
+    const auto journalRefusal = [](const QString &problem) {
+        return QStringLiteral("Couldn't make the journal: %1. With no --output the samples would be kept nowhere; "
+                              "give --journal a new file in a folder you may write.")
+            .arg(problem);
+    };
+    const auto journalWarning = [&](const QString &problem) {
+        return QStringLiteral("metrolog-cli: Couldn't make the journal: %1. The samples go to %2 only.")
+            .arg(problem, keepers.join(QStringLiteral(" and ")));
+    };
+    bool journaled = true;
+    if (const QString problem = journalProblem(); !problem.isEmpty()) {
+        if (keepers.isEmpty())
+            return reportError(journalRefusal(problem));
+        writeError(journalWarning(problem) + QLatin1Char('\n'));
+        journaled = false;
+    }
 
     SystemClock clock;
     const auto hid = std::make_shared<HidapiBackend>();
@@ -252,10 +362,10 @@ int runRecord(const QStringList &arguments)
     state.Interval = static_cast<std::int32_t>(*interval);
 
     Recorder &recorder = session.recorder();
-    if (const std::optional<QString> journal = line.option(QStringLiteral("journal")))
-        recorder.setJournalFile(*journal);
-    else
-        recorder.setJournalFolder(defaultJournalFolder());
+    if (journaled && journalFile)
+        recorder.setJournalFile(*journalFile);
+    else if (journaled)
+        recorder.setJournalFolder(journalFolder);
     recorder.setJournalDevice(device);
     recorder.setJournalVersion(QStringLiteral(METROLOG_VERSION));
 
@@ -268,11 +378,15 @@ int runRecord(const QStringList &arguments)
     session.link().resetFrame();
 
     installStopSignalHandlers();
+    ignoreBrokenPipe();
+    StandardOutput standardOutput;
     Progress progress(isatty(STDERR_FILENO) == 1 && !streaming && !sameTerminal(STDOUT_FILENO, STDERR_FILENO));
     RecordExporter exporter(session.store(), state, [](const QString &message) {
         writeError(QStringLiteral("metrolog-cli: ") + message + QLatin1Char('\n'));
     });
     std::int64_t samples = 0;
+    // Why the recording was refused once the meter sent.
+    QString refusal;
     QString lastReading;
     bool started = false;
     QElapsedTimer running;
@@ -290,6 +404,9 @@ int runRecord(const QStringList &arguments)
         lastReading = shown.valueText(state.MaxCounts) + QLatin1Char(' ')
             + GetUNITtxt(r.UT_Unit, r.UT_Range, r.UT_AUTO);
     };
+    const auto meterState = [&] {
+        return !started ? MeterState::Waiting : session.live() ? MeterState::Connected : MeterState::Silent;
+    };
     const auto afterSample = [&](const QString &message) {
         if (!message.isEmpty())
             progress.message(QStringLiteral("metrolog-cli: ") + message);
@@ -298,14 +415,11 @@ int runRecord(const QStringList &arguments)
             const std::optional<SampleRecord> row = session.store().lastRecord();
             if (row && !firstSample)
                 firstSample = QDateTime::fromString(row->SDATE, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-            if (row && streaming) {
-                const QByteArray text = RecordExporter::TextLine(2, *row, state.MaxCounts);
-                std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stdout);
-                std::fflush(stdout);
-            }
+            if (row && streaming)
+                standardOutput.write(RecordExporter::TextLine(2, *row, state.MaxCounts));
         }
         samples = std::max<std::int64_t>(samples, now);
-        progress.update(samples, elapsed(), lastReading, session.live());
+        progress.update(samples, elapsed(), lastReading, meterState());
         if (*count > 0 && samples >= *count)
             QCoreApplication::quit();
         // A recording without an end stops where its workbook is full, which
@@ -318,11 +432,8 @@ int runRecord(const QStringList &arguments)
         }
     };
 
-    if (streaming) {
-        const QByteArray header = RecordExporter::TextHeader(2);
-        std::fwrite(header.constData(), 1, static_cast<size_t>(header.size()), stdout);
-        std::fflush(stdout);
-    }
+    if (streaming)
+        standardOutput.write(RecordExporter::TextHeader(2));
     // The first sample is taken once the meter has sent a reading, so that
     // the recording never starts with an empty one.
     QObject::connect(&session.link(), &MeterLink::frameReceived, [&] {
@@ -330,6 +441,18 @@ int runRecord(const QStringList &arguments)
         if (started)
             return;
         started = true;
+        // The meter may first send hours after the start, when the journal
+        // tried then can no longer be made.
+        if (const QString problem = journaled ? journalProblem() : QString(); !problem.isEmpty()) {
+            if (keepers.isEmpty()) {
+                refusal = journalRefusal(problem);
+                QCoreApplication::quit();
+                return;
+            }
+            progress.message(journalWarning(problem));
+            recorder.setJournalFile(QString());
+            recorder.setJournalFolder(QString());
+        }
         const RecordingUpdate update = session.start();
         afterSample(update.message);
     });
@@ -337,32 +460,48 @@ int runRecord(const QStringList &arguments)
 
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (streaming)
+            standardOutput.checkReader();
         if (stopRequested() || (*duration > 0 && running.elapsed() >= *duration * 1000)) {
             QCoreApplication::quit();
             return;
         }
-        progress.update(samples, elapsed(), lastReading, session.live());
+        progress.update(samples, elapsed(), lastReading, meterState());
     });
     watch.start(100);
-    progress.update(0, 0, QString(), false, true);
+    progress.update(0, 0, QString(), meterState(), true);
     QCoreApplication::exec();
 
     const QString stopped = session.stop().message;
-    progress.update(samples, elapsed(), lastReading, session.live(), true);
+    progress.update(samples, elapsed(), lastReading, meterState(), true);
     progress.finish();
     if (!stopped.isEmpty())
         writeError(QStringLiteral("metrolog-cli: ") + stopped + QLatin1Char('\n'));
-    if (!output.isEmpty() && !streaming) {
+    if (!refusal.isEmpty())
+        return reportError(refusal);
+    // Nothing to keep: an output file already there stays as it was.
+    if (samples == 0 && !started)
+        return reportError(QStringLiteral("no sample was taken: %1 sent no reading (hold the meter's SEND key for "
+                                          "a second to make it send)")
+                               .arg(device));
+    if (samples == 0)
+        return reportError(QStringLiteral("no sample was taken from %1").arg(device));
+    int status = 0;
+    for (const QString &output : outputs) {
         const int written = exporter.Save(output, recorder.journalPath());
-        if (written < 0)
-            return reportError(RecordExporter::ResultMessage(written, output, exporter.errorText()));
-        if (written > 0 && !recorder.journalPath().isEmpty()) {
+        if (written < 0) {
+            status = reportError(RecordExporter::ResultMessage(written, output, exporter.errorText()));
+            continue;
+        }
+        if (!recorder.journalPath().isEmpty()) {
             QString ignored;
             RecordingJournal::noteExport(recorder.journalPath(), QFileInfo(output).absoluteFilePath(),
                                          clock.now(), &ignored);
         }
     }
-    return 0;
+    if (!standardOutput.error().isEmpty())
+        status = reportError(QStringLiteral("standard output: ") + standardOutput.error());
+    return status;
 }
 
 int runExport(const QStringList &arguments)
