@@ -311,6 +311,7 @@ int runRecord(const QStringList &arguments)
     session.stop();
     progress.update(samples, elapsed(), lastReading, session.live(), true);
     progress.finish();
+    reportDroppedFrames(session.link().droppedFrames());
     if (!output.isEmpty() && !streaming) {
         const int written = exporter.Save(output, recorder.journalPath());
         if (written < 0)
