@@ -55,6 +55,20 @@ namespace metrolog {
 
 namespace {
 
+const QString ConnectToolTip = QStringLiteral("USB Connection");
+
+// Where a user looks when readings stop: the port may be delivering, only
+// nothing that passes for a frame.
+QString connectToolTip(qint64 droppedFrames)
+{
+    if (droppedFrames == 0)
+        return ConnectToolTip;
+    return QStringLiteral("%1 (%2 damaged %3 dropped)")
+        .arg(ConnectToolTip)
+        .arg(droppedFrames)
+        .arg(droppedFrames == 1 ? QStringLiteral("frame") : QStringLiteral("frames"));
+}
+
 // The meter display's box has no title, yet a style may keep a title's room
 // above the frame all the same (Fusion does) and draw it lower than
 // designed. This box finds out how far the style lowers the frame and draws
@@ -224,7 +238,7 @@ void winMain::createControls()
     ui.cvsDiode = makeCanvas(group, inGroup(386, 96, 32, 32), diode_32());
     ui.cvsNEG = makeCanvas(group, inGroup(45, 105, 32, 8), neg());
 
-    ui.bvlConnect = makeButton(this, QRect(414, 7, 40, 40), QStringLiteral("USB Connection"),
+    ui.bvlConnect = makeButton(this, QRect(414, 7, 40, 40), ConnectToolTip,
                                plugs_usb_A_micro_usb32());
     ui.bvlConnect->setCaption(QStringLiteral("°°°"));
     ui.bvlConnect->setFocusPolicy(Qt::NoFocus);
@@ -546,6 +560,10 @@ void winMain::Timer1_UI_Action()
 void winMain::Timer2_Link_Action()
 {
     mUi.bvlConnect->setCaptionColor(link().ReceiveBuffer().isEmpty() ? Qt::white : Qt::black);
+    if (link().droppedFrames() != mShownDroppedFrames) {
+        mShownDroppedFrames = link().droppedFrames();
+        mUi.bvlConnect->setToolTip(connectToolTip(mShownDroppedFrames));
+    }
 }
 
 void winMain::Timer3_Interval_Action()

@@ -121,6 +121,8 @@ private:
     bool mClosed = false;
     std::uint64_t mCountedRevision = ~std::uint64_t{0};
     std::int32_t mRecordCount = 0;
+    // The dropped frames the receive indicator's tooltip tells of.
+    qint64 mShownDroppedFrames = 0;
 };
 
 } // namespace metrolog

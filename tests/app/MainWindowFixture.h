@@ -83,7 +83,7 @@ protected:
         services.settingsPath = settingsPath;
         services.journalFolder = journalFolder;
         services.quit = [this] { ++quits; };
-        services.timeOutPeriod = std::chrono::milliseconds(300);
+        services.timeOutPeriod = timeOutPeriod;
         window = std::make_unique<winMain>(std::move(services));
     }
 
@@ -148,6 +148,8 @@ protected:
     // Replaces the manual clock where a test needs the time to pass.
     const Clock *windowClock = nullptr;
     int quits = 0;
+    // Short, so that tests need not wait long for dashes.
+    std::chrono::milliseconds timeOutPeriod{300};
     PtyMeterSimulator meter;
     std::unique_ptr<winMain> window;
 };

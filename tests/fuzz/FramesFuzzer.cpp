@@ -23,6 +23,7 @@ void checkReading(const metrolog::MeterFrame &frame)
 {
     for (const std::uint8_t element : frame)
         check(element <= 15);
+    check(frame[9] == 13);
     check(frame[10] == 10);
 
     const metrolog::Reading r = metrolog::DecodeStream(frame);
@@ -73,5 +74,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     metrolog::FrameAssembler inOneRead;
     check(inOneRead.append(QString::fromLatin1(whole)) == chunkedFrames);
     check(inOneRead.pending() == chunked.pending());
+    check(inOneRead.droppedFrames() == chunked.droppedFrames());
     return 0;
 }

@@ -15,8 +15,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSerialPort>
 #include <QRegularExpression>
+#include <QSerialPort>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -30,6 +30,7 @@
 #include <sys/stat.h>
 #include <memory>
 #include <pty.h>
+#include <random>
 #include <sys/resource.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -213,6 +214,32 @@ TEST(MetrologCliRecord, StandardOutputGetsTheCsvLinesAsTheyAreTaken)
     const QString csv = dir.filePath(QStringLiteral("window.csv"));
     ASSERT_EQ(exporter.Save(csv), 3);
     EXPECT_EQ(recorder.standardOutput(), readAll(csv));
+}
+
+// Noise on the port (a loose contact, a wrong baud rate) is no reading: no
+// row is taken, and the end tells how many damaged frames were dropped.
+TEST(MetrologCliRecord, RandomBytesRecordNothingAndTheDroppedCountIsTold)
+{
+    QTemporaryDir dir;
+    PtyMeterSimulator meter;
+    ASSERT_TRUE(meter.open()) << meter.errorText().toStdString();
+    std::mt19937 random(2400);
+    QTimer noise;
+    QObject::connect(&noise, &QTimer::timeout, [&] {
+        QByteArray bytes(64, '\0');
+        for (char &c : bytes)
+            c = static_cast<char>(std::uniform_int_distribution<int>(0, 255)(random));
+        meter.send(bytes);
+    });
+    noise.start(20);
+    Recorder recorder(dir, {meter.devicePath(), QStringLiteral("--duration"), QStringLiteral("2"),
+                            QStringLiteral("--output"), QStringLiteral("-")});
+    ASSERT_EQ(recorder.exitCode(), 0) << recorder.standardError().toStdString();
+    EXPECT_EQ(recorder.standardOutput().count('\n'), 1);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("metrolog-cli: [0-9]+ damaged frames were dropped\n"))
+                    .match(QString::fromUtf8(recorder.standardError()))
+                    .hasMatch())
+        << recorder.standardError().toStdString();
 }
 
 TEST(MetrologCliRecord, SigtermLeavesACompleteFileAndAnEndedJournal)

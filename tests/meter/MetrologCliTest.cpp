@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <random>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -56,6 +57,30 @@ TEST(MetrologCliDecode, PrintsTheListedReadingOfEveryRealFrame)
     const CliRun run = runCli({QStringLiteral("decode"), QStringLiteral("-")}, stream);
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out.toStdString(), (expected.join(QLatin1Char('\n')) + QLatin1Char('\n')).toStdString());
+    EXPECT_EQ(run.err.toStdString(), "");
+}
+
+// Noise (a loose contact, a wrong baud rate) holds line feeds, but nothing
+// before them that the meter could have sent.
+TEST(MetrologCliDecode, RandomBytesPrintNoReadingsAndTheDroppedCount)
+{
+    std::mt19937 random(2400);
+    QByteArray noise(50000, '\0');
+    for (char &c : noise)
+        c = static_cast<char>(std::uniform_int_distribution<int>(0, 255)(random));
+    const CliRun run = runCli({QStringLiteral("decode"), QStringLiteral("-")}, noise);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out.toStdString(), "");
+    const QRegularExpressionMatch told =
+        QRegularExpression(QStringLiteral("^metrolog-cli: ([0-9]+) damaged frames were dropped\n$")).match(run.err);
+    ASSERT_TRUE(told.hasMatch()) << run.err.toStdString();
+    EXPECT_GT(told.captured(1).toInt(), 100);
+
+    // A damaged frame among good ones is told too; a clean stream tells nothing.
+    const CliRun one = runCli({QStringLiteral("decode"), QStringLiteral("-")},
+                              "000001102\r\n" "0500X2102\r\n" "099610300\r\n");
+    EXPECT_EQ(one.out.toStdString(), "0.0000\tV=\t\tMAN\n99.61\tmV=\t\t\n");
+    EXPECT_EQ(one.err.toStdString(), "metrolog-cli: 1 damaged frame was dropped\n");
 }
 
 TEST(MetrologCliDecode, ReadsAFileAndHonoursMaxCounts)
@@ -143,6 +168,7 @@ TEST(MetrologCliDecode, HidCaptureDecodesAsThePlainStream)
                                    file.fileName()});
         EXPECT_EQ(run.exitCode, 0) << chip << ": " << run.err.toStdString();
         EXPECT_EQ(run.out.toStdString(), plain.out.toStdString()) << chip;
+        EXPECT_EQ(run.err.toStdString(), "") << chip;
     }
     const CliRun piped = runCli({QStringLiteral("decode"), QStringLiteral("--hid-chip=ch9325")}, hidCapture(stream, true));
     EXPECT_EQ(piped.out.toStdString(), plain.out.toStdString());

@@ -38,4 +38,8 @@ int printHelp(const char *usage, const char *help);
 // exit status to use (1 for failures, 2 for bad usage).
 int reportError(const QString &message, int status = 1);
 
+// Tells on standard error how many damaged frames the stream held, if any:
+// where a user looks when a stream gave fewer readings than expected.
+void reportDroppedFrames(qint64 droppedFrames);
+
 } // namespace metrolog

@@ -29,7 +29,8 @@ const char DecodeUsage[] = "metrolog-cli decode [--max-counts N] [FILE|-|DEVICE|
                            "       metrolog-cli decode [--max-counts N] --hid-chip ch9325|he2325u|cp2110 [FILE|-]\n";
 const char DecodeHelp[] =
     "Cuts a byte stream into meter frames and prints one line per frame: value, unit,\n"
-    "coupling and range mode, separated by tabs.\n"
+    "coupling and range mode, separated by tabs. Damaged frames (noise, a wrong baud rate)\n"
+    "are dropped, and their count is told on standard error at the end.\n"
     "\n"
     "  FILE|-              a file of the meter's bytes, or standard input (the default)\n"
     "  DEVICE|hid:VID:PID  a serial device or a USB HID cable, read with the meter's line\n"
@@ -102,11 +103,13 @@ int readChunks(const QString &path, const std::function<void(const char *, ssize
 int decodeFile(const QString &path, long long maxCounts)
 {
     FrameAssembler assembler;
-    return readChunks(path, [&](const char *chunk, ssize_t size) {
+    const int status = readChunks(path, [&](const char *chunk, ssize_t size) {
         for (const MeterFrame &frame : assembler.append(QString::fromLatin1(chunk, size)))
             print(readingLine(frame, maxCounts));
         std::fflush(stdout);
     });
+    reportDroppedFrames(assembler.droppedFrames());
+    return status;
 }
 
 // A capture of a HID cable's input reports is read whole: only then are the
@@ -121,6 +124,7 @@ int decodeCapture(const QString &path, HidChip chip, long long maxCounts)
     for (const MeterFrame &frame : assembler.append(QString::fromLatin1(hidCapturePayload(chip, capture))))
         print(readingLine(frame, maxCounts));
     std::fflush(stdout);
+    reportDroppedFrames(assembler.droppedFrames());
     return 0;
 }
 
@@ -163,6 +167,7 @@ int decodeSerialPort(const QString &device, long long maxCounts)
     watch.start(50);
     QCoreApplication::exec();
     link.Serial1().Close();
+    reportDroppedFrames(link.droppedFrames());
     return status;
 }
 

@@ -477,6 +477,7 @@ int runRecord(const QStringList &arguments)
     progress.finish();
     if (!stopped.isEmpty())
         writeError(QStringLiteral("metrolog-cli: ") + stopped + QLatin1Char('\n'));
+    reportDroppedFrames(session.link().droppedFrames());
     if (!refusal.isEmpty())
         return reportError(refusal);
     // Nothing to keep: an output file already there stays as it was.

@@ -71,4 +71,12 @@ int reportError(const QString &message, int status)
     return status;
 }
 
+void reportDroppedFrames(qint64 droppedFrames)
+{
+    if (droppedFrames == 1)
+        reportError(QStringLiteral("1 damaged frame was dropped"));
+    else if (droppedFrames > 1)
+        reportError(QStringLiteral("%1 damaged frames were dropped").arg(droppedFrames));
+}
+
 } // namespace metrolog
