@@ -234,8 +234,10 @@ TEST(MetrologCliRecord, RandomBytesRecordNothingAndTheDroppedCountIsTold)
     noise.start(20);
     Recorder recorder(dir, {meter.devicePath(), QStringLiteral("--duration"), QStringLiteral("2"),
                             QStringLiteral("--output"), QStringLiteral("-")});
-    ASSERT_EQ(recorder.exitCode(), 0) << recorder.standardError().toStdString();
+    // Noise is no reading: the run took no sample, which is a failure.
+    ASSERT_EQ(recorder.exitCode(), 1) << recorder.standardError().toStdString();
     EXPECT_EQ(recorder.standardOutput().count('\n'), 1);
+    EXPECT_TRUE(recorder.standardError().contains("no sample was taken")) << recorder.standardError().toStdString();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("metrolog-cli: [0-9]+ damaged frames were dropped\n"))
                     .match(QString::fromUtf8(recorder.standardError()))
                     .hasMatch())
