@@ -267,6 +267,8 @@ int RecordExporter::SaveXLSX(const QString &file, const QString &journal)
         return -1;
     SqliteStatement::Step step = SqliteStatement::Step::Done;
     while (written && rows < count && (step = select.step()) == SqliteStatement::Step::Row) {
+        if (!goesOn(rows, count))
+            return Cancelled;
         sheetRows.startRow(static_cast<std::uint32_t>(rows + 1));
         int dateSize = 0;
         const char *date = select.columnUtf8(RecordStore::ColumnSDATE, &dateSize);

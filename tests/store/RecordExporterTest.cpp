@@ -1,4 +1,5 @@
 #include "CaseName.h"
+#include "LargeRecording.h"
 #include "meter/Reading.h"
 #include "store/RecordExporter.h"
 #include "store/RecordStore.h"
@@ -775,6 +776,66 @@ INSTANTIATE_TEST_SUITE_P(
                       MessageCase{"nothing", 0, "ERROR: No data records to be written to DataFile.csv"},
                       MessageCase{"failed", -1, "ERROR: Couldn't write file: DataFile.csv"}),
     caseName<MessageCase>);
+
+// A store of 200,000 rows, the size where an export takes long enough to
+// be watched, exported to each format.
+class LongExport : public RecordExporterTest, public ::testing::WithParamInterface<const char *>
+{
+protected:
+    static constexpr std::int64_t Rows = 200000;
+
+    void SetUp() override
+    {
+        RecordExporterTest::SetUp();
+        ASSERT_TRUE(writeLargeRecording(store.database(), Rows));
+    }
+    QString target() const { return path(QStringLiteral("long.") + QLatin1String(GetParam())); }
+};
+
+TEST_P(LongExport, TellsItsProgressThroughout)
+{
+    std::vector<std::pair<std::int64_t, std::int64_t>> told;
+    exporter.setProgress([&](std::int64_t done, std::int64_t total) {
+        told.emplace_back(done, total);
+        return true;
+    });
+    ASSERT_EQ(exporter.Save(target()), Rows);
+    // Every few thousand rows, rising through the rows.
+    ASSERT_GE(told.size(), 20u);
+    EXPECT_LT(told.front().first, Rows / 10);
+    EXPECT_GT(told.back().first, Rows * 9 / 10);
+    for (std::size_t i = 0; i < told.size(); ++i) {
+        EXPECT_EQ(told[i].second, Rows);
+        EXPECT_LE(told[i].first, Rows);
+        if (i > 0) {
+            EXPECT_GT(told[i].first, told[i - 1].first);
+        }
+    }
+}
+
+TEST_P(LongExport, AStopLeavesTheEarlierFileAndNoTemporaryFile)
+{
+    const QByteArray earlier = "the earlier export\n";
+    write(target(), earlier);
+    int reports = 0;
+    exporter.setProgress([&](std::int64_t done, std::int64_t total) {
+        ++reports;
+        return done < total / 2;
+    });
+    EXPECT_EQ(exporter.Save(target()), RecordExporter::Cancelled);
+    EXPECT_GT(reports, 2);
+    EXPECT_EQ(contents(target()), earlier.toStdString());
+    EXPECT_EQ(folderEntries(), QStringList{QFileInfo(target()).fileName()});
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(RecordExporter::ResultMessage(RecordExporter::Cancelled, target()), QString());
+
+    // The next export goes through.
+    exporter.setProgress({});
+    EXPECT_EQ(exporter.Save(target()), Rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, LongExport, ::testing::Values("txt", "csv", "db", "xlsx"),
+                         [](const ::testing::TestParamInfo<const char *> &info) { return std::string(info.param); });
 
 } // namespace
 } // namespace metrolog
