@@ -1,6 +1,7 @@
 #pragma once
 
 #include "meter/Reading.h"
+#include "store/ProgressCallback.h"
 #include "store/RecordStore.h"
 #include "store/Recorder.h"
 #include "store/RecordingUpdate.h"
@@ -55,7 +56,7 @@ public:
     RecordingUpdate start();
     RecordingUpdate stop();
     RecordingUpdate clear();
-    RecordingUpdate restore(const QString &path);
+    RecordingUpdate restore(const QString &path, const ProgressCallback &progress = {});
 
     // Takes one sample now; returns the message the recorder gives, empty
     // for none. The owner calls it on sampleDue().

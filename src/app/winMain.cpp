@@ -5,6 +5,7 @@
 #include "ModalRunner.h"
 #include "PixelFont.h"
 #include "PortChoice.h"
+#include "ProgressDialog.h"
 #include "SaveFileDialog.h"
 #include "SerialOpenMessages.h"
 #include "winHelp.h"
@@ -41,6 +42,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPainter>
 #include <QStyleOptionFrame>
 #include <QStyleOptionGroupBox>
@@ -365,6 +367,39 @@ void winMain::Event_Open()
     offerUnfinishedRecording();
 }
 
+void winMain::showThenOpen(const QString &recording)
+{
+    show();
+    QTimer::singleShot(0, this, [this, recording] {
+        Event_Open();
+        if (!recording.isEmpty())
+            openRecording(recording);
+    });
+}
+
+void winMain::runLong(const QString &label, const std::function<void(const ProgressCallback &)> &work)
+{
+    const bool ticking = mUi.Timer1_UI->isActive();
+    mUi.Timer1_UI->stop();
+    std::vector<QPointer<winTable>> tables;
+    for (winTable *table : findChildren<winTable *>()) {
+        table->setUpdatesEnabled(false);
+        tables.emplace_back(table);
+    }
+    mBusy = true;
+    if (mServices.progress)
+        mServices.progress->run(this, label, work);
+    else
+        work({});
+    mBusy = false;
+    for (const QPointer<winTable> &table : tables) {
+        if (table)
+            table->setUpdatesEnabled(true);
+    }
+    if (ticking)
+        mUi.Timer1_UI->start();
+}
+
 void winMain::offerUnfinishedRecording()
 {
     if (mServices.journalFolder.isEmpty())
@@ -382,9 +417,12 @@ void winMain::offerUnfinishedRecording()
 
 bool winMain::openRecording(const QString &path)
 {
-    const RecordingUpdate update = mSession->restore(path);
+    RecordingUpdate update;
+    runLong(QStringLiteral("Opening %1 …").arg(QFileInfo(path).fileName()),
+            [&](const ProgressCallback &progress) { update = mSession->restore(path, progress); });
     if (!update.accepted) {
-        showMessage(update.message);
+        if (!update.message.isEmpty())
+            showMessage(update.message);
         return false;
     }
     applyRecordingControls(update.controls);
@@ -394,14 +432,14 @@ bool winMain::openRecording(const QString &path)
 void winMain::dragEnterEvent(QDragEnterEvent *event)
 {
     const QList<QUrl> urls = event->mimeData()->urls();
-    if (urls.size() == 1 && urls.front().isLocalFile() && !state().Record)
+    if (urls.size() == 1 && urls.front().isLocalFile() && !state().Record && !mBusy)
         event->acceptProposedAction();
 }
 
 void winMain::dropEvent(QDropEvent *event)
 {
     const QList<QUrl> urls = event->mimeData()->urls();
-    if (urls.size() != 1 || !urls.front().isLocalFile())
+    if (urls.size() != 1 || !urls.front().isLocalFile() || mBusy)
         return;
     event->acceptProposedAction();
     openRecording(urls.front().toLocalFile());
@@ -555,7 +593,15 @@ void winMain::bvlSave_Action()
     const std::optional<QString> file = mServices.saveDialog->chooseExportFile(this);
     if (!file)
         return;
-    const int written = mExporter->Save(*file, recorder().journalPath());
+    int written = 0;
+    runLong(QStringLiteral("Exporting to %1 …").arg(QFileInfo(*file).fileName()),
+            [&](const ProgressCallback &progress) {
+                mExporter->setProgress(progress);
+                written = mExporter->Save(*file, recorder().journalPath());
+                mExporter->setProgress({});
+            });
+    if (written == RecordExporter::Cancelled)
+        return;
     if (written > 0 && !recorder().journalPath().isEmpty()) {
         // The journal remembers where its recording went; a failure to note
         // it costs nothing the user needs.
