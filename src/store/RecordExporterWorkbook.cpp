@@ -21,9 +21,11 @@
 #include <xlsxwriter.h>
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <future>
 #include <locale.h>
 #include <memory>
 #include <optional>
@@ -38,6 +40,12 @@ constexpr const char *RecordsSheet = "Records";
 constexpr const char *DateTimeFormat = "yyyy-mm-dd hh:mm:ss";
 // Units named in the chart's title before it is cut short.
 constexpr int TitleUnits = 3;
+// The progress counts the rows, and a quarter as many steps more for the
+// closing, which compresses the sheets into the file: about the share of
+// the time it takes.
+constexpr std::int64_t ClosingShare = 4;
+// How often the progress is told while the closing runs.
+constexpr std::chrono::milliseconds ClosingReports{40};
 
 // libxlsxwriter writes its numbers with printf, which follows the locale:
 // under a locale with a decimal comma a value would go into the file as
@@ -266,8 +274,9 @@ int RecordExporter::SaveXLSX(const QString &file, const QString &journal)
     if (!select.isValid())
         return -1;
     SqliteStatement::Step step = SqliteStatement::Step::Done;
+    const std::int64_t total = count + count / ClosingShare;
     while (written && rows < count && (step = select.step()) == SqliteStatement::Step::Row) {
-        if (!goesOn(rows, count))
+        if (!goesOn(rows, total))
             return Cancelled;
         sheetRows.startRow(static_cast<std::uint32_t>(rows + 1));
         int dateSize = 0;
@@ -384,11 +393,32 @@ int RecordExporter::SaveXLSX(const QString &file, const QString &journal)
     if (errors.failed() || aboutBytes < 0)
         return -1;
 
-    // workbook_close frees the workbook whether or not it could write it.
-    if (workbook_close(book.release()) != LXW_NO_ERROR
-        || !workbookIsWhole(out.temporaryPath(), {{"xl/worksheets/sheet1.xml", recordsBytes},
-                                                  {"xl/worksheets/sheet2.xml", aboutBytes}})
-        || !out.commit())
+    // The closing tells nothing while it compresses the sheets, a second
+    // at a million rows, so it runs on a thread of its own while this one
+    // goes on telling the progress; it cannot be stopped halfway. It uses
+    // nothing of the store. workbook_close frees the workbook whether or
+    // not it could write it.
+    const QString temporaryPath = out.temporaryPath();
+    auto closing = [book = std::move(book), temporaryPath, recordsBytes, aboutBytes]() mutable {
+        const CNumbers threadNumbers;
+        return workbook_close(book.release()) == LXW_NO_ERROR
+            && workbookIsWhole(temporaryPath, {{"xl/worksheets/sheet1.xml", recordsBytes},
+                                               {"xl/worksheets/sheet2.xml", aboutBytes}});
+    };
+    bool stopped = false;
+    bool closed = false;
+    if (mProgress) {
+        std::future<bool> closer = std::async(std::launch::async, std::move(closing));
+        while (closer.wait_for(ClosingReports) != std::future_status::ready)
+            stopped = !mProgress(rows, total) || stopped;
+        closed = closer.get();
+        stopped = !mProgress(total, total) || stopped;
+    } else {
+        closed = closing();
+    }
+    if (stopped)
+        return Cancelled;
+    if (!closed || !out.commit())
         return -1;
     return static_cast<int>(rows);
 }

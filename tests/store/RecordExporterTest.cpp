@@ -438,6 +438,8 @@ struct LocaleCase
 {
     const char *name;
     bool comma;
+    // With a progress callback the workbook is closed on a thread of its own.
+    bool progress;
 };
 
 class WorkbookUnderLocale : public WorkbookReadBack, public ::testing::WithParamInterface<LocaleCase> {};
@@ -451,6 +453,8 @@ TEST_P(WorkbookUnderLocale, ReadsBackAsTheCsvExport)
         GTEST_SKIP() << "no locale with a decimal comma can be made here";
     fillVaried(3000);
     state.RecordInterval = 5;
+    if (GetParam().progress)
+        exporter.setProgress([](std::int64_t, std::int64_t) { return true; });
     {
         const NumericLocale numbers(locale);
         ASSERT_TRUE(numbers.isSet());
@@ -462,7 +466,8 @@ TEST_P(WorkbookUnderLocale, ReadsBackAsTheCsvExport)
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, WorkbookUnderLocale,
-                         ::testing::Values(LocaleCase{"C", false}, LocaleCase{"decimal comma", true}),
+                         ::testing::Values(LocaleCase{"C", false, false}, LocaleCase{"decimal comma", true, false},
+                                           LocaleCase{"decimal comma with progress", true, true}),
                          caseName<LocaleCase>);
 
 // A restored journal tells the workbook its start, interval, device and
@@ -800,15 +805,19 @@ TEST_P(LongExport, TellsItsProgressThroughout)
         return true;
     });
     ASSERT_EQ(exporter.Save(target()), Rows);
-    // Every few thousand rows, rising through the rows.
+    // Every few thousand rows, rising to the end; a workbook counts a few
+    // steps more for its closing.
     ASSERT_GE(told.size(), 20u);
-    EXPECT_LT(told.front().first, Rows / 10);
-    EXPECT_GT(told.back().first, Rows * 9 / 10);
+    const std::int64_t total = told.front().second;
+    EXPECT_GE(total, Rows);
+    EXPECT_LE(total, Rows * 2);
+    EXPECT_LT(told.front().first, total / 10);
+    EXPECT_GT(told.back().first, total * 9 / 10);
     for (std::size_t i = 0; i < told.size(); ++i) {
-        EXPECT_EQ(told[i].second, Rows);
-        EXPECT_LE(told[i].first, Rows);
+        EXPECT_EQ(told[i].second, total);
+        EXPECT_LE(told[i].first, total);
         if (i > 0) {
-            EXPECT_GT(told[i].first, told[i - 1].first);
+            EXPECT_GE(told[i].first, told[i - 1].first);
         }
     }
 }
