@@ -467,27 +467,27 @@ QString RecordStore::restoreFrom(const QString &path, const ProgressCallback &pr
 QString RecordStore::copyRecording(const QByteArray &table, const QByteArray &columns,
                                    const ProgressCallback &progress)
 {
-    constexpr std::int64_t Lowest = std::numeric_limits<std::int64_t>::min();
     constexpr std::int64_t Highest = std::numeric_limits<std::int64_t>::max();
     const QByteArray source = "recording." + table;
-    // The rows go across in blocks of rowids, each block's end found by
-    // stepping over the file's rowids, so that sparse rowids cost nothing
-    // more. The progress counts three steps per row copied and one per row
-    // surveyed, roughly the time each takes, of as many rows as the file's
-    // rowids span: that of every file this program writes.
+    // The rows go across in blocks of a span of rowids, the next block
+    // starting at the next rowid there is, so that a file's sparse rowids
+    // cost no empty blocks. The progress counts three steps per row copied
+    // and one per row surveyed, roughly the time each takes, of as many
+    // rows as the file's rowids span: that of every file this program
+    // writes.
+    std::optional<std::int64_t> first;
     std::int64_t total = 0;
-    if (progress) {
-        SqliteStatement span = mDatabase.prepare(("SELECT min(rowid), max(rowid) FROM " + source + ";").constData());
-        if (span.step() == SqliteStatement::Step::Row && !span.columnIsNull(0)) {
-            const std::uint64_t rows =
-                static_cast<std::uint64_t>(span.columnInt64(1)) - static_cast<std::uint64_t>(span.columnInt64(0));
-            total = static_cast<std::int64_t>(std::min<std::uint64_t>(rows, Highest / 8) + 1) * 4;
-        }
+    SqliteStatement span = mDatabase.prepare(("SELECT min(rowid), max(rowid) FROM " + source + ";").constData());
+    const bool spanRead = span.step() == SqliteStatement::Step::Row;
+    if (spanRead && !span.columnIsNull(0)) {
+        first = span.columnInt64(0);
+        const std::uint64_t rows =
+            static_cast<std::uint64_t>(span.columnInt64(1)) - static_cast<std::uint64_t>(*first);
+        total = static_cast<std::int64_t>(std::min<std::uint64_t>(rows, Highest / 8) + 1) * 4;
     }
-    SqliteStatement blockEnd = mDatabase.prepare(
-        ("SELECT rowid FROM " + source + " WHERE rowid >= ?1 ORDER BY rowid LIMIT 1 OFFSET "
-         + QByteArray::number(static_cast<qlonglong>(RestoreChunkRows - 1)) + ";")
-            .constData());
+    span = SqliteStatement();
+    SqliteStatement nextRowid = mDatabase.prepare(
+        ("SELECT rowid FROM " + source + " WHERE rowid > ?1 ORDER BY rowid LIMIT 1;").constData());
     SqliteStatement copyBlock = mDatabase.prepare(
         ("INSERT INTO main.SampleRecords (" + columns + ") SELECT " + columns + " FROM " + source
          + " WHERE rowid >= ?1 AND rowid <= ?2 ORDER BY rowid;")
@@ -496,30 +496,33 @@ QString RecordStore::copyRecording(const QByteArray &table, const QByteArray &co
     const std::optional<Mark> before = mark();
     const bool known = before && mShadow.valid && mShadow.mark == *before;
     const bool begun = mDatabase.exec("BEGIN;");
-    bool copied = begun && blockEnd.isValid() && copyBlock.isValid() && mDatabase.exec(DeleteAllSql);
+    bool copied = begun && spanRead && nextRowid.isValid() && copyBlock.isValid() && mDatabase.exec(DeleteAllSql);
     bool stopped = false;
     const std::int64_t changesBefore = mDatabase.totalChanges();
-    for (std::int64_t from = Lowest; copied;) {
-        blockEnd.reset();
-        blockEnd.bindInt(1, from);
-        const SqliteStatement::Step end = blockEnd.step();
-        const std::int64_t to = end == SqliteStatement::Step::Row ? blockEnd.columnInt64(0) : Highest;
-        blockEnd.reset();
+    for (std::int64_t from = first.value_or(0); copied && first;) {
+        const std::int64_t to = from > Highest - (RestoreChunkRows - 1) ? Highest : from + (RestoreChunkRows - 1);
         copyBlock.reset();
         copyBlock.bindInt(1, from);
         copyBlock.bindInt(2, to);
-        copied = end != SqliteStatement::Step::Error && copyBlock.step() == SqliteStatement::Step::Done;
+        copied = copyBlock.step() == SqliteStatement::Step::Done;
         copyBlock.reset();
         if (!copied || to == Highest)
             break;
-        from = to + 1;
+        nextRowid.reset();
+        nextRowid.bindInt(1, to);
+        const SqliteStatement::Step next = nextRowid.step();
+        copied = next != SqliteStatement::Step::Error;
+        if (next != SqliteStatement::Step::Row)
+            break;
+        from = nextRowid.columnInt64(0);
+        nextRowid.reset();
         const std::int64_t rows = mDatabase.totalChanges() - changesBefore;
         if (progress && !progress(std::min(rows * 3, total), total)) {
             stopped = true;
             break;
         }
     }
-    blockEnd = SqliteStatement();
+    nextRowid = SqliteStatement();
     copyBlock = SqliteStatement();
 
     // The new rows are surveyed before they are committed, so that a stop
