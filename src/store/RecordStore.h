@@ -100,10 +100,10 @@ public:
     // SampleRecords) or a database this program exported (table Records).
     // Every row keeps its order and its values exactly. Returns an empty
     // text on success, else why the file is not such a recording; the rows
-    // then stay as they were. `progress` is told how far the copy has come
-    // between blocks of rows, never from within SQLite, so it may use the
-    // store; when it stops the restore, the rows stay as they were and the
-    // text is RestoreCancelled.
+    // then stay as they were. `progress` is told how far the restore has
+    // come (the copy, then a look at the new rows) between blocks of rows,
+    // never from within SQLite, so it may use the store; when it stops the
+    // restore, the rows stay as they were and the text is RestoreCancelled.
     QString restoreFrom(const QString &path, const ProgressCallback &progress = {});
     static constexpr const char *RestoreCancelled = "cancelled";
 
