@@ -72,9 +72,9 @@ RecordingUpdate RecordingSession::clear()
     return update;
 }
 
-RecordingUpdate RecordingSession::restore(const QString &path)
+RecordingUpdate RecordingSession::restore(const QString &path, const ProgressCallback &progress)
 {
-    const RecordingUpdate update = mRecorder.Restore(path);
+    const RecordingUpdate update = mRecorder.Restore(path, progress);
     if (update.accepted)
         applyTimer(update);
     return update;

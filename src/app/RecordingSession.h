@@ -1,6 +1,7 @@
 #pragma once
 
 #include "meter/Reading.h"
+#include "store/ProgressCallback.h"
 #include "store/RecordStore.h"
 #include "store/Recorder.h"
 #include "store/RecordingUpdate.h"
@@ -57,7 +58,7 @@ public:
     RecordingUpdate start();
     RecordingUpdate stop();
     RecordingUpdate clear();
-    RecordingUpdate restore(const QString &path);
+    RecordingUpdate restore(const QString &path, const ProgressCallback &progress = {});
 
     // Takes one sample now; the update carries the recorder's message (empty
     // for none) and the controls as they stand, since the sample that fills

@@ -1,5 +1,6 @@
 #include "MessageBoxReporter.h"
 #include "ModalRunner.h"
+#include "ProgressDialog.h"
 #include "SaveFileDialog.h"
 #include "winMain.h"
 
@@ -36,6 +37,7 @@ int main(int argc, char **argv)
     metrolog::MessageBoxReporter messages;
     metrolog::ExecModalRunner modal;
     metrolog::QtSaveFileDialog saveDialog;
+    metrolog::QtProgressDialog progress;
     metrolog::SystemClock clock;
 
     metrolog::MainWindowServices services;
@@ -46,6 +48,7 @@ int main(int argc, char **argv)
     services.messages = &messages;
     services.modal = &modal;
     services.saveDialog = &saveDialog;
+    services.progress = &progress;
     services.clock = &clock;
     services.settingsPath = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)
         + QStringLiteral("/Metrolog.ini");
@@ -60,9 +63,6 @@ int main(int argc, char **argv)
         frame.moveCenter(screen->availableGeometry().center());
         window.move(frame.topLeft());
     }
-    window.show();
-    window.Event_Open();
-    if (!recordings.isEmpty())
-        window.openRecording(recordings.front());
+    window.showThenOpen(recordings.isEmpty() ? QString() : recordings.front());
     return app.exec();
 }

@@ -5,6 +5,7 @@
 #include "ModalRunner.h"
 #include "PixelFont.h"
 #include "PortChoice.h"
+#include "ProgressDialog.h"
 #include "SaveFileDialog.h"
 #include "SerialOpenMessages.h"
 #include "winHelp.h"
@@ -44,6 +45,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QStyleOptionFrame>
 #include <QStyleOptionGroupBox>
 #include <QStylePainter>
@@ -385,6 +387,39 @@ void winMain::Event_Open()
     offerUnfinishedRecording();
 }
 
+void winMain::showThenOpen(const QString &recording)
+{
+    show();
+    QTimer::singleShot(0, this, [this, recording] {
+        Event_Open();
+        if (!recording.isEmpty())
+            openRecording(recording);
+    });
+}
+
+void winMain::runLong(const QString &label, const std::function<void(const ProgressCallback &)> &work)
+{
+    const bool ticking = mUi.Timer1_UI->isActive();
+    mUi.Timer1_UI->stop();
+    std::vector<QPointer<winTable>> tables;
+    for (winTable *table : findChildren<winTable *>()) {
+        table->setUpdatesEnabled(false);
+        tables.emplace_back(table);
+    }
+    mBusy = true;
+    if (mServices.progress)
+        mServices.progress->run(this, label, work);
+    else
+        work({});
+    mBusy = false;
+    for (const QPointer<winTable> &table : tables) {
+        if (table)
+            table->setUpdatesEnabled(true);
+    }
+    if (ticking)
+        mUi.Timer1_UI->start();
+}
+
 void winMain::offerUnfinishedRecording()
 {
     if (mServices.journalFolder.isEmpty())
@@ -415,9 +450,12 @@ bool winMain::openRecording(const QString &path)
     // A running recording refuses the file with its own message.
     if (!state().Record && !mayReplaceRecording())
         return false;
-    const RecordingUpdate update = mSession->restore(path);
+    RecordingUpdate update;
+    runLong(QStringLiteral("Opening %1 …").arg(QFileInfo(path).fileName()),
+            [&](const ProgressCallback &progress) { update = mSession->restore(path, progress); });
     if (!update.accepted) {
-        showMessage(update.message);
+        if (!update.message.isEmpty())
+            showMessage(update.message);
         return false;
     }
     applyRecordingControls(update.controls);
@@ -427,14 +465,14 @@ bool winMain::openRecording(const QString &path)
 void winMain::dragEnterEvent(QDragEnterEvent *event)
 {
     const QList<QUrl> urls = event->mimeData()->urls();
-    if (urls.size() == 1 && urls.front().isLocalFile() && !state().Record)
+    if (urls.size() == 1 && urls.front().isLocalFile() && !state().Record && !mBusy)
         event->acceptProposedAction();
 }
 
 void winMain::dropEvent(QDropEvent *event)
 {
     const QList<QUrl> urls = event->mimeData()->urls();
-    if (urls.size() != 1 || !urls.front().isLocalFile())
+    if (urls.size() != 1 || !urls.front().isLocalFile() || mBusy)
         return;
     event->acceptProposedAction();
     openRecording(urls.front().toLocalFile());
@@ -644,7 +682,15 @@ bool winMain::saveRecording()
     if (!file)
         return false;
     ExportFolder = QFileInfo(*file).absolutePath();
-    const int written = mExporter->Save(*file, recorder().journalPath());
+    int written = 0;
+    runLong(QStringLiteral("Exporting to %1 …").arg(QFileInfo(*file).fileName()),
+            [&](const ProgressCallback &progress) {
+                mExporter->setProgress(progress);
+                written = mExporter->Save(*file, recorder().journalPath());
+                mExporter->setProgress({});
+            });
+    if (written == RecordExporter::Cancelled)
+        return false;
     if (written > 0) {
         recorder().markSaved();
         if (!recorder().journalPath().isEmpty()) {

@@ -31,6 +31,8 @@ constexpr const char *CopySql = "INSERT INTO export.Records SELECT * FROM main.S
 
 // Lines are gathered and written in blocks of about this size.
 constexpr int WriteBlock = 64 * 1024;
+// Rows between two reports of the progress: a few milliseconds' work.
+constexpr std::int64_t ProgressRows = 4096;
 
 } // namespace
 
@@ -65,6 +67,11 @@ int RecordExporter::Save(const QString &file, const QString &journal)
     return 0;
 }
 
+bool RecordExporter::goesOn(std::int64_t rows, std::int64_t total) const
+{
+    return !mProgress || rows % ProgressRows != 0 || mProgress(rows, total);
+}
+
 int RecordExporter::SaveTXT(int format, const QString &file)
 {
     mError.clear();
@@ -77,11 +84,14 @@ int RecordExporter::SaveTXT(int format, const QString &file)
     block.reserve(WriteBlock + 256);
 
     int rows = 0;
+    const std::int64_t total = mProgress ? mStore.GetRecordCount() : 0;
     SqliteStatement select = mStore.database().prepare(RecordStore::SelectAllSql);
     if (select.isValid()) {
         RowTexts texts;
         SqliteStatement::Step step;
         while ((step = select.step()) == SqliteStatement::Step::Row) {
+            if (!goesOn(rows, total))
+                return Cancelled;
             const int acdc = select.columnInt(RecordStore::ColumnACDC);
             const int status = select.columnInt(RecordStore::ColumnAUTO);
             const int unit = select.columnInt(RecordStore::ColumnUNIT);
@@ -162,11 +172,21 @@ int RecordExporter::SaveDB(const QString &file)
     store.exec("PRAGMA export.journal_mode=OFF;");
     std::int64_t written = 0;
     QString copyError;
-    const bool copied = mStore.exportRows(CopySql, written, copyError);
+    bool stopped = false;
+    ProgressCallback copyProgress;
+    if (mProgress) {
+        copyProgress = [this, &stopped](std::int64_t done, std::int64_t total) {
+            stopped = !mProgress(done, total);
+            return !stopped;
+        };
+    }
+    const bool copied = mStore.exportRows(CopySql, written, copyError, copyProgress);
     const int rows = static_cast<int>(written);
-    if (!copied)
+    if (!copied && !stopped)
         mReporter(QStringLiteral("DB Error: ") + copyError);
     const bool detached = store.exec(DetachSql);
+    if (stopped)
+        return Cancelled;
     if (!copied)
         return failed(copyError);
     if (!detached)
@@ -207,6 +227,8 @@ QByteArray RecordExporter::TextLine(int format, const SampleRecord &row, std::in
 
 QString RecordExporter::ResultMessage(int result, const QString &file, const QString &reason)
 {
+    if (result == Cancelled)
+        return QString();
     const QString name = QFileInfo(file).fileName();
     if (result > 0)
         return QString::number(result) + QStringLiteral(" data records written to ") + name;

@@ -25,9 +25,11 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <future>
 #include <locale.h>
 #include <memory>
 #include <optional>
@@ -54,6 +56,12 @@ constexpr int TitleUnits = 3;
 constexpr std::size_t MaxChartSeries = 255;
 // Every series in the one colour of a single line, Excel's first accent.
 constexpr lxw_color_t ChartLineColor = 0x4472C4;
+// The progress counts the rows, and a quarter as many steps more for the
+// closing, which compresses the sheets into the file: about the share of
+// the time it takes.
+constexpr std::int64_t ClosingShare = 4;
+// How often the progress is told while the closing runs.
+constexpr std::chrono::milliseconds ClosingReports{40};
 
 // libxlsxwriter writes its numbers with printf, which follows the locale:
 // under a locale with a decimal comma a value would go into the file as
@@ -330,7 +338,10 @@ int RecordExporter::SaveXLSX(const QString &file, const QString &journal)
     if (!select.isValid())
         return failed(QStringLiteral("the recording could not be read: ") + mStore.errorText());
     SqliteStatement::Step step = SqliteStatement::Step::Done;
+    const std::int64_t total = count + count / ClosingShare;
     while (written && rows < count && (step = select.step()) == SqliteStatement::Step::Row) {
+        if (!goesOn(rows, total))
+            return Cancelled;
         sheetRows.startRow(static_cast<std::uint32_t>(rows + 1));
         const std::int32_t unitCode = select.columnInt(RecordStore::ColumnUNIT);
         const std::int32_t range = select.columnInt(RecordStore::ColumnRANGE);
@@ -479,10 +490,32 @@ int RecordExporter::SaveXLSX(const QString &file, const QString &journal)
     if (errors.failed() || aboutBytes < 0)
         return failed(systemReason(unfinished));
 
-    // workbook_close frees the workbook whether or not it could write it.
-    if (workbook_close(book.release()) != LXW_NO_ERROR
-        || !workbookIsWhole(out.temporaryPath(), {{"xl/worksheets/sheet1.xml", recordsBytes},
-                                                  {"xl/worksheets/sheet2.xml", aboutBytes}}))
+    // The closing tells nothing while it compresses the sheets, a second
+    // at a million rows, so it runs on a thread of its own while this one
+    // goes on telling the progress; it cannot be stopped halfway. It uses
+    // nothing of the store. workbook_close frees the workbook whether or
+    // not it could write it.
+    const QString temporaryPath = out.temporaryPath();
+    auto closing = [book = std::move(book), temporaryPath, recordsBytes, aboutBytes]() mutable {
+        const CNumbers threadNumbers;
+        return workbook_close(book.release()) == LXW_NO_ERROR
+            && workbookIsWhole(temporaryPath, {{"xl/worksheets/sheet1.xml", recordsBytes},
+                                               {"xl/worksheets/sheet2.xml", aboutBytes}});
+    };
+    bool stopped = false;
+    bool closed = false;
+    if (mProgress) {
+        std::future<bool> closer = std::async(std::launch::async, std::move(closing));
+        while (closer.wait_for(ClosingReports) != std::future_status::ready)
+            stopped = !mProgress(rows, total) || stopped;
+        closed = closer.get();
+        stopped = !mProgress(total, total) || stopped;
+    } else {
+        closed = closing();
+    }
+    if (stopped)
+        return Cancelled;
+    if (!closed)
         return failed(systemReason(unfinished));
     if (!out.commit())
         return failed(out.reason());

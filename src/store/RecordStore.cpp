@@ -47,6 +47,18 @@ constexpr const char *SurveySql =
     "FROM SampleRecords "
     "ORDER BY rowid;";
 
+// Rows between two reports of a long pass over the rows: a few
+// milliseconds' work, so that a progress dialog repaints smoothly, and
+// few enough reports to cost nothing measurable.
+constexpr std::int64_t ProgressRows = 4096;
+// A restore copies this many rows per statement, and reports in between.
+constexpr std::int64_t RestoreChunkRows = 16384;
+// SQLite runs about this many steps of its virtual machine per row of an
+// export's copy: four for the row and three for its entry in the ID index
+// (SQLite 3.40). The progress of the copy, which runs as one statement
+// to keep SQLite's record-for-record transfer, is estimated from them.
+constexpr std::int64_t CopyStepsPerRow = 7;
+
 // strftime('%s') of the first and the last date SQLite's date functions
 // handle, 0000-01-01 00:00:00 and 9999-12-31 23:59:59.
 constexpr std::int64_t FirstSampleSecond = -62167219200;
@@ -236,46 +248,58 @@ std::int64_t RecordStore::countRows()
 
 bool RecordStore::survey()
 {
-    Shadow &known = shadow();
+    Survey found;
+    if (!readSurvey(found))
+        return false;
+    keepSurvey(std::move(found));
+    return true;
+}
+
+bool RecordStore::readSurvey(Survey &found, const std::function<bool(std::int64_t)> &rowsRead)
+{
     if (!mSurvey.isValid())
         mSurvey = mDatabase.prepare(SurveySql);
     if (!mSurvey.isValid())
         return false;
     mSurvey.reset();
-    std::int64_t count = 0;
-    bool sampleDates = true;
-    bool inTimeOrder = true;
-    std::int64_t lastRowid = 0;
-    std::vector<PlotRow> plotRows;
+    found = Survey();
+    std::vector<PlotRow> &plotRows = found.plotRows;
     SqliteStatement::Step step;
     while ((step = mSurvey.step()) == SqliteStatement::Step::Row) {
-        ++count;
-        if (sampleDates) {
+        ++found.count;
+        if (rowsRead && found.count % ProgressRows == 0 && !rowsRead(found.count)) {
+            mSurvey.reset();
+            return false;
+        }
+        if (found.sampleDates) {
             int size = 0;
             const char *text = mSurvey.columnUtf8(0, &size);
             const std::optional<std::int64_t> second =
                 mSurvey.columnInt(1) != 0 ? sampleSecond(text, size) : std::nullopt;
-            sampleDates = second.has_value();
+            found.sampleDates = second.has_value();
             // For sample dates, text order (SQLite's) and time order agree.
-            if (sampleDates && inTimeOrder && !plotRows.empty())
-                inTimeOrder = plotRows.back().second <= *second;
-            if (sampleDates && inTimeOrder)
+            if (found.sampleDates && found.inTimeOrder && !plotRows.empty())
+                found.inTimeOrder = plotRows.back().second <= *second;
+            if (found.sampleDates && found.inTimeOrder)
                 plotRows.push_back({*second, mSurvey.columnInt(3), mSurvey.columnDouble(4),
                                     mSurvey.columnDouble(5), mSurvey.columnInt(6), mSurvey.columnInt(7),
                                     mSurvey.columnInt(8)});
-            lastRowid = mSurvey.columnInt64(2);
+            found.lastRowid = mSurvey.columnInt64(2);
         }
     }
     mSurvey.reset();
-    if (step != SqliteStatement::Step::Done)
-        return false;
-    known.count = count;
-    known.sampleDates = sampleDates;
-    known.rowidInTimeOrder = sampleDates && inTimeOrder;
-    known.lastRowid = lastRowid;
+    return step == SqliteStatement::Step::Done;
+}
+
+void RecordStore::keepSurvey(Survey &&found)
+{
+    Shadow &known = shadow();
+    known.count = found.count;
+    known.sampleDates = found.sampleDates;
+    known.rowidInTimeOrder = found.sampleDates && found.inTimeOrder;
+    known.lastRowid = found.lastRowid;
     if (*known.rowidInTimeOrder)
-        known.plotRows = std::move(plotRows);
-    return true;
+        known.plotRows = std::move(found.plotRows);
 }
 
 std::int32_t RecordStore::GetRecordCount()
@@ -356,16 +380,35 @@ void RecordStore::deleteAll()
     }
 }
 
-bool RecordStore::exportRows(const char *sql, std::int64_t &written, QString &error)
+bool RecordStore::exportRows(const char *sql, std::int64_t &written, QString &error,
+                             const ProgressCallback &progress)
 {
     const std::optional<Mark> before = mark();
     const bool known = before && mShadow.valid && mShadow.mark == *before;
     const std::int64_t changesBefore = mDatabase.totalChanges();
+    struct Copy {
+        const ProgressCallback &progress;
+        std::int64_t total;
+        std::int64_t steps = 0;
+    } copy{progress, progress ? GetRecordCount() : 0};
+    if (progress) {
+        sqlite3_progress_handler(
+            mDatabase.handle(), static_cast<int>(ProgressRows * CopyStepsPerRow),
+            [](void *context) {
+                Copy &copy = *static_cast<Copy *>(context);
+                copy.steps += ProgressRows * CopyStepsPerRow;
+                const std::int64_t done = std::min(copy.steps / CopyStepsPerRow, copy.total);
+                return copy.progress(done, copy.total) ? 0 : 1;
+            },
+            &copy);
+    }
     const bool copied = mDatabase.exec(sql);
     // Read now: the statements below succeed and so replace SQLite's text
     // with "not an error".
     if (!copied)
         error = mDatabase.errorText();
+    if (progress)
+        sqlite3_progress_handler(mDatabase.handle(), 0, nullptr, nullptr);
     written = mDatabase.totalChanges() - changesBefore;
     // The changes counted were the copy's, none of them in the store.
     const std::optional<Mark> after = mark();
@@ -383,7 +426,7 @@ const std::vector<RecordStore::PlotRow> *RecordStore::plotRowsInTimeOrder()
     return now.rowidInTimeOrder.value_or(false) ? &now.plotRows : nullptr;
 }
 
-QString RecordStore::restoreFrom(const QString &path)
+QString RecordStore::restoreFrom(const QString &path, const ProgressCallback &progress)
 {
     if (!mDatabase.isOpen())
         return mDatabase.errorText();
@@ -416,37 +459,108 @@ QString RecordStore::restoreFrom(const QString &path)
     }
     if (error.isEmpty()) {
         const QByteArray columns = "ID, SDATE, ACDC, DIGITS, UNIT, RANGE, SIGN, MULTIPLY, AUTO";
-        const QByteArray copy = "INSERT INTO main.SampleRecords (" + columns + ") SELECT " + columns
-            + " FROM recording." + table + " ORDER BY rowid;";
         const QByteArray probe = "SELECT " + columns + " FROM recording." + table + " LIMIT 0;";
         SqliteStatement check = mDatabase.prepare(probe.constData());
         if (!check.isValid()) {
             error = QStringLiteral("its table %1 lacks the sample columns").arg(QString::fromUtf8(table));
         } else {
             check = SqliteStatement();
-            const std::optional<Mark> before = mark();
-            const bool known = before && mShadow.valid && mShadow.mark == *before;
-            const bool begun = mDatabase.exec("BEGIN;");
-            if (begun && mDatabase.exec(DeleteAllSql) && mDatabase.exec(copy.constData())
-                && mDatabase.exec("COMMIT;")) {
-                ++mRevision;
-                // The view of the new rows: their count, and whether the
-                // pages can be read through the index.
-                survey();
-            } else {
-                error = mDatabase.errorText();
-                // Rolled back, the rows are those before; the changes the
-                // attempt counted are taken as the new mark.
-                const bool rolledBack = mDatabase.exec("ROLLBACK;");
-                const std::optional<Mark> after = mark();
-                if (known && begun && rolledBack && after && after->schema == before->schema)
-                    mShadow.mark = *after;
-                else
-                    mShadow.valid = false;
-            }
+            error = copyRecording(table, columns, progress);
         }
     }
     mDatabase.exec("DETACH DATABASE recording;");
+    return error;
+}
+
+QString RecordStore::copyRecording(const QByteArray &table, const QByteArray &columns,
+                                   const ProgressCallback &progress)
+{
+    constexpr std::int64_t Highest = std::numeric_limits<std::int64_t>::max();
+    const QByteArray source = "recording." + table;
+    // The rows go across in blocks of a span of rowids, the next block
+    // starting at the next rowid there is, so that a file's sparse rowids
+    // cost no empty blocks. The progress counts three steps per row copied
+    // and one per row surveyed, roughly the time each takes, of as many
+    // rows as the file's rowids span: that of every file this program
+    // writes.
+    std::optional<std::int64_t> first;
+    std::int64_t total = 0;
+    SqliteStatement span = mDatabase.prepare(("SELECT min(rowid), max(rowid) FROM " + source + ";").constData());
+    const bool spanRead = span.step() == SqliteStatement::Step::Row;
+    if (spanRead && !span.columnIsNull(0)) {
+        first = span.columnInt64(0);
+        const std::uint64_t rows =
+            static_cast<std::uint64_t>(span.columnInt64(1)) - static_cast<std::uint64_t>(*first);
+        total = static_cast<std::int64_t>(std::min<std::uint64_t>(rows, Highest / 8) + 1) * 4;
+    }
+    span = SqliteStatement();
+    SqliteStatement nextRowid = mDatabase.prepare(
+        ("SELECT rowid FROM " + source + " WHERE rowid > ?1 ORDER BY rowid LIMIT 1;").constData());
+    SqliteStatement copyBlock = mDatabase.prepare(
+        ("INSERT INTO main.SampleRecords (" + columns + ") SELECT " + columns + " FROM " + source
+         + " WHERE rowid >= ?1 AND rowid <= ?2 ORDER BY rowid;")
+            .constData());
+
+    const std::optional<Mark> before = mark();
+    const bool known = before && mShadow.valid && mShadow.mark == *before;
+    const bool begun = mDatabase.exec("BEGIN;");
+    bool copied = begun && spanRead && nextRowid.isValid() && copyBlock.isValid() && mDatabase.exec(DeleteAllSql);
+    bool stopped = false;
+    const std::int64_t changesBefore = mDatabase.totalChanges();
+    for (std::int64_t from = first.value_or(0); copied && first;) {
+        const std::int64_t to = from > Highest - (RestoreChunkRows - 1) ? Highest : from + (RestoreChunkRows - 1);
+        copyBlock.reset();
+        copyBlock.bindInt(1, from);
+        copyBlock.bindInt(2, to);
+        copied = copyBlock.step() == SqliteStatement::Step::Done;
+        copyBlock.reset();
+        if (!copied || to == Highest)
+            break;
+        nextRowid.reset();
+        nextRowid.bindInt(1, to);
+        const SqliteStatement::Step next = nextRowid.step();
+        copied = next != SqliteStatement::Step::Error;
+        if (next != SqliteStatement::Step::Row)
+            break;
+        from = nextRowid.columnInt64(0);
+        nextRowid.reset();
+        const std::int64_t rows = mDatabase.totalChanges() - changesBefore;
+        if (progress && !progress(std::min(rows * 3, total), total)) {
+            stopped = true;
+            break;
+        }
+    }
+    nextRowid = SqliteStatement();
+    copyBlock = SqliteStatement();
+
+    // The new rows are surveyed before they are committed, so that a stop
+    // there still leaves the rows as they were.
+    Survey found;
+    bool surveyed = false;
+    if (copied && !stopped) {
+        const std::int64_t copiedSteps = std::min((mDatabase.totalChanges() - changesBefore) * 3, total);
+        surveyed = readSurvey(found, [&](std::int64_t rows) {
+            stopped = progress && !progress(std::min(copiedSteps + rows, total), total);
+            return !stopped;
+        });
+    }
+    if (copied && !stopped && mDatabase.exec("COMMIT;")) {
+        ++mRevision;
+        // The view of the new rows: their count, and whether the pages can
+        // be read through the index.
+        if (surveyed)
+            keepSurvey(std::move(found));
+        return QString();
+    }
+    const QString error = stopped ? QString::fromLatin1(RestoreCancelled) : mDatabase.errorText();
+    // Rolled back, the rows are those before; the changes the attempt
+    // counted are taken as the new mark.
+    const bool rolledBack = mDatabase.exec("ROLLBACK;");
+    const std::optional<Mark> after = mark();
+    if (known && begun && rolledBack && after && after->schema == before->schema)
+        mShadow.mark = *after;
+    else
+        mShadow.valid = false;
     return error;
 }
 

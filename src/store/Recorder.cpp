@@ -204,7 +204,7 @@ RecordingUpdate Recorder::Stop()
     return update;
 }
 
-RecordingUpdate Recorder::Restore(const QString &path)
+RecordingUpdate Recorder::Restore(const QString &path, const ProgressCallback &progress)
 {
     RecordingUpdate update;
     const QString name = QFileInfo(path).fileName();
@@ -212,35 +212,48 @@ RecordingUpdate Recorder::Restore(const QString &path)
         update.message = QStringLiteral("Couldn't open the recording %1: a recording is running.").arg(name);
         return update;
     }
-    const QString why = mStore.restoreFrom(path);
+    const QString why = mStore.restoreFrom(path, progress);
+    if (why == QLatin1String(RecordStore::RestoreCancelled))
+        return update;
     if (!why.isEmpty()) {
         update.message = QStringLiteral("Couldn't open the recording %1: %2.").arg(name, why);
         return update;
     }
-    const std::vector<SampleRecord> rows = mStore.recordingRecords();
+    // The rows in time order as the zoom window plots them, which the store
+    // keeps for a recording as the program writes it; reading a million
+    // rows back through the recording query would take longer than the
+    // restore's copy.
+    const std::vector<RecordStore::PlotRow> *rows = mStore.plotRowsInTimeOrder();
+    std::vector<RecordStore::PlotRow> read;
+    if (!rows) {
+        for (const SampleRecord &record : mStore.recordingRecords())
+            read.push_back({record.SECONDS, record.DIGITS, record.SIGN, record.MULTIPLY, record.UNIT, record.RANGE,
+                            record.AUTO});
+        rows = &read;
+    }
     const std::optional<JournalSummary> journal = JournalFolder::read(path);
-    mState.RecordInterval = journal ? journal->interval : smallestStep(rows);
+    mState.RecordInterval = journal ? journal->interval : smallestStep(*rows);
     mJournalPath = journal ? path : QString();
-    mUnsaved = journal && journal->exports == 0 && !rows.empty();
+    mUnsaved = journal && journal->exports == 0 && !rows->empty();
     mState.Page = 1;
-    fitLimits(rows);
+    fitLimits(*rows);
     update.accepted = true;
     update.controls = controls();
     return update;
 }
 
-std::int32_t Recorder::smallestStep(const std::vector<SampleRecord> &rows)
+std::int32_t Recorder::smallestStep(const std::vector<RecordStore::PlotRow> &rows)
 {
     std::int64_t step = 0;
     for (std::size_t i = 1; i < rows.size(); ++i) {
-        const std::int64_t gap = rows[i].SECONDS - rows[i - 1].SECONDS;
+        const std::int64_t gap = rows[i].second - rows[i - 1].second;
         if (gap > 0 && (step == 0 || gap < step))
             step = gap;
     }
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(step, 1, std::numeric_limits<std::int32_t>::max()));
 }
 
-void Recorder::fitLimits(const std::vector<SampleRecord> &rows)
+void Recorder::fitLimits(const std::vector<RecordStore::PlotRow> &rows)
 {
     // The steps the range buttons take from the full scale of the first
     // sample's range, so that Up, Down and Fit go on from here as usual.
@@ -251,7 +264,7 @@ void Recorder::fitLimits(const std::vector<SampleRecord> &rows)
     std::int32_t exponent = 0;
     if (!rows.empty())
         exponent = QuantityUnitOf(rows.front().UNIT, rows.front().RANGE, rows.front().AUTO).exponent;
-    for (const SampleRecord &row : rows) {
+    for (const RecordStore::PlotRow &row : rows) {
         if (row.DIGITS > mState.MaxCounts)
             continue;
         const QuantityUnit quantity = QuantityUnitOf(row.UNIT, row.RANGE, row.AUTO);
@@ -259,7 +272,8 @@ void Recorder::fitLimits(const std::vector<SampleRecord> &rows)
             multiply = row.MULTIPLY;
             exponent = quantity.exponent;
         }
-        largest = std::max(largest, std::abs(scaleByPowerOfTen(quantity.toBase(row.value()), -exponent)));
+        const double value = static_cast<double>(row.DIGITS) * row.SIGN * row.MULTIPLY;
+        largest = std::max(largest, std::abs(scaleByPowerOfTen(quantity.toBase(value), -exponent)));
     }
     if (multiply == 0.0 && !rows.empty())
         multiply = rows.front().MULTIPLY;

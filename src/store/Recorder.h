@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/ProgressCallback.h"
+#include "store/RecordStore.h"
 #include "store/RecordingControls.h"
 #include "store/RecordingJournal.h"
 #include "store/SampleRecord.h"
@@ -76,8 +78,10 @@ public:
     // store and shows it as after a Stop: Page 1, RecordInterval that of the
     // recording, the value limits the smallest step of the range buttons
     // that holds every sample. Refused while recording. On failure the
-    // message says why and the store is unchanged.
-    RecordingUpdate Restore(const QString &path);
+    // message says why and the store is unchanged. `progress` is told how
+    // far the load has come (RecordStore::restoreFrom); when it stops the
+    // load, nothing changes and the message is empty.
+    RecordingUpdate Restore(const QString &path, const ProgressCallback &progress = {});
     // Empties the store and sets Page = 1, only while not recording.
     RecordingUpdate Clear();
 
@@ -122,8 +126,8 @@ private:
     QString journalFailure(const QString &why);
     QString stopAtLimit();
     QString journalCaughtUp(std::size_t late);
-    static std::int32_t smallestStep(const std::vector<SampleRecord> &rows);
-    void fitLimits(const std::vector<SampleRecord> &rows);
+    static std::int32_t smallestStep(const std::vector<RecordStore::PlotRow> &rows);
+    void fitLimits(const std::vector<RecordStore::PlotRow> &rows);
 
     RecordStore &mStore;
     const Clock &mClock;

@@ -79,6 +79,7 @@ protected:
         services.messages = &messages;
         services.modal = &modal;
         services.saveDialog = &saveDialog;
+        services.progress = &progress;
         services.clock = windowClock ? windowClock : &clock;
         services.settingsPath = settingsPath;
         services.journalFolder = journalFolder;
@@ -144,6 +145,7 @@ protected:
     RecordingMessages messages;
     ScriptedModal modal;
     AnsweringSaveDialog saveDialog;
+    ScriptedProgress progress;
     ManualClock clock;
     // Replaces the manual clock where a test needs the time to pass.
     const Clock *windowClock = nullptr;

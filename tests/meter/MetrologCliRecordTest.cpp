@@ -1,4 +1,5 @@
 #include "EventLoopWait.h"
+#include "LargeRecording.h"
 #include "MeterFrameBytes.h"
 #include "PtyMeterSimulator.h"
 
@@ -36,6 +37,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+#include <fcntl.h>
+#include <pty.h>
+#include <unistd.h>
 
 namespace metrolog {
 namespace {
@@ -415,6 +420,60 @@ TEST(MetrologCliExport, AJournalExportsAsTheWindowWouldAndNoRecordingIsRefused)
     EXPECT_TRUE(error.startsWith("metrolog-cli: ") && error.contains("is not a recording")) << error.toStdString();
     EXPECT_EQ(error.count('\n'), 1);
     EXPECT_FALSE(QFile::exists(target));
+}
+
+// A long export tells how far it has come on standard error when that is
+// a terminal, in place on one line that it clears at the end; into a pipe
+// or a log it writes nothing there.
+TEST(MetrologCliExport, ShowsItsProgressOnlyOnATerminal)
+{
+    QTemporaryDir dir;
+    const QString recording = dir.filePath(QStringLiteral("long.db"));
+    {
+        SqliteDatabase file;
+        ASSERT_TRUE(file.open(recording));
+        ASSERT_TRUE(file.exec(RecordStore::CreateTableSql));
+        ASSERT_TRUE(writeLargeRecording(file, 200000));
+    }
+    const QString target = dir.filePath(QStringLiteral("long.csv"));
+    const QStringList arguments = {QStringLiteral("export"), recording, QStringLiteral("--output"), target};
+
+    QProcess piped;
+    piped.start(QStringLiteral(METROLOG_CLI_PATH), arguments);
+    ASSERT_TRUE(piped.waitForFinished(60000));
+    EXPECT_EQ(piped.exitCode(), 0);
+    EXPECT_EQ(piped.readAllStandardOutput(), "200000 data records written to long.csv\n");
+    EXPECT_EQ(piped.readAllStandardError(), QByteArray());
+
+    int terminal = -1;
+    int side = -1;
+    ASSERT_EQ(openpty(&terminal, &side, nullptr, nullptr, nullptr), 0);
+    fcntl(terminal, F_SETFL, fcntl(terminal, F_GETFL) | O_NONBLOCK);
+    QProcess shown;
+    shown.setChildProcessModifier([side] { dup2(side, STDERR_FILENO); });
+    shown.start(QStringLiteral(METROLOG_CLI_PATH), arguments);
+    ASSERT_TRUE(shown.waitForStarted(5000));
+    close(side);
+    // Read as it comes, so that a full terminal never holds the export up.
+    QByteArray screen;
+    const auto drain = [&] {
+        char bytes[4096];
+        ssize_t count;
+        while ((count = read(terminal, bytes, sizeof bytes)) > 0)
+            screen.append(bytes, int(count));
+    };
+    while (!shown.waitForFinished(20))
+        drain();
+    drain();
+    close(terminal);
+    EXPECT_EQ(shown.exitCode(), 0);
+    EXPECT_EQ(shown.readAllStandardOutput(), "200000 data records written to long.csv\n");
+    EXPECT_TRUE(screen.contains("\r\033[Kreading: ")) << screen.toStdString();
+    EXPECT_TRUE(screen.contains("\r\033[Kexporting: 0 %")) << screen.toStdString();
+    EXPECT_TRUE(screen.endsWith(" %\r\033[K")) << screen.toStdString();
+    const QByteArray last = screen.mid(screen.lastIndexOf("exporting: ") + 11);
+    EXPECT_GE(last.left(last.indexOf(' ')).toInt(), 90) << screen.toStdString();
+    EXPECT_FALSE(screen.contains('\n'));
 }
 
 struct Failure {

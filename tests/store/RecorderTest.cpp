@@ -470,6 +470,53 @@ TEST_F(JournaledRecorderTest, ARestoredRecordingShowsAsAfterAStop)
     EXPECT_EQ(fresh.GetRecordCount(), 6);
 }
 
+struct ExportedDatesCase
+{
+    const char *name;
+    const char *secondDate;
+};
+
+class RestoredExport : public ::testing::TestWithParam<ExportedDatesCase> {};
+
+// An exported database has no journal: the interval is the smallest step
+// between its samples and the limits hold its largest value, whether its
+// dates are all as the program writes them (read from what the store keeps
+// for the zoom) or not (read through the recording query).
+TEST_P(RestoredExport, TakesItsIntervalAndLimitsFromTheRows)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("exported.db"));
+    {
+        SqliteDatabase file;
+        ASSERT_TRUE(file.open(path));
+        ASSERT_TRUE(file.exec("CREATE TABLE Records (ID INT PRIMARY KEY, SDATE Date, ACDC INT, DIGITS INT, "
+                              "UNIT INT, RANGE INT, SIGN Number, MULTIPLY Number, AUTO INT);"));
+        const QByteArray rows = QByteArray("INSERT INTO Records (SDATE, DIGITS, SIGN, MULTIPLY) VALUES "
+                                           "('2026-03-01 10:00:00', 120, 1, 0.001), ('")
+            + GetParam().secondDate
+            + "', 1500, -1, 0.001), ('2026-03-01 10:00:15', 90, 1, 0.001), "
+              "('2026-03-01 10:00:20', 25000, 1, 0.001);";
+        ASSERT_TRUE(file.exec(rows.constData())) << file.errorText().toStdString();
+    }
+    RecordStore store;
+    ASSERT_TRUE(store.open());
+    ManualClock clock{Start};
+    Recorder recorder{store, clock};
+    recorder.state().MaxCounts = 20000;
+    const RecordingUpdate update = recorder.Restore(path);
+    ASSERT_TRUE(update.accepted) << update.message.toStdString();
+    EXPECT_EQ(recorder.state().RecordInterval, 5);
+    // 1.5 V, the overload left out, in the 2 V range of 0.001 V per count.
+    EXPECT_DOUBLE_EQ(recorder.state().LineRangeMax, 2.0);
+    EXPECT_DOUBLE_EQ(recorder.state().LineRangeMin, -2.0);
+    EXPECT_TRUE(recorder.journalPath().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RestoredExport,
+                         ::testing::Values(ExportedDatesCase{"dates as written", "2026-03-01 10:00:05"},
+                                           ExportedDatesCase{"a date with a T", "2026-03-01T10:00:05"}),
+                         caseName<ExportedDatesCase>);
+
 } // namespace
 } // namespace metrolog
 

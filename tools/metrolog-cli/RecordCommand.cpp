@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 #include "Commands.h"
 #include "StopSignal.h"
+#include "TerminalProgress.h"
 
 #include "app/RecordingSession.h"
 #include "app/SerialOpenMessages.h"
@@ -527,7 +528,9 @@ int runExport(const QStringList &arguments)
     if (!store.open())
         return reportError(QStringLiteral("Database error: ") + store.errorText());
     const QString recording = line.operands().front();
-    const QString why = store.restoreFrom(recording);
+    TerminalProgress reading("reading");
+    const QString why = store.restoreFrom(recording, reading.callback());
+    reading.clear();
     if (!why.isEmpty())
         return reportError(QStringLiteral("%1 is not a recording: %2").arg(recording, why));
     RecordingState state;
@@ -536,7 +539,10 @@ int runExport(const QStringList &arguments)
         writeError(QStringLiteral("metrolog-cli: ") + message + QLatin1Char('\n'));
     });
     // A journal describes its recording on a workbook's sheet About.
+    TerminalProgress exporting("exporting");
+    exporter.setProgress(exporting.callback());
     const int written = exporter.Save(*output, recording);
+    exporting.clear();
     if (written < 0)
         return reportError(RecordExporter::ResultMessage(written, *output, exporter.errorText()));
     // An empty recording writes the header alone (a workbook not at all), as
