@@ -89,10 +89,13 @@ std::vector<QByteArray> hidStartReports(HidChip chip)
         // bit arrives in bit 7 and is masked off on reading.
         return {bytes({0x00, 0x60, 0x09, 0x00, 0x00, 0x03})};
     case HidChip::CP2110:
-        // Enable the UART; 2400 baud (32-bit big endian), odd parity (2), no
-        // flow control, 7 data bits (code 2), one stop bit; purge both FIFOs
-        // so nothing from before this open is delivered.
-        return {bytes({0x41, 0x01}), bytes({0x50, 0x00, 0x00, 0x09, 0x60, 0x02, 0x00, 0x02, 0x00}),
+        // Enable the UART; 2400 baud (32-bit big endian), no parity, no flow
+        // control, 8 data bits (code 3), one stop bit; purge both FIFOs so
+        // nothing from before this open is delivered. Eight bits without
+        // parity take the same time on the wire as the meter's seven with
+        // parity, whose bit arrives in bit 7 and is masked off on reading;
+        // sources disagree on which parity code means odd.
+        return {bytes({0x41, 0x01}), bytes({0x50, 0x00, 0x00, 0x09, 0x60, 0x00, 0x00, 0x03, 0x00}),
                 bytes({0x43, 0x03})};
     case HidChip::CH9329:
         break;
