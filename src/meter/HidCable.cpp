@@ -1,5 +1,7 @@
 #include "HidCable.h"
 
+#include "HidCaptureDecoder.h"
+
 #include <QLatin1StringView>
 
 namespace metrolog {
@@ -129,24 +131,7 @@ QByteArray hidReportPayload(HidChip chip, const QByteArray &report)
 
 QByteArray hidCapturePayload(HidChip chip, const QByteArray &capture)
 {
-    QByteArray payload;
-    if (isWch(chip)) {
-        for (qsizetype at = 0; at < capture.size(); at += WchReportSize)
-            payload += hidReportPayload(chip, capture.mid(at, WchReportSize));
-    } else if (chip == HidChip::CP2110) {
-        qsizetype at = 0;
-        while (at < capture.size()) {
-            const int count = static_cast<unsigned char>(capture.at(at));
-            if (count == 0 || count > Cp2110MaxData) {
-                // Not a data report's id: step over the byte to find the next one.
-                ++at;
-                continue;
-            }
-            payload += hidReportPayload(chip, capture.mid(at, count + 1));
-            at += count + 1;
-        }
-    }
-    return payload;
+    return HidCaptureDecoder(chip).append(capture.constData(), capture.size());
 }
 
 QString hidDeviceName(std::uint16_t vendorId, std::uint16_t productId, const QString &path)

@@ -1,5 +1,6 @@
 #include "meter/FrameAssembler.h"
 #include "meter/HidCable.h"
+#include "meter/HidCaptureDecoder.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -162,6 +163,20 @@ TEST_P(HidCapturePayloadTest, GivesAllCharacters)
 {
     const CaptureCase &c = GetParam();
     EXPECT_EQ(hidCapturePayload(c.chip, c.capture).toHex(' '), c.payload.toHex(' '));
+}
+
+// Read from a pipe, a capture arrives in pieces cut anywhere, also inside
+// a report.
+TEST_P(HidCapturePayloadTest, GivesTheSameCharactersInPieces)
+{
+    const CaptureCase &c = GetParam();
+    for (qsizetype piece = 1; piece <= 9; ++piece) {
+        HidCaptureDecoder decoder(c.chip);
+        QByteArray payload;
+        for (qsizetype at = 0; at < c.capture.size(); at += piece)
+            payload += decoder.append(c.capture.constData() + at, qMin(piece, c.capture.size() - at));
+        EXPECT_EQ(payload.toHex(' '), c.payload.toHex(' ')) << "pieces of " << piece;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Captures, HidCapturePayloadTest, testing::ValuesIn(CaptureCases),
