@@ -16,11 +16,6 @@ constexpr int OpenFailed = 6;
 constexpr int WriteFailed = 7;
 constexpr int DeviceLost = 9;
 
-// More input reports than a cable holds while nobody reads it (hidraw keeps
-// 64, hidapi's libusb backend 30): the drain at open ends even on a chip
-// that sends empty reports without pause.
-constexpr int MostStaleReports = 256;
-
 QString unsupportedText(const HidCableModel &model)
 {
     if (model.chip == HidChip::CH9329)
@@ -96,25 +91,6 @@ bool HidSerialControl::Open()
         }
         return fail(OpenFailed, opened.errorText);
     }
-    // The chip's UART settings: the meter's 2400 baud, 7 data bits, odd
-    // parity where the chip takes them.
-    for (const QByteArray &report : hidStartReports(model->chip)) {
-        if (opened.handle->sendFeatureReport(report) < 0) {
-            const QString text = opened.handle->errorText();
-            opened.handle->close();
-            return fail(WriteFailed, QStringLiteral("Couldn't configure the USB cable: %1").arg(text));
-        }
-    }
-
-    // Reports the cable queued before now carry readings that may be
-    // seconds old; the first reading must come from a frame sent after the
-    // open.
-    QByteArray stale;
-    for (int i = 0; i < MostStaleReports; ++i) {
-        if (opened.handle->readTimeout(stale, 0) <= 0)
-            break;
-    }
-
     mOpenPath = path;
     mReader = std::make_unique<HidReader>(std::move(opened.handle), model->chip);
     const quint64 session = mSession;
@@ -125,6 +101,17 @@ bool HidSerialControl::Open()
                 return;
             mReceived += payload;
             emit DataAvailable();
+        },
+        Qt::QueuedConnection);
+    connect(
+        mReader.get(), &HidReader::configurationFailed, this,
+        [this, session](const QString &text) {
+            if (session != mSession)
+                return;
+            stopReader();
+            mLastErrorCode = WriteFailed;
+            mLastErrorText = QStringLiteral("Couldn't configure the USB cable: %1").arg(text);
+            emit PortLost();
         },
         Qt::QueuedConnection);
     connect(

@@ -1,4 +1,5 @@
 #include "AppFakes.h"
+#include "EventLoopWait.h"
 #include "FakeSerialControl.h"
 #include "FakeHidBackend.h"
 #include "PtyMeterSimulator.h"
@@ -372,6 +373,8 @@ TEST(PortDialogWithUsbCables, ListsTheCablesAndStoresTheirIds)
     EXPECT_TRUE(link.Connected());
     EXPECT_TRUE(link.Serial1().isOpen());
     EXPECT_EQ(serialPortName, QStringLiteral("hid:1a86:e008"));
+    // The cable is configured on the reader's thread.
+    ASSERT_TRUE(waitUntil([&] { return hid->waitingReads() > 0; }, std::chrono::seconds(2)));
     EXPECT_EQ(hid->featureReports(QStringLiteral("/dev/hidraw3")).size(), 1u);
 
     // The CH9329 is listed, and choosing it says why it cannot work.

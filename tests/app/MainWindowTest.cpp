@@ -85,7 +85,10 @@ TEST_F(MainWindowFixture, ShowsLiveReadingsThroughAUsbHidCableAcrossAReplug)
     ASSERT_TRUE(window->link().Connected());
     EXPECT_TRUE(messages.shown.empty());
 
+    // Reports that arrive before the cable is configured are dropped as
+    // stale.
     const auto sendFrame = [&](const QString &path, const QByteArray &frame) {
+        ASSERT_TRUE(waitUntil([&] { return hid->waitingReads() > 0; }, 2s));
         for (const QByteArray &report : ch9325Reports(frame))
             hid->send(path, report);
     };

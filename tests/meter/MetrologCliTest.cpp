@@ -6,12 +6,15 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <random>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace metrolog {
@@ -172,6 +175,89 @@ TEST(MetrologCliDecode, HidCaptureDecodesAsThePlainStream)
     }
     const CliRun piped = runCli({QStringLiteral("decode"), QStringLiteral("--hid-chip=ch9325")}, hidCapture(stream, true));
     EXPECT_EQ(piped.out.toStdString(), plain.out.toStdString());
+}
+
+// A pipe from a cable (`cat /dev/hidraw3 | ...`) never ends: each reading
+// prints as its reports arrive.
+TEST(MetrologCliDecode, HidCaptureFromAPipePrintsEachReadingAsItArrives)
+{
+    const QByteArray stream = realFrameStream();
+    ASSERT_GE(stream.size(), 22);
+    const CliRun plain = runCli({QStringLiteral("decode"), QStringLiteral("-")}, stream.left(22));
+    const QStringList lines = plain.out.split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 2);
+
+    QProcess process;
+    process.start(QStringLiteral(METROLOG_CLI_PATH), {QStringLiteral("decode"), QStringLiteral("--hid-chip=ch9325")});
+    ASSERT_TRUE(process.waitForStarted());
+    for (int frame = 0; frame < 2; ++frame) {
+        process.write(hidCapture(stream.mid(frame * 11, 11), true));
+        while (!process.canReadLine() && process.waitForReadyRead(10000)) {
+        }
+        ASSERT_TRUE(process.canReadLine()) << "frame " << frame;
+        EXPECT_EQ(QString::fromUtf8(process.readLine()).chopped(1), lines.at(frame));
+    }
+    process.closeWriteChannel();
+    ASSERT_TRUE(process.waitForFinished(10000));
+    EXPECT_EQ(process.exitCode(), 0);
+}
+
+// A device is no capture, also when it comes as standard input: /dev/zero
+// would otherwise be read for ever.
+TEST(MetrologCliDecode, HidChipRefusesADeviceOnStandardInput)
+{
+    QProcess process;
+    process.setStandardInputFile(QStringLiteral("/dev/zero"));
+    process.start(QStringLiteral(METROLOG_CLI_PATH), {QStringLiteral("decode"), QStringLiteral("--hid-chip=ch9325")});
+    ASSERT_TRUE(process.waitForFinished(10000));
+    EXPECT_EQ(process.exitCode(), 2);
+    EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()).toStdString(),
+              "metrolog-cli: --hid-chip decodes a capture file, not the device /dev/zero (standard input)\n");
+    EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
+}
+
+// However long a capture runs, the tool holds no more than a report of it.
+TEST(MetrologCliDecode, HidCaptureFromAPipeKeepsItsMemoryFlat)
+{
+    int input[2];
+    ASSERT_EQ(pipe(input), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        dup2(input[0], STDIN_FILENO);
+        ::close(input[0]);
+        ::close(input[1]);
+        execl(METROLOG_CLI_PATH, METROLOG_CLI_PATH, "decode", "--hid-chip=ch9325", "-", static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    ::close(input[0]);
+    // Empty reports, as a CH9325 sends them between characters.
+    QByteArray block;
+    for (int i = 0; i < 8192; ++i)
+        block += QByteArray("\xF0\0\0\0\0\0\0\0", 8);
+    constexpr qsizetype Total = 64 * 1024 * 1024;
+    bool written = true;
+    for (qsizetype sent = 0; sent < Total && written; sent += block.size()) {
+        for (qsizetype at = 0; at < block.size();) {
+            const ssize_t n = ::write(input[1], block.constData() + at, static_cast<size_t>(block.size() - at));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                written = false;
+                break;
+            }
+            at += n;
+        }
+    }
+    ::close(input[1]);
+    int status = 0;
+    struct rusage usage {};
+    ASSERT_EQ(wait4(pid, &status, 0, &usage), pid);
+    EXPECT_TRUE(written);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    // ru_maxrss is in kibibytes.
+    EXPECT_LT(usage.ru_maxrss, 48 * 1024);
 }
 
 TEST(MetrologCli, VersionNamesTheTool)
