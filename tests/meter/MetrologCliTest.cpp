@@ -308,6 +308,43 @@ const ErrorCase ErrorCases[] = {
 INSTANTIATE_TEST_SUITE_P(BadInput, MetrologCliErrorTest, testing::ValuesIn(ErrorCases),
                          [](const testing::TestParamInfo<ErrorCase> &info) { return info.param.name; });
 
+// --max-counts takes the int32 range of the window's [UT71] maxcounts in
+// every command, and says so in the same words. Each command is given a
+// source that does not exist: an accepted value gets as far as failing on it
+// (status 1), a refused one is a usage error (status 2) before it is opened.
+TEST(MetrologCli, MaxCountsIsTheSameOptionInEveryCommand)
+{
+    struct ValueCase {
+        const char *value;
+        bool accepted;
+    };
+    const ValueCase values[] = {
+        {"5000000000", false}, {"-1", true}, {"0", true}, {"2147483647", true}, {"2147483648", false}, {"abc", false},
+    };
+    const QStringList commands[] = {
+        {QStringLiteral("decode"), QStringLiteral("/nonexistent/frames.bin")},
+        {QStringLiteral("record"), QStringLiteral("/nonexistent/ttyUSB9")},
+        {QStringLiteral("export"), QStringLiteral("/nonexistent/r.db"), QStringLiteral("--output"),
+         QStringLiteral("/nonexistent/r.csv")},
+    };
+    for (const QStringList &command : commands) {
+        for (const ValueCase &c : values) {
+            SCOPED_TRACE(command.front().toStdString() + " --max-counts " + c.value);
+            const CliRun run = runCli(command + QStringList{QStringLiteral("--max-counts"), QString::fromLatin1(c.value)});
+            EXPECT_TRUE(run.out.isEmpty());
+            if (c.accepted) {
+                EXPECT_EQ(run.exitCode, 1);
+                EXPECT_FALSE(run.err.contains(QLatin1String("--max-counts"))) << run.err.toStdString();
+            } else {
+                EXPECT_EQ(run.exitCode, 2);
+                EXPECT_EQ(run.err.toStdString(), std::string("metrolog-cli: option --max-counts needs a whole number "
+                                                             "from -2147483648 to 2147483647, not \"")
+                                                     + c.value + "\"\n");
+            }
+        }
+    }
+}
+
 // A HID device name is a port, not a file name: the command looks for the
 // cable among the system's HID devices (no meter cable has these ids).
 TEST(MetrologCliDecode, AUsbCableNameIsLookedUpAsAPort)

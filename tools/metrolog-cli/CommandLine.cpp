@@ -66,4 +66,16 @@ std::optional<long long> CommandLine::number(const QString &name, long long fall
     return value;
 }
 
+std::optional<std::int32_t> maxCountsOption(CommandLine &line)
+{
+    // The meter's display shows up to 20000 counts before it reads overload.
+    constexpr std::int32_t DefaultMaxCounts = 20000;
+    const std::optional<long long> value =
+        line.number(QStringLiteral("max-counts"), DefaultMaxCounts, std::numeric_limits<std::int32_t>::min(),
+                    std::numeric_limits<std::int32_t>::max());
+    if (!value)
+        return std::nullopt;
+    return static_cast<std::int32_t>(*value);
+}
+
 } // namespace metrolog

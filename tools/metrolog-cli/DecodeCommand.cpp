@@ -46,9 +46,6 @@ const char DecodeHelp[] =
 
 namespace {
 
-// The meter's display shows up to 20000 counts before it reads overload.
-constexpr long long DefaultMaxCounts = 20000;
-
 // value, unit, coupling and range mode, tab-separated.
 QString readingLine(const MeterFrame &frame, long long maxCounts)
 {
@@ -212,7 +209,7 @@ int decodeSerialPort(const QString &device, long long maxCounts)
 int runDecode(const QStringList &arguments)
 {
     CommandLine line(arguments, {QStringLiteral("max-counts"), QStringLiteral("hid-chip")});
-    const auto maxCounts = line.number(QStringLiteral("max-counts"), DefaultMaxCounts, 0);
+    const auto maxCounts = maxCountsOption(line);
     if (!line.isValid())
         return reportError(line.error(), 2);
     if (line.helpRequested())

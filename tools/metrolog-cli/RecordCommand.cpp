@@ -76,8 +76,6 @@ const char ExportHelp[] =
 
 namespace {
 
-constexpr long long DefaultMaxCounts = 20000;
-
 // The journal folder of the window: the same files, so the window opens them.
 QString defaultJournalFolder()
 {
@@ -286,9 +284,7 @@ int runRecord(const QStringList &arguments)
     const std::optional<long long> interval = line.number(QStringLiteral("interval"), 1, 1, 86400);
     const std::optional<long long> duration = line.number(QStringLiteral("duration"), 0, 1);
     const std::optional<long long> count = line.number(QStringLiteral("count"), 0, 1);
-    const std::optional<long long> maxCounts =
-        line.number(QStringLiteral("max-counts"), DefaultMaxCounts, std::numeric_limits<std::int32_t>::min(),
-                    std::numeric_limits<std::int32_t>::max());
+    const std::optional<std::int32_t> maxCounts = maxCountsOption(line);
     if (!interval || !duration || !count || !maxCounts)
         return reportError(line.error(), 2);
     if (line.option(QStringLiteral("duration")) && line.option(QStringLiteral("count")))
@@ -513,9 +509,7 @@ int runExport(const QStringList &arguments)
         return printHelp(ExportUsage, ExportHelp);
     if (!line.isValid())
         return reportError(line.error(), 2);
-    const std::optional<long long> maxCounts =
-        line.number(QStringLiteral("max-counts"), DefaultMaxCounts, std::numeric_limits<std::int32_t>::min(),
-                    std::numeric_limits<std::int32_t>::max());
+    const std::optional<std::int32_t> maxCounts = maxCountsOption(line);
     if (!maxCounts)
         return reportError(line.error(), 2);
     const std::optional<QString> output = line.option(QStringLiteral("output"));
