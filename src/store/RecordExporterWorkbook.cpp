@@ -228,6 +228,7 @@ public:
     }
     void number(lxw_col_t column, double value, lxw_format *format = nullptr)
     {
+        mRowHasCells = true;
         if (mFast)
             mFast->rows().number(column, value, format ? style(format) : 0);
         else if (worksheet_write_number(mSheet, mRow, column, value, format) != LXW_NO_ERROR)
@@ -237,11 +238,22 @@ public:
     // empty. False for a text longer than a cell holds.
     bool text(lxw_col_t column, const char *text, std::size_t size)
     {
+        mRowHasCells = mRowHasCells || size > 0;
         if (mFast)
             return mFast->rows().text(column, text, size);
         return size == 0 || worksheet_write_string(mSheet, mRow, column, text, nullptr) == LXW_NO_ERROR;
     }
-    bool endRow() { return mFast ? mFast->rows().endRow() : !mFailed; }
+    bool endRow()
+    {
+        // The library leaves a row without cells out of the sheet.
+        if (mFast || mRowHasCells)
+            ++mRowsInSheet;
+        mRowHasCells = false;
+        return mFast ? mFast->rows().endRow() : !mFailed;
+    }
+
+    // The rows given that the sheet holds.
+    std::int64_t rowsInSheet() const { return mRowsInSheet; }
 
     bool fast() const { return mFast != nullptr; }
 
@@ -268,6 +280,8 @@ private:
     lxw_worksheet *mSheet;
     std::unique_ptr<WorkbookFastRows> mFast;
     lxw_row_t mRow = 0;
+    bool mRowHasCells = false;
+    std::int64_t mRowsInSheet = 0;
     bool mFailed = false;
     lxw_format *mLastFormat = nullptr;
     std::int32_t mLastStyle = 0;
@@ -523,7 +537,7 @@ int RecordExporter::SaveXLSX(const QString &file, const QString &journal, Workbo
         return failed(systemReason(unfinished));
     // The bytes of rows are known only where the file of rows can be looked
     // at; the rows are counted either way.
-    SheetDataSize recordsPart{"xl/worksheets/sheet1.xml", rows + 1};
+    SheetDataSize recordsPart{"xl/worksheets/sheet1.xml", 1 + sheetRows.rowsInSheet()};
     SheetDataSize aboutPart{"xl/worksheets/sheet2.xml", std::int64_t(line)};
     if (sheetRows.fast()) {
         recordsPart.bytes = recordsBytes;

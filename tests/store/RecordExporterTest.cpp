@@ -643,11 +643,15 @@ TEST_F(WorkbookReadBack, TheChartDrawsBaseUnitsAndBreaksAtGapsAndQuantities)
 
 // The rows written straight into libxlsxwriter's file of rows and those
 // written through its own calls read back as the same cells, value, type
-// and number format, in every sheet.
+// and number format, in every sheet, an empty row too.
 TEST_F(WorkbookReadBack, BothWaysOfWritingGiveTheSameCells)
 {
     fillVaried(400);
     ASSERT_TRUE(store.database().exec("UPDATE SampleRecords SET SDATE = ' odd & <date> ' WHERE rowid = 7;"));
+    // A row without a single cell: no date, an overload, a range of no unit,
+    // no coupling and no range mode.
+    ASSERT_TRUE(store.database().exec(
+        "UPDATE SampleRecords SET SDATE = NULL, UNIT = 4, RANGE = 9, DIGITS = 110130 WHERE rowid = 3;"));
     ASSERT_EQ(exporter.SaveXLSX(path("fast.xlsx"), QString(), RecordExporter::WorkbookCells::Fastest), 400);
     ASSERT_EQ(exporter.SaveXLSX(path("public.xlsx"), QString(), RecordExporter::WorkbookCells::Public), 400);
 
