@@ -7,6 +7,11 @@
 # multiarch library folder, so the path is spelled out.
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/70-metrolog.rules DESTINATION lib/udev/rules.d)
 
+# A build tree configured earlier keeps the former placeholder, an address
+# at localhost, in its cache.
+if(METROLOG_PACKAGE_MAINTAINER MATCHES "@localhost>$")
+  unset(METROLOG_PACKAGE_MAINTAINER CACHE)
+endif()
 set(METROLOG_PACKAGE_MAINTAINER "Metrolog developers <metrolog@metrolog.org>"
     CACHE STRING "The Maintainer field of the Debian package")
 
