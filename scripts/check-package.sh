@@ -59,10 +59,14 @@ done
 for program in metrolog metrolog-cli; do
   file=$scratch/usr/bin/$program
   lacks=()
-  readelf -h "$file" | grep -q 'Type:[[:space:]]*DYN' || lacks+=(PIE)
-  readelf -l "$file" | grep -q GNU_RELRO || lacks+=(RELRO)
-  readelf -d "$file" | grep -Eq 'BIND_NOW|FLAGS.*[[:space:]]NOW' || lacks+=("immediate binding")
+  # Read whole before grep looks, which stops at the first match.
+  header=$(readelf -h "$file")
+  segments=$(readelf -l "$file")
+  dynamic=$(readelf -d "$file")
   symbols=$(nm -D "$file")
+  grep -q 'Type:[[:space:]]*DYN' <<<"$header" || lacks+=(PIE)
+  grep -q GNU_RELRO <<<"$segments" || lacks+=(RELRO)
+  grep -Eq 'BIND_NOW|FLAGS.*[[:space:]]NOW' <<<"$dynamic" || lacks+=("immediate binding")
   grep -q '__stack_chk_fail' <<<"$symbols" || lacks+=("stack protector")
   grep -Eq '__[a-z_]+_chk(@|$)' <<<"$symbols" || lacks+=("fortified calls")
   if [ ${#lacks[@]} -gt 0 ]; then
@@ -72,7 +76,8 @@ for program in metrolog metrolog-cli; do
 done
 
 desktop-file-validate "$scratch/usr/share/applications/metrolog.desktop"
-# Every tag of warning or error level fails; lintian says so itself as root.
+# Any tag of warning or error level fails the check. Run as root (as CI
+# runs), lintian also warns about that on its error output, which is no tag.
 lintian --tag-display-limit 0 --fail-on error,warning "$deb" 2> >(grep -v 'running with root privileges' >&2)
 
 echo "$(basename "$deb"): complete"
