@@ -389,6 +389,8 @@ bool winMain::openRecording(const QString &path)
         return false;
     }
     applyRecordingControls(update.controls);
+    if (!update.message.isEmpty())
+        showMessage(update.message);
     return true;
 }
 
@@ -559,11 +561,12 @@ void winMain::bvlSave_Action()
         return;
     ExportFolder = QFileInfo(*file).absolutePath();
     const int written = mExporter->Save(*file, recorder().journalPath());
-    if (written > 0 && !recorder().journalPath().isEmpty()) {
+    const QString ownJournal = recorder().ownJournalPath();
+    if (written > 0 && !ownJournal.isEmpty()) {
         // The journal remembers where its recording went; a failure to note
         // it costs nothing the user needs.
         QString ignored;
-        RecordingJournal::noteExport(recorder().journalPath(), QFileInfo(*file).absoluteFilePath(),
+        RecordingJournal::noteExport(ownJournal, QFileInfo(*file).absoluteFilePath(),
                                      mServices.clock->now(), &ignored);
     }
     showMessage(RecordExporter::ResultMessage(written, *file));

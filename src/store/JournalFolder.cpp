@@ -1,5 +1,6 @@
 #include "store/JournalFolder.h"
 
+#include "store/RecordingFile.h"
 #include "store/SqliteDatabase.h"
 #include "store/SqliteStatement.h"
 
@@ -76,11 +77,12 @@ std::optional<JournalSummary> JournalFolder::newest() const
 
 std::optional<JournalSummary> JournalFolder::read(const QString &journalPath)
 {
-    if (!QFileInfo(journalPath).isFile())
+    // Only read: the file may be anything placed in the folder.
+    RecordingFile file;
+    if (!file.open(journalPath) || !file.hasTable("Recording", {"STARTED", "ENDED", "INTERVAL", "DEVICE", "VERSION"})
+        || !file.hasTable("SampleRecords", RecordingFile::SampleColumns))
         return std::nullopt;
-    SqliteDatabase database;
-    if (!database.openExisting(journalPath))
-        return std::nullopt;
+    SqliteDatabase &database = file.database();
     SqliteStatement info = database.prepare("SELECT STARTED, ENDED, INTERVAL, DEVICE, VERSION FROM Recording;");
     SqliteStatement count = database.prepare("SELECT count(*) FROM SampleRecords;");
     if (!info.isValid() || !count.isValid() || info.step() != SqliteStatement::Step::Row

@@ -1,6 +1,8 @@
 #include "store/RecordStore.h"
 
+#include "meter/FrameDecoder.h"
 #include "meter/Reading.h"
+#include "store/RecordingFile.h"
 #include "store/SampleInsert.h"
 
 #include <QDateTime>
@@ -137,6 +139,47 @@ QString sampleDateAt(std::int64_t second)
     std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day,
                   static_cast<int>(rest / 3600), static_cast<int>(rest / 60 % 60), static_cast<int>(rest % 60));
     return QString::fromLatin1(text);
+}
+
+// The largest count a frame gives: each of its five digits 15 at most.
+constexpr std::int64_t LargestCount = 15 * 11111;
+// SDATE is kept as it is in any form SQLite holds a date in, but no longer
+// than any date text.
+constexpr int LongestDate = 64;
+
+bool isIntegerIn(sqlite3_stmt *row, int column, std::int64_t lowest, std::int64_t highest)
+{
+    if (sqlite3_column_type(row, column) != SQLITE_INTEGER)
+        return false;
+    const std::int64_t value = sqlite3_column_int64(row, column);
+    return value >= lowest && value <= highest;
+}
+
+std::optional<double> numberAt(sqlite3_stmt *row, int column)
+{
+    const int type = sqlite3_column_type(row, column);
+    if (type != SQLITE_INTEGER && type != SQLITE_FLOAT)
+        return std::nullopt;
+    return sqlite3_column_double(row, column);
+}
+
+// True for a row (ID, SDATE, ACDC, DIGITS, UNIT, RANGE, SIGN, MULTIPLY,
+// AUTO) as the program writes it: codes the meter sends, a count it can
+// show, a sign of one and a multiplier of its range table. Anything else
+// would be read as some other, plausible number.
+bool isSampleRow(sqlite3_stmt *row)
+{
+    const int idType = sqlite3_column_type(row, 0);
+    if (idType != SQLITE_NULL && idType != SQLITE_INTEGER)
+        return false;
+    const int dateType = sqlite3_column_type(row, 1);
+    if ((dateType == SQLITE_TEXT || dateType == SQLITE_BLOB) && sqlite3_column_bytes(row, 1) > LongestDate)
+        return false;
+    const std::optional<double> sign = numberAt(row, 6);
+    const std::optional<double> multiply = numberAt(row, 7);
+    return isIntegerIn(row, 2, 0, 3) && isIntegerIn(row, 3, 0, LargestCount) && isIntegerIn(row, 4, 0, 15)
+        && isIntegerIn(row, 5, 0, 7) && sign && (*sign == 1.0 || *sign == -1.0) && multiply
+        && isMultiplierConstant(*multiply) && isIntegerIn(row, 8, 0, 7);
 }
 
 std::uint64_t magnitude(std::int64_t value)
@@ -378,68 +421,66 @@ const std::vector<RecordStore::PlotRow> *RecordStore::plotRowsInTimeOrder()
 
 QString RecordStore::restoreFrom(const QString &path)
 {
+    mSkipped = 0;
     if (!mDatabase.isOpen())
         return mDatabase.errorText();
-    const QFileInfo info(path);
-    if (!info.exists())
-        return QStringLiteral("the file does not exist");
-    if (!info.isFile())
-        return QStringLiteral("it is not a file");
+    RecordingFile file;
+    if (!file.open(path))
+        return file.errorText();
+    const QByteArray table = file.sampleTable();
+    if (table.isEmpty())
+        return file.errorText();
 
-    SqliteStatement attach = mDatabase.prepare("ATTACH DATABASE ?1 AS recording;");
-    attach.bindText(1, path);
-    if (attach.step() != SqliteStatement::Step::Done)
+    const QByteArray select = "SELECT ID, SDATE, ACDC, DIGITS, UNIT, RANGE, SIGN, MULTIPLY, AUTO FROM " + table
+        + " ORDER BY rowid;";
+    SqliteStatement rows = file.database().prepare(select.constData());
+    if (!rows.isValid())
+        return file.database().errorText();
+    SqliteStatement insert = mDatabase.prepare(
+        "INSERT INTO main.SampleRecords (ID, SDATE, ACDC, DIGITS, UNIT, RANGE, SIGN, MULTIPLY, AUTO) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9);");
+    if (!insert.isValid())
         return mDatabase.errorText();
-    attach = SqliteStatement();
 
     QString error;
-    QByteArray table;
-    {
-        // A journal holds SampleRecords, an exported database Records.
-        SqliteStatement tables = mDatabase.prepare(
-            "SELECT name FROM recording.sqlite_master WHERE type = 'table' "
-            "AND name IN ('SampleRecords', 'Records') ORDER BY name DESC;");
-        const SqliteStatement::Step step = tables.step();
-        if (step == SqliteStatement::Step::Row)
-            table = tables.columnText(0).toUtf8();
-        else if (step == SqliteStatement::Step::Done)
-            error = QStringLiteral("it holds no recorded samples");
-        else
-            error = mDatabase.errorText();
-    }
-    if (error.isEmpty()) {
-        const QByteArray columns = "ID, SDATE, ACDC, DIGITS, UNIT, RANGE, SIGN, MULTIPLY, AUTO";
-        const QByteArray copy = "INSERT INTO main.SampleRecords (" + columns + ") SELECT " + columns
-            + " FROM recording." + table + " ORDER BY rowid;";
-        const QByteArray probe = "SELECT " + columns + " FROM recording." + table + " LIMIT 0;";
-        SqliteStatement check = mDatabase.prepare(probe.constData());
-        if (!check.isValid()) {
-            error = QStringLiteral("its table %1 lacks the sample columns").arg(QString::fromUtf8(table));
-        } else {
-            check = SqliteStatement();
-            const std::optional<Mark> before = mark();
-            const bool known = before && mShadow.valid && mShadow.mark == *before;
-            const bool begun = mDatabase.exec("BEGIN;");
-            if (begun && mDatabase.exec(DeleteAllSql) && mDatabase.exec(copy.constData())
-                && mDatabase.exec("COMMIT;")) {
-                ++mRevision;
-                // The view of the new rows: their count, and whether the
-                // pages can be read through the index.
-                survey();
-            } else {
-                error = mDatabase.errorText();
-                // Rolled back, the rows are those before; the changes the
-                // attempt counted are taken as the new mark.
-                const bool rolledBack = mDatabase.exec("ROLLBACK;");
-                const std::optional<Mark> after = mark();
-                if (known && begun && rolledBack && after && after->schema == before->schema)
-                    mShadow.mark = *after;
-                else
-                    mShadow.valid = false;
-            }
+    std::int64_t skipped = 0;
+    const std::optional<Mark> before = mark();
+    const bool known = before && mShadow.valid && mShadow.mark == *before;
+    const bool begun = mDatabase.exec("BEGIN;");
+    bool copied = begun && mDatabase.exec(DeleteAllSql);
+    SqliteStatement::Step step = SqliteStatement::Step::Done;
+    while (copied && (step = rows.step()) == SqliteStatement::Step::Row) {
+        if (!isSampleRow(rows.handle())) {
+            ++skipped;
+            continue;
         }
+        // The values go across as SQLite holds them, each exactly.
+        insert.reset();
+        for (int column = 0; column < 9; ++column)
+            sqlite3_bind_value(insert.handle(), column + 1, sqlite3_column_value(rows.handle(), column));
+        copied = insert.step() == SqliteStatement::Step::Done;
     }
-    mDatabase.exec("DETACH DATABASE recording;");
+    insert.reset();
+    if (copied && step != SqliteStatement::Step::Done)
+        error = file.database().errorText();
+    if (copied && error.isEmpty() && mDatabase.exec("COMMIT;")) {
+        ++mRevision;
+        mSkipped = skipped;
+        // The view of the new rows: their count, and whether the
+        // pages can be read through the index.
+        survey();
+    } else {
+        if (error.isEmpty())
+            error = mDatabase.errorText();
+        // Rolled back, the rows are those before; the changes the
+        // attempt counted are taken as the new mark.
+        const bool rolledBack = mDatabase.exec("ROLLBACK;");
+        const std::optional<Mark> after = mark();
+        if (known && begun && rolledBack && after && after->schema == before->schema)
+            mShadow.mark = *after;
+        else
+            mShadow.valid = false;
+    }
     return error;
 }
 

@@ -99,7 +99,12 @@ public:
     // Every row keeps its order and its values exactly. Returns an empty
     // text on success, else why the file is not such a recording; the rows
     // then stay as they were.
+    // The file is only read (see RecordingFile); a row whose columns are
+    // not what the program writes is left out and counted in
+    // skippedRows().
     QString restoreFrom(const QString &path);
+    // The rows the last successful restore left out as unreadable.
+    std::int64_t skippedRows() const { return mSkipped; }
 
     // Runs an export's copy of the rows: `sql` reads the store and writes
     // only into an attached database. `written` receives the rows it wrote.
@@ -192,6 +197,7 @@ private:
     SqliteStatement mIndexedPage;
     Shadow mShadow;
     std::uint64_t mRevision = 0;
+    std::int64_t mSkipped = 0;
 };
 
 } // namespace metrolog

@@ -91,7 +91,15 @@ public:
     // The journal of the running or last recording (or of a restored one);
     // empty when there is none.
     QString journalPath() const { return mJournalPath; }
+    // The journal this program wrote for the recording in the store, the
+    // only file an export is noted in; empty for a recording opened from a
+    // file, which is never written.
+    QString ownJournalPath() const { return mJournalOwn ? mJournalPath : QString(); }
     void setJournalPath(const QString &path) { mJournalPath = path; }
+
+    // "N rows of FILE were not readable and were left out": what a restore
+    // that skipped rows says with its result.
+    static QString skippedRowsMessage(std::int64_t rows, const QString &file);
 
     // The message given when a recording cannot be journaled.
     static QString journalFailureMessage(const QString &why);
@@ -110,6 +118,7 @@ private:
     QString mJournalDevice;
     QString mJournalVersion;
     QString mJournalPath;
+    bool mJournalOwn = false;
     // One message per recording about its journal is enough.
     bool mJournalFailureShown = false;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -30,6 +31,15 @@ public:
     // Opens an existing database file only: a missing file is an error
     // instead of a new empty database.
     bool openExisting(const QString &location);
+    // Opens a file this program did not make, to read it only: nothing is
+    // written to it or beside it (with `immutable` SQLite does not even
+    // look for a log or take locks, which suits a file no one writes), its
+    // schema is not trusted, views and triggers are off, no value may
+    // exceed MaxValueBytes and a statement that does more work than a
+    // file of its size needs is stopped (see budgetExceeded()).
+    bool openForReading(const QString &path, bool immutable);
+    // True when the last statement stopped for doing too much work.
+    bool budgetExceeded() const { return mSpent > mBudget; }
     // Closes the connection; false when SQLite could not release the file
     // cleanly (for a file database: data may not have reached the disk).
     bool close();
@@ -48,12 +58,24 @@ public:
 
     sqlite3 *handle() const { return mHandle; }
 
+    // The bytes of a file name as SQLite must get them to open that very
+    // file: the system's bytes, and a relative name behind "./", which no
+    // SQLite build reads as a "file:" URI.
+    static QByteArray fileName(const QString &path);
+
+    // The most bytes one value of a file opened for reading may hold.
+    static constexpr int MaxValueBytes = 1 << 24;
+
 private:
-    bool openWith(const QString &location, int flags);
+    bool openWith(const QByteArray &location, int flags);
+    static int spend(void *database);
 
     sqlite3 *mHandle = nullptr;
     // Kept after a failed open, when there is no connection to ask.
     QString mOpenError;
+    // Progress handler calls a file opened for reading may take, and taken.
+    std::int64_t mBudget = 0;
+    std::int64_t mSpent = 0;
 };
 
 } // namespace metrolog
