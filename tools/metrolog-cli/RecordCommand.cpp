@@ -23,6 +23,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace metrolog {
@@ -41,6 +42,23 @@ QString defaultJournalFolder()
 {
     QCoreApplication::setApplicationName(QStringLiteral("Metrolog"));
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/recordings");
+}
+
+// True when the two names lead to one file: the same file where both exist
+// (through links too), else the same name in the same folder.
+bool sameFile(const QString &a, const QString &b)
+{
+    struct stat first {};
+    struct stat second {};
+    const bool firstExists = ::stat(QFile::encodeName(a).constData(), &first) == 0;
+    const bool secondExists = ::stat(QFile::encodeName(b).constData(), &second) == 0;
+    if (firstExists || secondExists)
+        return firstExists && secondExists && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    const QFileInfo firstInfo(a);
+    const QFileInfo secondInfo(b);
+    const QString folder = QFileInfo(firstInfo.absolutePath()).canonicalFilePath();
+    return firstInfo.fileName() == secondInfo.fileName() && !folder.isEmpty()
+        && folder == QFileInfo(secondInfo.absolutePath()).canonicalFilePath();
 }
 
 QString elapsedText(qint64 seconds)
@@ -134,6 +152,9 @@ int runRecord(const QStringList &arguments)
             return reportError(RecordExporter::ResultMessage(-1, output) + QStringLiteral(" (")
                                + probe.errorString() + QLatin1Char(')'));
     }
+    const std::optional<QString> journalFile = line.option(QStringLiteral("journal"));
+    if (journalFile && !output.isEmpty() && !streaming && sameFile(*journalFile, output))
+        return reportError(QStringLiteral("--output %1 is the journal file; give another name").arg(output), 2);
     const QString device = line.operands().front();
 
     SystemClock clock;
@@ -264,9 +285,13 @@ int runExport(const QStringList &arguments)
     if (!store.open())
         return reportError(QStringLiteral("Database error: ") + store.errorText());
     const QString recording = line.operands().front();
+    if (sameFile(recording, *output))
+        return reportError(QStringLiteral("--output %1 is the recording read; give another name").arg(*output), 2);
     const QString why = store.restoreFrom(recording);
     if (!why.isEmpty())
         return reportError(QStringLiteral("%1 is not a recording: %2").arg(recording, why));
+    if (store.skippedRows() > 0)
+        reportError(Recorder::skippedRowsMessage(store.skippedRows(), recording));
     RecordingState state;
     state.MaxCounts = static_cast<std::int32_t>(*maxCounts);
     RecordExporter exporter(store, state, [](const QString &message) {

@@ -1,12 +1,22 @@
 #include "Commands.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <cstdio>
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QStringList arguments = QCoreApplication::arguments().mid(1);
+    // Names reach the system as their text's bytes: one whose bytes are not
+    // text would be read or written under another name.
+    for (int i = 1; i < argc; ++i) {
+        if (QFile::encodeName(QFile::decodeName(argv[i])) != QByteArray(argv[i]))
+            return metrolog::reportError(
+                QStringLiteral("\"%1\" is not text in this system's encoding; rename the file")
+                    .arg(QFile::decodeName(argv[i])),
+                2);
+    }
     if (arguments.isEmpty())
         return metrolog::reportError(QStringLiteral("missing command (simulate, decode, record or export); see --help"), 2);
     const QString command = arguments.takeFirst();
