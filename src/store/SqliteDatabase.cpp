@@ -19,7 +19,7 @@ constexpr int InstructionsPerCall = 1000;
 // What reading a file may cost: a fixed part for its schema and small
 // queries, and per byte of the file far more than a full read of each of
 // its tables takes.
-constexpr std::int64_t BaseInstructions = 100'000'000;
+constexpr std::int64_t BaseInstructions = 10'000'000;
 constexpr std::int64_t InstructionsPerByte = 200;
 
 // "file:" and the path with every byte but the plainest escaped, so that

@@ -204,6 +204,22 @@ TEST(MetrologCliRecord, SigtermLeavesACompleteFileAndAnEndedJournal)
     EXPECT_EQ(datesOfTextExport(readAll(out)).size(), static_cast<std::size_t>(summary->samples));
 }
 
+// A journal name is a file name, whatever it starts with.
+TEST(MetrologCliRecord, AJournalNameStartingWithFileIsAFileName)
+{
+    QTemporaryDir dir;
+    const QString link = dir.filePath(QStringLiteral("meter"));
+    PacedMeter meter(link);
+    const QString here = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    Recorder recorder(dir, {link, QStringLiteral("--count"), QStringLiteral("2"), QStringLiteral("--journal"),
+                            QStringLiteral("file:j.db")});
+    QDir::setCurrent(here);
+    ASSERT_EQ(recorder.exitCode(), 0) << recorder.standardError().toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("j.db"))));
+    EXPECT_EQ(rowsOf(dir.filePath(QStringLiteral("file:j.db"))).size(), 2u);
+}
+
 // The meter unplugged for four seconds: the recorder opens it again by
 // itself, takes no rows meanwhile, and goes on after.
 TEST(MetrologCliRecord, AnUnplugLeavesAGapAndTheRecordingGoesOn)
@@ -307,6 +323,8 @@ TEST(MetrologCliRecord, FailuresGiveOneClearMessageAndTheDocumentedStatus)
         {"unwritable output", {link, "--duration", "3600", "--output", "%DIR%/no/such/folder/out.csv"}, 1,
          "ERROR: Couldn't write file: out.csv"},
         {"output on a folder", {link, "--duration", "3600", "--output", "%DIR%/folder.csv"}, 1, "is a folder"},
+        {"output on the journal", {link, "--journal", "%DIR%/same.db", "--output", "%DIR%/./same.db"}, 2,
+         "--output %DIR%/./same.db is the journal file"},
     };
     for (const Failure &failure : failures) {
         QStringList arguments;
@@ -316,7 +334,8 @@ TEST(MetrologCliRecord, FailuresGiveOneClearMessageAndTheDocumentedStatus)
         EXPECT_EQ(recorder.exitCode(), failure.status) << failure.name;
         const QByteArray error = recorder.standardError();
         const QByteArray last = error.trimmed().split('\n').last();
-        EXPECT_TRUE(last.startsWith("metrolog-cli: ") && last.contains(failure.message))
+        const QByteArray message = QString::fromUtf8(failure.message).replace(QStringLiteral("%DIR%"), dir.path()).toUtf8();
+        EXPECT_TRUE(last.startsWith("metrolog-cli: ") && last.contains(message))
             << failure.name << ": " << error.toStdString();
     }
 }
