@@ -1,6 +1,5 @@
 #include "store/RecordStore.h"
 
-#include "meter/FrameDecoder.h"
 #include "meter/Reading.h"
 #include "store/RecordingFile.h"
 #include "store/SampleInsert.h"
@@ -141,46 +140,21 @@ QString sampleDateAt(std::int64_t second)
     return QString::fromLatin1(text);
 }
 
-// The largest count a frame gives: each of its five digits 15 at most.
-constexpr std::int64_t LargestCount = 15 * 11111;
-// SDATE is kept as it is in any form SQLite holds a date in, but no longer
-// than any date text.
-constexpr int LongestDate = 64;
-
-bool isIntegerIn(sqlite3_stmt *row, int column, std::int64_t lowest, std::int64_t highest)
-{
-    if (sqlite3_column_type(row, column) != SQLITE_INTEGER)
-        return false;
-    const std::int64_t value = sqlite3_column_int64(row, column);
-    return value >= lowest && value <= highest;
-}
-
-std::optional<double> numberAt(sqlite3_stmt *row, int column)
-{
-    const int type = sqlite3_column_type(row, column);
-    if (type != SQLITE_INTEGER && type != SQLITE_FLOAT)
-        return std::nullopt;
-    return sqlite3_column_double(row, column);
-}
-
-// True for a row (ID, SDATE, ACDC, DIGITS, UNIT, RANGE, SIGN, MULTIPLY,
-// AUTO) as the program writes it: codes the meter sends, a count it can
-// show, a sign of one and a multiplier of its range table. Anything else
-// would be read as some other, plausible number.
-bool isSampleRow(sqlite3_stmt *row)
-{
-    const int idType = sqlite3_column_type(row, 0);
-    if (idType != SQLITE_NULL && idType != SQLITE_INTEGER)
-        return false;
-    const int dateType = sqlite3_column_type(row, 1);
-    if ((dateType == SQLITE_TEXT || dateType == SQLITE_BLOB) && sqlite3_column_bytes(row, 1) > LongestDate)
-        return false;
-    const std::optional<double> sign = numberAt(row, 6);
-    const std::optional<double> multiply = numberAt(row, 7);
-    return isIntegerIn(row, 2, 0, 3) && isIntegerIn(row, 3, 0, LargestCount) && isIntegerIn(row, 4, 0, 15)
-        && isIntegerIn(row, 5, 0, 7) && sign && (*sign == 1.0 || *sign == -1.0) && multiply
-        && isMultiplierConstant(*multiply) && isIntegerIn(row, 8, 0, 7);
-}
+// A row as the program writes it: codes the meter sends, a count it can
+// show, a sign of one and a multiplier of its range table (bound as ?1 to
+// ?5). SDATE is kept in any form SQLite holds a date in, but no longer than
+// a date text. Any other row would read as some other, plausible number.
+constexpr const char *SampleRowSql =
+    "typeof(ID) IN ('null', 'integer') "
+    "AND (typeof(SDATE) NOT IN ('text', 'blob') OR length(CAST(SDATE AS BLOB)) <= 64) "
+    "AND typeof(ACDC) = 'integer' AND ACDC BETWEEN 0 AND 3 "
+    "AND typeof(DIGITS) = 'integer' AND DIGITS BETWEEN 0 AND 166665 "
+    "AND typeof(UNIT) = 'integer' AND UNIT BETWEEN 0 AND 15 "
+    "AND typeof(RANGE) = 'integer' AND RANGE BETWEEN 0 AND 7 "
+    "AND typeof(SIGN) IN ('integer', 'real') AND SIGN IN (1, -1) "
+    "AND typeof(MULTIPLY) IN ('integer', 'real') AND MULTIPLY IN (?1, ?2, ?3, ?4, ?5) "
+    "AND typeof(AUTO) = 'integer' AND AUTO BETWEEN 0 AND 7";
+constexpr double MultiplierConstants[] = {1, 0.1, 0.01, 0.001, 0.0001};
 
 std::uint64_t magnitude(std::int64_t value)
 {
@@ -223,8 +197,11 @@ bool RecordStore::open()
     mIndexedPage = SqliteStatement();
     mShadow = Shadow();
     ++mRevision;
-    if (!mDatabase.open(QStringLiteral(":memory:")))
+    if (!mDatabase.openInMemory())
         return false;
+    // Recording files are attached to be read: nothing in their schemas is
+    // trusted to run.
+    mDatabase.exec("PRAGMA trusted_schema=OFF;");
     mDatabase.exec(CreateTableSql);
     mDatabase.exec(CreateIndexSql);
     return true;
@@ -431,56 +408,70 @@ QString RecordStore::restoreFrom(const QString &path)
     if (table.isEmpty())
         return file.errorText();
 
-    const QByteArray select = "SELECT ID, SDATE, ACDC, DIGITS, UNIT, RANGE, SIGN, MULTIPLY, AUTO FROM " + table
-        + " ORDER BY rowid;";
-    SqliteStatement rows = file.database().prepare(select.constData());
-    if (!rows.isValid())
-        return file.database().errorText();
-    SqliteStatement insert = mDatabase.prepare(
-        "INSERT INTO main.SampleRecords (ID, SDATE, ACDC, DIGITS, UNIT, RANGE, SIGN, MULTIPLY, AUTO) "
-        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9);");
-    if (!insert.isValid())
+    SqliteStatement attach = mDatabase.prepare("ATTACH DATABASE ?1 AS recording;");
+    attach.bindText(1, QString::fromLatin1(file.uri()));
+    if (attach.step() != SqliteStatement::Step::Done)
         return mDatabase.errorText();
+    attach = SqliteStatement();
+    // Values as large as a file read may hold, and the work of reading it.
+    const int longest = sqlite3_limit(mDatabase.handle(), SQLITE_LIMIT_LENGTH, SqliteDatabase::MaxValueBytes);
+    mDatabase.boundWork(file.size());
 
     QString error;
-    std::int64_t skipped = 0;
-    const std::optional<Mark> before = mark();
-    const bool known = before && mShadow.valid && mShadow.mark == *before;
-    const bool begun = mDatabase.exec("BEGIN;");
-    bool copied = begun && mDatabase.exec(DeleteAllSql);
-    SqliteStatement::Step step = SqliteStatement::Step::Done;
-    while (copied && (step = rows.step()) == SqliteStatement::Step::Row) {
-        if (!isSampleRow(rows.handle())) {
-            ++skipped;
-            continue;
-        }
-        // The values go across as SQLite holds them, each exactly.
-        insert.reset();
-        for (int column = 0; column < 9; ++column)
-            sqlite3_bind_value(insert.handle(), column + 1, sqlite3_column_value(rows.handle(), column));
-        copied = insert.step() == SqliteStatement::Step::Done;
+    {
+        // Checked again on this connection: the file is not held between.
+        SqliteStatement kind = mDatabase.prepare(
+            "SELECT 1 FROM recording.sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE;");
+        kind.bindText(1, QString::fromLatin1(table));
+        if (kind.step() != SqliteStatement::Step::Row)
+            error = QStringLiteral("it changed while it was read");
     }
-    insert.reset();
-    if (copied && step != SqliteStatement::Step::Done)
-        error = file.database().errorText();
-    if (copied && error.isEmpty() && mDatabase.exec("COMMIT;")) {
-        ++mRevision;
-        mSkipped = skipped;
-        // The view of the new rows: their count, and whether the
-        // pages can be read through the index.
-        survey();
-    } else {
-        if (error.isEmpty())
-            error = mDatabase.errorText();
-        // Rolled back, the rows are those before; the changes the
-        // attempt counted are taken as the new mark.
-        const bool rolledBack = mDatabase.exec("ROLLBACK;");
-        const std::optional<Mark> after = mark();
-        if (known && begun && rolledBack && after && after->schema == before->schema)
-            mShadow.mark = *after;
+    const QByteArray columns = "ID, SDATE, ACDC, DIGITS, UNIT, RANGE, SIGN, MULTIPLY, AUTO";
+    SqliteStatement count = mDatabase.prepare(("SELECT count(*) FROM recording." + table + ";").constData());
+    SqliteStatement copy = mDatabase.prepare(("INSERT INTO main.SampleRecords (" + columns + ") SELECT " + columns
+                                              + " FROM recording." + table + " WHERE " + SampleRowSql
+                                              + " ORDER BY rowid;").constData());
+    std::int64_t total = 0;
+    if (error.isEmpty() && (!count.isValid() || !copy.isValid()))
+        error = mDatabase.errorText();
+    if (error.isEmpty()) {
+        if (count.step() == SqliteStatement::Step::Row)
+            total = count.columnInt64(0);
         else
-            mShadow.valid = false;
+            error = mDatabase.errorText();
+        count = SqliteStatement();
     }
+    if (error.isEmpty()) {
+        for (int i = 0; i < 5; ++i)
+            copy.bindDouble(i + 1, MultiplierConstants[i]);
+        const std::optional<Mark> before = mark();
+        const bool known = before && mShadow.valid && mShadow.mark == *before;
+        const bool begun = mDatabase.exec("BEGIN;");
+        const bool deleted = begun && mDatabase.exec(DeleteAllSql);
+        const std::int64_t changesBefore = mDatabase.totalChanges();
+        if (deleted && copy.step() == SqliteStatement::Step::Done && mDatabase.exec("COMMIT;")) {
+            ++mRevision;
+            mSkipped = total - (mDatabase.totalChanges() - changesBefore);
+            // The view of the new rows: their count, and whether the
+            // pages can be read through the index.
+            survey();
+        } else {
+            error = mDatabase.errorText();
+            // Rolled back, the rows are those before; the changes the
+            // attempt counted are taken as the new mark.
+            copy.reset();
+            const bool rolledBack = mDatabase.exec("ROLLBACK;");
+            const std::optional<Mark> after = mark();
+            if (known && begun && rolledBack && after && after->schema == before->schema)
+                mShadow.mark = *after;
+            else
+                mShadow.valid = false;
+        }
+    }
+    copy = SqliteStatement();
+    mDatabase.unboundWork();
+    sqlite3_limit(mDatabase.handle(), SQLITE_LIMIT_LENGTH, longest);
+    mDatabase.exec("DETACH DATABASE recording;");
     return error;
 }
 

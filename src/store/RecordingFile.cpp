@@ -29,7 +29,10 @@ bool RecordingFile::open(const QString &path)
     bool sideFiles = false;
     for (const char *side : SideFiles)
         sideFiles = sideFiles || QFileInfo::exists(path + QLatin1String(side));
+    mSize = info.size();
     if (!sideFiles) {
+        mRead = path;
+        mImmutable = true;
         if (!mDatabase.openForReading(path, true)) {
             mError = mDatabase.errorText();
             return false;
@@ -49,6 +52,8 @@ bool RecordingFile::open(const QString &path)
         mError = QStringLiteral("it cannot be copied to be read (%1)").arg(mCopy->path());
         return false;
     }
+    mRead = copy;
+    mImmutable = false;
     if (!mDatabase.openForReading(copy, false)) {
         mError = mDatabase.errorText();
         return false;

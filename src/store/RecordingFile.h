@@ -39,12 +39,20 @@ public:
     // errorText().
     bool hasTable(const char *table, std::initializer_list<const char *> columns);
 
+    // The URI that attaches the file read (the copy, if one was made) read
+    // only, and the size of the file opened.
+    QByteArray uri() const { return SqliteDatabase::readOnlyUri(mRead, mImmutable); }
+    std::int64_t size() const { return mSize; }
+
     SqliteDatabase &database() { return mDatabase; }
     QString errorText() const { return mError; }
 
 private:
     std::unique_ptr<QTemporaryDir> mCopy;
     SqliteDatabase mDatabase;
+    QString mRead;
+    bool mImmutable = false;
+    std::int64_t mSize = 0;
     QString mError;
 };
 

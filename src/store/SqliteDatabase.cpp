@@ -22,23 +22,6 @@ constexpr int InstructionsPerCall = 1000;
 constexpr std::int64_t BaseInstructions = 10'000'000;
 constexpr std::int64_t InstructionsPerByte = 200;
 
-// "file:" and the path with every byte but the plainest escaped, so that
-// nothing in it reads as a URI's query or fragment.
-QByteArray immutableUri(const QByteArray &absolute)
-{
-    QByteArray uri = "file:";
-    for (const char c : absolute) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
-            || c == '/' || c == '-' || c == '.' || c == '_';
-        if (plain) {
-            uri += c;
-        } else {
-            uri += '%';
-            uri += QByteArray::number(static_cast<unsigned char>(c), 16).rightJustified(2, '0');
-        }
-    }
-    return uri + "?immutable=1";
-}
 } // namespace
 
 SqliteDatabase::~SqliteDatabase()
@@ -86,12 +69,51 @@ bool SqliteDatabase::openExisting(const QString &location)
     return openWith(fileName(location), SQLITE_OPEN_READWRITE);
 }
 
-bool SqliteDatabase::openForReading(const QString &path, bool immutable)
+QByteArray SqliteDatabase::readOnlyUri(const QString &path, bool immutable)
 {
     const QByteArray name = fileName(path);
     const QByteArray absolute = name.startsWith('/') ? name : QFile::encodeName(QDir::currentPath()) + '/' + name;
-    if (!openWith(immutable ? immutableUri(absolute) : name,
-                  SQLITE_OPEN_READONLY | (immutable ? SQLITE_OPEN_URI : 0)))
+    // Every byte of the path but the plainest escaped, so that nothing in
+    // it reads as the URI's query or fragment.
+    QByteArray uri = "file:";
+    for (const char c : absolute) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+            || c == '/' || c == '-' || c == '.' || c == '_';
+        if (plain) {
+            uri += c;
+        } else {
+            uri += '%';
+            uri += QByteArray::number(static_cast<unsigned char>(c), 16).rightJustified(2, '0');
+        }
+    }
+    return uri + (immutable ? "?mode=ro&immutable=1" : "?mode=ro");
+}
+
+bool SqliteDatabase::openInMemory()
+{
+    return openWith(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI);
+}
+
+void SqliteDatabase::boundWork(std::int64_t fileBytes)
+{
+    if (!mHandle)
+        return;
+    mBudget = (BaseInstructions + InstructionsPerByte * fileBytes) / InstructionsPerCall;
+    mSpent = 0;
+    sqlite3_progress_handler(mHandle, InstructionsPerCall, &SqliteDatabase::spend, this);
+}
+
+void SqliteDatabase::unboundWork()
+{
+    if (mHandle)
+        sqlite3_progress_handler(mHandle, 0, nullptr, nullptr);
+    mBudget = 0;
+    mSpent = 0;
+}
+
+bool SqliteDatabase::openForReading(const QString &path, bool immutable)
+{
+    if (!openWith(readOnlyUri(path, immutable), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI))
         return false;
     int ignored = 0;
     sqlite3_db_config(mHandle, SQLITE_DBCONFIG_DEFENSIVE, 1, &ignored);
@@ -101,9 +123,7 @@ bool SqliteDatabase::openForReading(const QString &path, bool immutable)
     sqlite3_db_config(mHandle, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, &ignored);
     sqlite3_limit(mHandle, SQLITE_LIMIT_LENGTH, MaxValueBytes);
     sqlite3_limit(mHandle, SQLITE_LIMIT_ATTACHED, 0);
-    mBudget = (BaseInstructions + InstructionsPerByte * QFileInfo(path).size()) / InstructionsPerCall;
-    mSpent = 0;
-    sqlite3_progress_handler(mHandle, InstructionsPerCall, &SqliteDatabase::spend, this);
+    boundWork(QFileInfo(path).size());
     return true;
 }
 

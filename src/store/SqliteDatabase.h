@@ -38,8 +38,18 @@ public:
     // exceed MaxValueBytes and a statement that does more work than a
     // file of its size needs is stopped (see budgetExceeded()).
     bool openForReading(const QString &path, bool immutable);
-    // True when the last statement stopped for doing too much work.
-    bool budgetExceeded() const { return mSpent > mBudget; }
+    // ":memory:", taking as file names of ATTACH the URIs of readOnlyUri().
+    bool openInMemory();
+    // "file:" URI of `path` opened read only (immutable: without locks or
+    // a look for a log), every byte of the name escaped.
+    static QByteArray readOnlyUri(const QString &path, bool immutable);
+
+    // Bounds the work of what runs from now on to what reading a file of
+    // `fileBytes` takes at most; a statement doing more stops with an
+    // error, and budgetExceeded() becomes true. unboundWork() lifts it.
+    void boundWork(std::int64_t fileBytes);
+    void unboundWork();
+    bool budgetExceeded() const { return mBudget > 0 && mSpent > mBudget; }
     // Closes the connection; false when SQLite could not release the file
     // cleanly (for a file database: data may not have reached the disk).
     bool close();
