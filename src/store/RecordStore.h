@@ -96,12 +96,11 @@ public:
 
     // Replaces the rows with those of a recording file: a journal (table
     // SampleRecords) or a database this program exported (table Records).
-    // Every row keeps its order and its values exactly. Returns an empty
+    // The file is only read (see RecordingFile). Every row keeps its order
+    // and its values exactly; a row whose columns are not what the program
+    // writes is left out and counted in skippedRows(). Returns an empty
     // text on success, else why the file is not such a recording; the rows
     // then stay as they were.
-    // The file is only read (see RecordingFile); a row whose columns are
-    // not what the program writes is left out and counted in
-    // skippedRows().
     QString restoreFrom(const QString &path);
     // The rows the last successful restore left out as unreadable.
     std::int64_t skippedRows() const { return mSkipped; }

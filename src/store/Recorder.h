@@ -68,7 +68,8 @@ public:
     // store and shows it as after a Stop: Page 1, RecordInterval that of the
     // recording, the value limits the smallest step of the range buttons
     // that holds every sample. Refused while recording. On failure the
-    // message says why and the store is unchanged.
+    // message says why and the store is unchanged; on success it tells of
+    // rows left out as unreadable, if any.
     RecordingUpdate Restore(const QString &path);
     // Empties the store and sets Page = 1, only while not recording.
     RecordingUpdate Clear();

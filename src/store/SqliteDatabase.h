@@ -26,7 +26,8 @@ public:
     SqliteDatabase &operator=(const SqliteDatabase &) = delete;
 
     // Opens ":memory:" (a database without a file) or a file, creating it
-    // when missing; any connection held before is closed first.
+    // when missing; any connection held before is closed first. A name is
+    // always a file name (see fileName()).
     bool open(const QString &location);
     // Opens an existing database file only: a missing file is an error
     // instead of a new empty database.
