@@ -54,6 +54,15 @@ bool RecordingFile::open(const QString &path)
     }
     mRead = copy;
     mImmutable = false;
+    // The copy is brought to its last commit first, which takes writing: a
+    // rollback journal is played back, a log checkpointed into it.
+    {
+        SqliteDatabase recovered;
+        if (!recovered.openExisting(copy) || !recovered.exec("SELECT count(*) FROM sqlite_master;")) {
+            mError = recovered.errorText();
+            return false;
+        }
+    }
     if (!mDatabase.openForReading(copy, false)) {
         mError = mDatabase.errorText();
         return false;

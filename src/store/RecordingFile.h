@@ -26,7 +26,8 @@ public:
     // False, with errorText(), when the file cannot be read. A file with a
     // log or a rollback journal beside it (a journal left by a crash) is
     // read through a private copy of them all: SQLite reading it in place
-    // would write the shared-memory file beside it, or make one.
+    // would write the shared-memory file beside it, or make one, and
+    // cannot play back a rollback journal without writing.
     bool open(const QString &path);
 
     // The table holding the samples: SampleRecords (a journal) or else

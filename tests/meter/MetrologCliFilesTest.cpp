@@ -122,6 +122,40 @@ TEST(MetrologCliExportFiles, ACrashLeftJournalIsReadWithoutChangingIt)
     EXPECT_EQ(folderPrint(crashed), before);
 }
 
+// A database left by a crash in the middle of a change, with its rollback
+// journal beside it, is read as of its last commit and left as it was.
+TEST(MetrologCliExportFiles, ADatabaseLeftMidChangeIsReadAsCommitted)
+{
+    QTemporaryDir dir;
+    const QString crashed = dir.filePath(QStringLiteral("crashed"));
+    ASSERT_TRUE(QDir().mkpath(crashed));
+    const QString path = QDir(crashed).filePath(QStringLiteral("recording.db"));
+    journal(path, 3);
+    alter(path, "CREATE TABLE Records AS SELECT * FROM SampleRecords;");
+    const pid_t child = fork();
+    if (child == 0) {
+        // Rows deleted and a table filled past the cache, then the crash.
+        SqliteDatabase file;
+        if (!file.openExisting(path) || !file.exec("PRAGMA cache_size = 1; BEGIN; DELETE FROM SampleRecords; "
+                                                   "CREATE TABLE Filler (x); INSERT INTO Filler "
+                                                   "SELECT zeroblob(5000) FROM Records, Records, Records;"))
+            _exit(1);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(QFile::exists(path + QStringLiteral("-journal")));
+    const auto before = folderPrint(crashed);
+
+    const QString output = dir.filePath(QStringLiteral("out.csv"));
+    const CliRun run = runCli(dir.path(), {QStringLiteral("export"), path, QStringLiteral("--output"), output});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(dataLines(output), 3);
+    EXPECT_EQ(folderPrint(crashed), before);
+}
+
 // Rows whose columns are not what the program writes are left out, and the
 // tool says how many.
 TEST(MetrologCliExportFiles, UnreadableRowsAreLeftOutAndCounted)
