@@ -26,7 +26,6 @@ public:
     SqliteStatement &operator=(const SqliteStatement &) = delete;
 
     bool isValid() const { return mStatement != nullptr; }
-    sqlite3_stmt *handle() const { return mStatement; }
 
     // Row: a result row is ready for the column accessors; Done: finished;
     // Error: the connection's errorText() tells why. An invalid statement gives Error.
