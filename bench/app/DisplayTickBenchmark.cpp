@@ -41,6 +41,8 @@ class SilentMessages : public MessageReporter {
 public:
     void showMessage(const QString &) override {}
     bool askYesNo(const QString &) override { return false; }
+    bool askYesNoDefaultNo(const QString &) override { return false; }
+    SaveChoice askSaveDiscardCancel(const QString &) override { return SaveChoice::Cancel; }
 };
 
 class NoModal : public ModalRunner {

@@ -143,7 +143,13 @@ void BM_Restore(benchmark::State &state)
         {
             RecordStore store;
             store.open();
-            if (!store.restoreFrom(path).isEmpty() || store.GetRecordCount() != state.range(0))
+            // With a progress callback, as the window and the command line
+            // restore.
+            const QString why = store.restoreFrom(path, [](std::int64_t done, std::int64_t total) {
+                benchmark::DoNotOptimize(done + total);
+                return true;
+            });
+            if (!why.isEmpty() || store.GetRecordCount() != state.range(0))
                 state.SkipWithError("restore failed");
         }
         const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();

@@ -177,6 +177,14 @@ bool backupCopy(RecordStore &store, const QString &file)
     return done;
 }
 
+// The exports run with a progress callback, as the window and the command
+// line run them; this one costs no more than a call.
+bool goOn(std::int64_t done, std::int64_t total)
+{
+    benchmark::DoNotOptimize(done + total);
+    return true;
+}
+
 double cpuSeconds()
 {
     return double(std::clock()) / CLOCKS_PER_SEC;
@@ -230,6 +238,7 @@ void BM_ExportTxt(benchmark::State &state)
     QTemporaryDir folder;
     const RecordingState limits;
     RecordExporter exporter(store, limits, [](const QString &) {});
+    exporter.setProgress(goOn);
     compareWithBaseline(
         state, [&] { return exporter.SaveTXT(1, folder.filePath("export.txt")); },
         [&] { return rawText(store, folder.filePath("raw.txt"), '\t'); });
@@ -243,6 +252,7 @@ void BM_ExportCsv(benchmark::State &state)
     QTemporaryDir folder;
     const RecordingState limits;
     RecordExporter exporter(store, limits, [](const QString &) {});
+    exporter.setProgress(goOn);
     compareWithBaseline(
         state, [&] { return exporter.SaveTXT(2, folder.filePath("export.csv")); },
         [&] { return rawText(store, folder.filePath("raw.csv"), ';'); });
@@ -256,6 +266,7 @@ void BM_ExportDb(benchmark::State &state)
     QTemporaryDir folder;
     const RecordingState limits;
     RecordExporter exporter(store, limits, [](const QString &) {});
+    exporter.setProgress(goOn);
     compareWithBaseline(
         state, [&] { return exporter.SaveDB(folder.filePath("export.db")); },
         [&] { return backupCopy(store, folder.filePath("backup.db")); });

@@ -62,6 +62,11 @@ void BM_ExportWorkbook(benchmark::State &state)
     QTemporaryDir folder;
     const RecordingState limits;
     RecordExporter exporter(store, limits, [](const QString &) {});
+    // With a progress callback, as the window and the command line export.
+    exporter.setProgress([](std::int64_t done, std::int64_t total) {
+        benchmark::DoNotOptimize(done + total);
+        return true;
+    });
     const QString csv = folder.filePath("export.csv");
     const QString book = folder.filePath("export.xlsx");
 

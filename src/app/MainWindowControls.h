@@ -9,6 +9,7 @@ namespace metrolog {
 
 class BevelButton;
 class Canvas;
+class CountLabel;
 class Digit;
 class Figure;
 
@@ -40,7 +41,7 @@ struct MainWindowControls {
     QTimer *Timer2_Link = nullptr;
     BevelButton *bvlExit = nullptr;
     QTimer *Timer3_Interval = nullptr;
-    QLabel *labRecords = nullptr;
+    CountLabel *labRecords = nullptr;
     BevelButton *bvlStart = nullptr;
     BevelButton *bvlStop = nullptr;
     BevelButton *bvlClear = nullptr;

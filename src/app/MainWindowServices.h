@@ -12,6 +12,7 @@ class Clock;
 class MessageReporter;
 class ModalRunner;
 class PortList;
+class ProgressDialog;
 class SaveFileDialog;
 class SerialControl;
 
@@ -26,6 +27,9 @@ struct MainWindowServices {
     MessageReporter *messages = nullptr;
     ModalRunner *modal = nullptr;
     SaveFileDialog *saveDialog = nullptr;
+    // Shows the opening of a recording and an export while they go on;
+    // without one they run unseen.
+    ProgressDialog *progress = nullptr;
     const Clock *clock = nullptr;
     // Full path of "Metrolog.ini".
     QString settingsPath;

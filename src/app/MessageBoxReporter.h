@@ -13,6 +13,8 @@ public:
     void setParent(QWidget *parent) { mParent = parent; }
     void showMessage(const QString &text) override;
     bool askYesNo(const QString &text) override;
+    bool askYesNoDefaultNo(const QString &text) override;
+    SaveChoice askSaveDiscardCancel(const QString &text) override;
 
 private:
     QWidget *mParent;

@@ -26,6 +26,8 @@ bool openChosenPort(PortChoice &choice, const PortList &ports, int row)
     if (serial.isOpen())
         serial.Close();
     serial.setSerialPort(port);
+    // Half a frame of the old port would join the new port's first frame.
+    choice.link.resetFrame();
     if (serial.Open()) {
         choice.link.setConnected(true);
         choice.link.startSupervision();

@@ -27,10 +27,10 @@ struct PortChoice {
 int preselectedPortRow(const PortList &ports, const QString &serialPortName);
 
 // Opens the port at `row` of `ports` on the link (closing the current one
-// first). On failure reports "Couldn't open the device: " with the error
-// number. The port's output device name is remembered either way, so the
-// next start tries it again. A row outside the list says "Choose a port
-// first." and returns false.
+// first). On failure reports "Couldn't open the device: " with the device and
+// why. The port's output device name is remembered either way, so the next
+// start tries it again. A row outside the list says "Choose a port first."
+// and returns false.
 bool openChosenPort(PortChoice &choice, const PortList &ports, int row);
 
 } // namespace metrolog

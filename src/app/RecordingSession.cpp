@@ -44,6 +44,11 @@ void RecordingSession::decode()
     mReading = DecodeStream(mLink->Data());
 }
 
+bool RecordingSession::mayStart()
+{
+    return mRecorder.mayStart(mLink->Connected());
+}
+
 RecordingUpdate RecordingSession::start()
 {
     const RecordingUpdate update = mRecorder.Start(mLink->Connected(), mReading, mLink->TimeOut());
@@ -67,17 +72,23 @@ RecordingUpdate RecordingSession::clear()
     return update;
 }
 
-RecordingUpdate RecordingSession::restore(const QString &path)
+RecordingUpdate RecordingSession::restore(const QString &path, const ProgressCallback &progress)
 {
-    const RecordingUpdate update = mRecorder.Restore(path);
+    const RecordingUpdate update = mRecorder.Restore(path, progress);
     if (update.accepted)
         applyTimer(update);
     return update;
 }
 
-QString RecordingSession::takeSample()
+RecordingUpdate RecordingSession::takeSample()
 {
-    return mRecorder.RecordValue(mReading, mLink->TimeOut());
+    RecordingUpdate update;
+    update.message = mRecorder.RecordValue(mReading, mLink->TimeOut());
+    update.accepted = true;
+    update.controls = mRecorder.controls();
+    if (!update.controls.timerOn)
+        applyTimer(update);
+    return update;
 }
 
 void RecordingSession::applyTimer(const RecordingUpdate &update)

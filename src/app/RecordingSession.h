@@ -1,6 +1,7 @@
 #pragma once
 
 #include "meter/Reading.h"
+#include "store/ProgressCallback.h"
 #include "store/RecordStore.h"
 #include "store/Recorder.h"
 #include "store/RecordingUpdate.h"
@@ -52,14 +53,17 @@ public:
     // Decodes the link's last frame into reading().
     void decode();
 
+    // Start would go ahead.
+    bool mayStart();
     RecordingUpdate start();
     RecordingUpdate stop();
     RecordingUpdate clear();
-    RecordingUpdate restore(const QString &path);
+    RecordingUpdate restore(const QString &path, const ProgressCallback &progress = {});
 
-    // Takes one sample now; returns the message the recorder gives, empty
-    // for none. The owner calls it on sampleDue().
-    QString takeSample();
+    // Takes one sample now; the update carries the recorder's message (empty
+    // for none) and the controls as they stand, since the sample that fills
+    // the store stops the recording. The owner calls it on sampleDue().
+    RecordingUpdate takeSample();
 
 signals:
     // The interval timer says a sample is due.

@@ -4,15 +4,45 @@
 #include "meter/SerialControl.h"
 #include "meter/SerialErrorText.h"
 
+#include <QStringList>
+
 namespace metrolog {
 
 namespace {
 
-bool boundToHidCable(const SerialControl &serial)
+QString deviceName(const SerialControl &serial)
 {
     const SerialPortEntry port = serial.serialPort();
-    return parseHidDeviceName(port.OutputDriverName.isEmpty() ? port.InputDriverName : port.OutputDriverName)
-        .has_value();
+    return port.OutputDriverName.isEmpty() ? port.InputDriverName : port.OutputDriverName;
+}
+
+bool boundToHidCable(const SerialControl &serial)
+{
+    return parseHidDeviceName(deviceName(serial)).has_value();
+}
+
+// The failure as a sentence naming the device: the bare error texts
+// ("Access Denied", "Invalid Options") say neither which device nor what
+// the user can do.
+QString failure(const SerialControl &serial)
+{
+    const QString device = deviceName(serial);
+    switch (serial.LastErrorCode()) {
+    case SerialAccessDenied:
+        if (serial.LastErrorIsPortInUse())
+            return QStringLiteral("%1 is in use by another program").arg(device);
+        return QStringLiteral("this user may not open %1").arg(device);
+    case SerialPortNotFound:
+        if (boundToHidCable(serial))
+            return QStringLiteral("no USB cable %1 is plugged in").arg(device);
+        return QStringLiteral("%1 does not exist").arg(device);
+    // The serial line settings are refused by a device that is no terminal
+    // (/dev/null, a regular file) and by no serial port with the meter's.
+    case SerialInvalidOptions: return QStringLiteral("%1 is not a serial port").arg(device);
+    // The cable's text names it and says why.
+    case SerialUnsupportedCable: return serial.LastErrorText();
+    default: return device + QStringLiteral(": ") + serial.LastErrorText();
+    }
 }
 
 // Serial devices on Linux belong to a group (dialout on Debian); without
@@ -29,8 +59,7 @@ QString accessHint(const SerialControl &serial)
                               "(the package installs it; for a build of your own the README says how); "
                               "then unplug the cable and plug it in again.");
     if (serial.LastErrorIsPortInUse())
-        return QStringLiteral("\n\nThe device is in use by another program; "
-                              "close that program and try again.");
+        return QStringLiteral("\n\nClose that program and try again.");
     return QStringLiteral("\n\nOn Linux, add your user to the group that owns the device "
                           "(usually dialout: sudo usermod -aG dialout $USER) and log in again.");
 }
@@ -39,18 +68,22 @@ QString accessHint(const SerialControl &serial)
 
 QString startupOpenFailureMessage(const SerialControl &serial)
 {
-    const int code = serial.LastErrorCode();
-    return QStringLiteral("Couldn't open the serial device: ")
-        + serialErrorText(code, serial.LastErrorText()) + accessHint(serial);
+    return QStringLiteral("Couldn't open the serial device: ") + failure(serial) + accessHint(serial);
 }
 
 QString chosenPortOpenFailureMessage(const SerialControl &serial)
 {
-    const int code = serial.LastErrorCode();
-    // The number alone cannot tell that the chosen cable is of a kind that
-    // never works with the meter.
-    const QString why = code == SerialUnsupportedCable ? QStringLiteral("\n\n") + serial.LastErrorText() : QString();
-    return QStringLiteral("Couldn't open the device: ") + QString::number(code) + why + accessHint(serial);
+    return QStringLiteral("Couldn't open the device: ") + failure(serial) + accessHint(serial);
+}
+
+QString oneLineMessage(const QString &message)
+{
+    QStringList paragraphs = message.split(QStringLiteral("\n\n"));
+    for (int i = 0; i + 1 < paragraphs.size(); ++i) {
+        if (!paragraphs[i].endsWith(QLatin1Char('.')))
+            paragraphs[i] += QLatin1Char('.');
+    }
+    return paragraphs.join(QLatin1Char(' '));
 }
 
 } // namespace metrolog

@@ -1,8 +1,10 @@
 #include "MessageBoxReporter.h"
 #include "ModalRunner.h"
+#include "ProgressDialog.h"
 #include "SaveFileDialog.h"
 #include "winMain.h"
 
+#include "files/UnfinishedFiles.h"
 #include "meter/AnyPortControl.h"
 #include "meter/HidapiBackend.h"
 #include "meter/SystemPortList.h"
@@ -16,6 +18,9 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // A session that ends with an export or a settings write under way
+    // leaves no partial file.
+    metrolog::UnfinishedFiles::unlinkOnStopSignals();
     QApplication::setApplicationName(QStringLiteral("Metrolog"));
     QApplication::setApplicationVersion(QStringLiteral("0.10"));
     QApplication::setDesktopFileName(QStringLiteral("metrolog"));
@@ -32,6 +37,7 @@ int main(int argc, char **argv)
     metrolog::MessageBoxReporter messages;
     metrolog::ExecModalRunner modal;
     metrolog::QtSaveFileDialog saveDialog;
+    metrolog::QtProgressDialog progress;
     metrolog::SystemClock clock;
 
     metrolog::MainWindowServices services;
@@ -42,6 +48,7 @@ int main(int argc, char **argv)
     services.messages = &messages;
     services.modal = &modal;
     services.saveDialog = &saveDialog;
+    services.progress = &progress;
     services.clock = &clock;
     services.settingsPath = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)
         + QStringLiteral("/Metrolog.ini");
@@ -56,9 +63,6 @@ int main(int argc, char **argv)
         frame.moveCenter(screen->availableGeometry().center());
         window.move(frame.topLeft());
     }
-    window.show();
-    window.Event_Open();
-    if (!recordings.isEmpty())
-        window.openRecording(recordings.front());
+    window.showThenOpen(recordings.isEmpty() ? QString() : recordings.front());
     return app.exec();
 }

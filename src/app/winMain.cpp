@@ -5,12 +5,14 @@
 #include "ModalRunner.h"
 #include "PixelFont.h"
 #include "PortChoice.h"
+#include "ProgressDialog.h"
 #include "SaveFileDialog.h"
 #include "SerialOpenMessages.h"
 #include "winHelp.h"
 #include "winSerial.h"
 
 #include "display/Canvas.h"
+#include "display/CountLabel.h"
 #include "display/Digit.h"
 #include "display/DisplayControls.h"
 #include "display/DisplayState.h"
@@ -18,6 +20,7 @@
 #include "meter/FrameDecoder.h"
 #include "meter/MeterLink.h"
 #include "meter/PortList.h"
+#include "meter/QuantityUnit.h"
 #include "meter/SerialControl.h"
 #include "plot/Figure.h"
 #include "settings/classini_file.h"
@@ -42,6 +45,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QStyleOptionFrame>
 #include <QStyleOptionGroupBox>
 #include <QStylePainter>
@@ -52,6 +56,20 @@
 namespace metrolog {
 
 namespace {
+
+const QString ConnectToolTip = QStringLiteral("USB Connection");
+
+// Where a user looks when readings stop: the port may be delivering, only
+// nothing that passes for a frame.
+QString connectToolTip(qint64 droppedFrames)
+{
+    if (droppedFrames == 0)
+        return ConnectToolTip;
+    return QStringLiteral("%1 (%2 damaged %3 dropped)")
+        .arg(ConnectToolTip)
+        .arg(droppedFrames)
+        .arg(droppedFrames == 1 ? QStringLiteral("frame") : QStringLiteral("frames"));
+}
 
 // The meter display's box has no title, yet a style may keep a title's room
 // above the frame all the same (Fusion does) and draw it lower than
@@ -222,15 +240,17 @@ void winMain::createControls()
     ui.cvsDiode = makeCanvas(group, inGroup(386, 96, 32, 32), diode_32());
     ui.cvsNEG = makeCanvas(group, inGroup(45, 105, 32, 8), neg());
 
-    ui.bvlConnect = makeButton(this, QRect(414, 7, 40, 40), QStringLiteral("USB Connection"),
+    ui.bvlConnect = makeButton(this, QRect(414, 7, 40, 40), ConnectToolTip,
                                plugs_usb_A_micro_usb32());
     ui.bvlConnect->setCaption(QStringLiteral("°°°"));
     ui.bvlConnect->setFocusPolicy(Qt::NoFocus);
     ui.Timer2_Link = makeTimer(this, 10, true);
     ui.bvlExit = makeButton(this, QRect(8, 7, 40, 40), QStringLiteral("Exit"), exit_32());
     ui.Timer3_Interval = &mSession->intervalTimer();
-    ui.labRecords = makeLabel(this, QRect(116, 227, 51, 21), QStringLiteral("0"), verdana,
-                              Qt::AlignRight | Qt::AlignVCenter);
+    ui.labRecords = new CountLabel(verdana, this);
+    ui.labRecords->setGeometry(116, 227, 51, 21);
+    ui.labRecords->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    ui.labRecords->setCount(0);
     ui.labRecords->setToolTip(QStringLiteral("Number of records"));
     ui.bvlStart = makeButton(this, QRect(20, 216, 40, 40), QStringLiteral("Start Recording"), start_32());
     ui.bvlStop = makeButton(this, QRect(68, 216, 40, 40), QStringLiteral("Stop Recording"), stop_32());
@@ -321,7 +341,8 @@ void winMain::Event_Open()
     ExportFolder = settings.Get(QStringLiteral("Export"), QStringLiteral("folder"), QString());
     RecordingState &s = state();
     s.MaxCounts = settings.Get(QStringLiteral("UT71"), QStringLiteral("maxcounts"), std::int32_t{20000});
-    s.MaxRecords = settings.Get(QStringLiteral("DB"), QStringLiteral("maxrecords"), std::int32_t{50000});
+    s.MaxRecords = settings.Get(QStringLiteral("DB"), QStringLiteral("maxrecords"),
+                                std::int32_t{RecordingState::DefaultMaxRecords});
     s.DataCount = settings.Get(QStringLiteral("Graph"), QStringLiteral("datacount"), std::int32_t{100});
     const std::int32_t keepRecordings = settings.Get(QStringLiteral("DB"), QStringLiteral("keeprecordings"),
                                                      std::int32_t{JournalFolder::DefaultKeep});
@@ -366,26 +387,75 @@ void winMain::Event_Open()
     offerUnfinishedRecording();
 }
 
+void winMain::showThenOpen(const QString &recording)
+{
+    show();
+    QTimer::singleShot(0, this, [this, recording] {
+        Event_Open();
+        if (!recording.isEmpty())
+            openRecording(recording);
+    });
+}
+
+void winMain::runLong(const QString &label, const std::function<void(const ProgressCallback &)> &work)
+{
+    const bool ticking = mUi.Timer1_UI->isActive();
+    mUi.Timer1_UI->stop();
+    std::vector<QPointer<winTable>> tables;
+    for (winTable *table : findChildren<winTable *>()) {
+        table->setUpdatesEnabled(false);
+        tables.emplace_back(table);
+    }
+    mBusy = true;
+    if (mServices.progress)
+        mServices.progress->run(this, label, work);
+    else
+        work({});
+    mBusy = false;
+    for (const QPointer<winTable> &table : tables) {
+        if (table)
+            table->setUpdatesEnabled(true);
+    }
+    if (ticking)
+        mUi.Timer1_UI->start();
+}
+
 void winMain::offerUnfinishedRecording()
 {
     if (mServices.journalFolder.isEmpty())
         return;
-    const std::optional<JournalSummary> newest = JournalFolder(mServices.journalFolder).newest();
-    if (!newest || newest->ended || newest->samples <= 0)
-        return;
-    const QString question =
-        QStringLiteral("The recording started %1 (%2 samples) did not end normally. Restore it?")
-            .arg(newest->started.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
-            .arg(newest->samples);
-    if (mServices.messages->askYesNo(question))
-        openRecording(newest->path);
+    for (UnfinishedJournal &journal : JournalFolder(mServices.journalFolder).unfinished()) {
+        const JournalSummary &recording = journal.summary;
+        const QString question =
+            QStringLiteral("The recording started %1 (%2 samples) did not end normally. Restore it?")
+                .arg(recording.started.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+                .arg(recording.samples);
+        const bool restore = mServices.messages->askYesNo(question);
+        if (restore && !openRecording(recording.path))
+            continue;
+        // Not noted, the question would come back at every start; a failed
+        // note costs only that.
+        QString error;
+        RecordingJournal::noteAnswer(recording.path, restore ? RestoreAnswer::Restored : RestoreAnswer::Declined,
+                                     &error);
+        // The window shows one recording: the others are offered at the
+        // next start rather than replacing the one restored.
+        if (restore)
+            return;
+    }
 }
 
 bool winMain::openRecording(const QString &path)
 {
-    const RecordingUpdate update = mSession->restore(path);
+    // A running recording refuses the file with its own message.
+    if (!state().Record && !mayReplaceRecording())
+        return false;
+    RecordingUpdate update;
+    runLong(QStringLiteral("Opening %1 …").arg(QFileInfo(path).fileName()),
+            [&](const ProgressCallback &progress) { update = mSession->restore(path, progress); });
     if (!update.accepted) {
-        showMessage(update.message);
+        if (!update.message.isEmpty())
+            showMessage(update.message);
         return false;
     }
     applyRecordingControls(update.controls);
@@ -397,14 +467,14 @@ bool winMain::openRecording(const QString &path)
 void winMain::dragEnterEvent(QDragEnterEvent *event)
 {
     const QList<QUrl> urls = event->mimeData()->urls();
-    if (urls.size() == 1 && urls.front().isLocalFile() && !state().Record)
+    if (urls.size() == 1 && urls.front().isLocalFile() && !state().Record && !mBusy)
         event->acceptProposedAction();
 }
 
 void winMain::dropEvent(QDropEvent *event)
 {
     const QList<QUrl> urls = event->mimeData()->urls();
-    if (urls.size() != 1 || !urls.front().isLocalFile())
+    if (urls.size() != 1 || !urls.front().isLocalFile() || mBusy)
         return;
     event->acceptProposedAction();
     openRecording(urls.front().toLocalFile());
@@ -445,8 +515,42 @@ void winMain::Event_Close()
 
 void winMain::closeEvent(QCloseEvent *event)
 {
+    if (!mClosed && !mayQuit()) {
+        event->ignore();
+        return;
+    }
     Event_Close();
     event->accept();
+}
+
+bool winMain::mayQuit()
+{
+    // A running recording's journal stays unfinished, so the next start
+    // offers its samples back.
+    if (state().Record)
+        return mServices.messages->askYesNoDefaultNo(
+            QStringLiteral("A recording of %1 samples is running. Stop the recording and quit?")
+                .arg(GetRecordCount()));
+    return mayReplaceRecording();
+}
+
+bool winMain::mayReplaceRecording()
+{
+    const std::int32_t samples = GetRecordCount();
+    if (!recorder().unsaved() || samples <= 0)
+        return true;
+    const QString question =
+        QStringLiteral("The recording of %1 samples has not been saved. Save it, discard it, or cancel?")
+            .arg(samples);
+    switch (mServices.messages->askSaveDiscardCancel(question)) {
+    case SaveChoice::Save:
+        return saveRecording();
+    case SaveChoice::Discard:
+        return true;
+    case SaveChoice::Cancel:
+        break;
+    }
+    return false;
 }
 
 void winMain::bvlExit_Action()
@@ -496,13 +600,18 @@ void winMain::Timer1_UI_Action()
 void winMain::Timer2_Link_Action()
 {
     mUi.bvlConnect->setCaptionColor(link().ReceiveBuffer().isEmpty() ? Qt::white : Qt::black);
+    if (link().droppedFrames() != mShownDroppedFrames) {
+        mShownDroppedFrames = link().droppedFrames();
+        mUi.bvlConnect->setToolTip(connectToolTip(mShownDroppedFrames));
+    }
 }
 
 void winMain::Timer3_Interval_Action()
 {
-    const QString message = mSession->takeSample();
-    if (!message.isEmpty())
-        showMessage(message);
+    const RecordingUpdate update = mSession->takeSample();
+    applyRecordingControls(update.controls);
+    if (!update.message.isEmpty())
+        showMessage(update.message);
 }
 
 void winMain::bvlConnect_Action()
@@ -527,10 +636,15 @@ void winMain::applyRecordingControls(const RecordingControls &controls)
 
 void winMain::bvlStart_Action()
 {
+    if (mSession->mayStart() && !mayReplaceRecording())
+        return;
     recorder().setJournalDevice(SerialPortName);
     const RecordingUpdate update = mSession->start();
-    if (!update.accepted)
+    if (!update.accepted) {
+        if (!update.message.isEmpty())
+            showMessage(update.message);
         return;
+    }
     applyRecordingControls(update.controls);
     if (!update.message.isEmpty())
         showMessage(update.message);
@@ -538,11 +652,16 @@ void winMain::bvlStart_Action()
 
 void winMain::bvlStop_Action()
 {
-    applyRecordingControls(mSession->stop().controls);
+    const RecordingUpdate update = mSession->stop();
+    applyRecordingControls(update.controls);
+    if (!update.message.isEmpty())
+        showMessage(update.message);
 }
 
 void winMain::bvlClear_Action()
 {
+    if (!state().Record && !mayReplaceRecording())
+        return;
     const RecordingUpdate update = mSession->clear();
     if (update.accepted)
         applyRecordingControls(update.controls);
@@ -556,20 +675,37 @@ void winMain::txtInterval_TextChange()
 
 void winMain::bvlSave_Action()
 {
+    saveRecording();
+}
+
+bool winMain::saveRecording()
+{
     const std::optional<QString> file = mServices.saveDialog->chooseExportFile(this, ExportFolder);
     if (!file)
-        return;
+        return false;
     ExportFolder = QFileInfo(*file).absolutePath();
-    const int written = mExporter->Save(*file, recorder().journalPath());
-    const QString ownJournal = recorder().ownJournalPath();
-    if (written > 0 && !ownJournal.isEmpty()) {
-        // The journal remembers where its recording went; a failure to note
-        // it costs nothing the user needs.
-        QString ignored;
-        RecordingJournal::noteExport(ownJournal, QFileInfo(*file).absoluteFilePath(),
-                                     mServices.clock->now(), &ignored);
+    int written = 0;
+    runLong(QStringLiteral("Exporting to %1 …").arg(QFileInfo(*file).fileName()),
+            [&](const ProgressCallback &progress) {
+                mExporter->setProgress(progress);
+                written = mExporter->Save(*file, recorder().journalPath());
+                mExporter->setProgress({});
+            });
+    if (written == RecordExporter::Cancelled)
+        return false;
+    if (written > 0) {
+        recorder().markSaved();
+        const QString ownJournal = recorder().ownJournalPath();
+        if (!ownJournal.isEmpty()) {
+            // The journal remembers where its recording went; a failure to
+            // note it costs nothing the user needs.
+            QString ignored;
+            RecordingJournal::noteExport(ownJournal, QFileInfo(*file).absoluteFilePath(), mServices.clock->now(),
+                                         &ignored);
+        }
     }
-    showMessage(RecordExporter::ResultMessage(written, *file));
+    showMessage(RecordExporter::ResultMessage(written, *file, mExporter->errorText()));
+    return written > 0;
 }
 
 void winMain::bvlTable_Action()
@@ -589,7 +725,8 @@ void winMain::bvlUp_Action()
 
 void winMain::bvlFit_Action()
 {
-    RangeFit(state(), reading().UT_Multiply);
+    const Reading &shown = reading();
+    RangeFit(state(), shown.UT_Multiply, QuantityUnitOf(shown.UT_Unit, shown.UT_Range, shown.UT_AUTO).exponent);
 }
 
 void winMain::bvlDown_Action()

@@ -7,6 +7,7 @@
 #include "display/DisplayControls.h"
 
 #include "meter/Reading.h"
+#include "store/ProgressCallback.h"
 #include "store/RecordStore.h"
 #include "store/Recorder.h"
 #include "views/SingleWindow.h"
@@ -14,6 +15,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace metrolog {
@@ -51,12 +53,17 @@ public:
     // Reads the settings, opens the stored port (or asks for one), opens the
     // record store, draws the empty chart and starts the display.
     void Event_Open();
+    // Shows the window and, once the program's event loop runs, opens it
+    // (Event_Open) and the recording named, if any: the window is on the
+    // screen at once and fills after.
+    void showThenOpen(const QString &recording);
     // Writes the settings and ends the program.
     void Event_Close();
 
-    // Loads a recording file (a journal or an exported database) and shows
-    // it as after a Stop; a file that is no recording gets a message and
-    // changes nothing. True when loaded.
+    // Loads a recording file (a journal or an exported database) under the
+    // progress dialog and shows it as after a Stop; a file that is no
+    // recording gets a message and changes nothing, as does a cancel
+    // (without a message). True when loaded.
     bool openRecording(const QString &path);
 
     void DecodeStream();
@@ -94,7 +101,19 @@ private:
     void createControls();
     void connectControls();
     void applyRecordingControls(const RecordingControls &controls);
+    // Runs a long operation under the progress dialog. The display and the
+    // table window read the store, which may be in mid-change meanwhile:
+    // they wait until it is done.
+    void runLong(const QString &label, const std::function<void(const ProgressCallback &)> &work);
     void showMessage(const QString &text);
+    // Asks for a file and exports the recording to it; true when written.
+    bool saveRecording();
+    // True when the recording in memory may be replaced: nothing in it is
+    // unsaved, or the user saved it now or chose to discard it.
+    bool mayReplaceRecording();
+    // True when the window may close: the user agreed to end a running
+    // recording, or the recording in memory may be replaced.
+    bool mayQuit();
     // Why the settings file could not be written; empty when it was.
     void offerUnfinishedRecording();
     QString saveSettings(bool withMaxCounts);
@@ -111,8 +130,12 @@ private:
     SingleWindow<winTable> mTable;
     SingleWindow<winZoom> mZoom;
     bool mClosed = false;
+    // A long operation is running.
+    bool mBusy = false;
     std::uint64_t mCountedRevision = ~std::uint64_t{0};
     std::int32_t mRecordCount = 0;
+    // The dropped frames the receive indicator's tooltip tells of.
+    qint64 mShownDroppedFrames = 0;
 };
 
 } // namespace metrolog

@@ -2,6 +2,7 @@
 
 #include "AnalogBar.h"
 #include "Canvas.h"
+#include "CountLabel.h"
 #include "Digit.h"
 #include "DisplayState.h"
 #include "plot/Picture.h"
@@ -31,8 +32,8 @@ void applyDisplayState(const DisplayState &state, const DisplayControls &control
     bar->setBackdrop(meter);
 
     controls.labPage->setText(state.labPage);
-    if (state.refreshRecords && recordCount)
-        controls.labRecords->setText(QString::number(recordCount()));
+    if (recordCount)
+        controls.labRecords->setCount(recordCount());
 }
 
 } // namespace metrolog

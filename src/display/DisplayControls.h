@@ -9,6 +9,7 @@ class QLabel;
 namespace metrolog {
 
 class Canvas;
+class CountLabel;
 class Digit;
 struct DisplayState;
 
@@ -27,12 +28,12 @@ struct DisplayControls {
     QLabel *labAUTO = nullptr;
     QLabel *labUNIT = nullptr;
     QLabel *labPage = nullptr;
-    QLabel *labRecords = nullptr;
+    CountLabel *labRecords = nullptr;
 };
 
 // Shows a display state on the controls and redraws the analog bar at
-// cvsAnalog's current size. recordCount is asked only when labRecords is to
-// be refreshed, since counting the records costs a query.
+// cvsAnalog's current size. labRecords shows recordCount() on every tick,
+// live or not, so that a recording opened without a meter is counted too.
 void applyDisplayState(const DisplayState &state, const DisplayControls &controls,
                        const std::function<qint64()> &recordCount);
 

@@ -44,9 +44,9 @@ DisplayState displayStateFor(const Reading &reading, bool connected, bool timeOu
                              std::int32_t maxCounts, std::int32_t page)
 {
     DisplayState state;
+    state.labPage = QString::number(page);
     if (!connected || timeOut) {
         state.digitCodes.fill(timeOut ? kDash : kBlank);
-        state.labPage = QStringLiteral("1");
         return state;
     }
     state.labACDC = GetACDCtxt(reading.UT_ACDC);
@@ -58,8 +58,6 @@ DisplayState displayStateFor(const Reading &reading, bool connected, bool timeOu
     state.point = pointFor(reading.UT_Multiply);
     state.digitCodes = digitCodesFor(reading.UT_Digits, maxCounts);
     state.meterCount = reading.UT_Digits;
-    state.labPage = QString::number(page);
-    state.refreshRecords = true;
     return state;
 }
 

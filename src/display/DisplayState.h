@@ -24,10 +24,9 @@ struct DisplayState {
     QString labUNIT;
     // The count the analog bar shows.
     std::int32_t meterCount = 0;
+    // The chart page, shown whether or not the link is live: the chart
+    // shows that page either way.
     QString labPage;
-    // labRecords is refreshed only while the link is live; otherwise it keeps
-    // its last text.
-    bool refreshRecords = false;
 };
 
 // The display for a decoded reading. The link is live when connected and not

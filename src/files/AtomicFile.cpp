@@ -1,5 +1,7 @@
 #include "files/AtomicFile.h"
 
+#include "files/UnfinishedFiles.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -70,17 +72,17 @@ bool AtomicFile::open()
         return failWithSystemError();
     if (exists) {
         if (S_ISDIR(status.st_mode))
-            return fail(QStringLiteral("%1 is a folder").arg(mTarget));
+            return fail(QStringLiteral("%1 is a folder").arg(mTarget), QStringLiteral("it is a folder"));
         if (!S_ISREG(status.st_mode))
-            return fail(QStringLiteral("%1 is not a regular file").arg(mTarget));
+            return fail(QStringLiteral("%1 is not a regular file").arg(mTarget),
+                        QStringLiteral("it is not a regular file"));
         if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(target.constData(), W_OK) != 0)
-            return fail(QStringLiteral("%1 is read-only").arg(mTarget));
+            return fail(QStringLiteral("%1 is read-only").arg(mTarget), QStringLiteral("it is read-only"));
     }
 
     for (int attempt = 0; attempt < MaxNameAttempts && mDescriptor < 0; ++attempt) {
         const QString candidate = mTarget + QLatin1Char('.') + randomSuffix();
-        // The kernel takes the umask from 0666, as for any new file.
-        mDescriptor = ::open(encoded(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        mDescriptor = UnfinishedFiles::create(encoded(candidate), mUnfinished);
         if (mDescriptor >= 0)
             mTemporary = candidate;
         else if (errno != EEXIST)
@@ -123,19 +125,47 @@ bool AtomicFile::commit()
     if (::rename(encoded(mTemporary).constData(), encoded(mTarget).constData()) != 0)
         return failWithSystemError();
     mTemporary.clear();
-    return true;
+    UnfinishedFiles::remove(std::exchange(mUnfinished, -1));
+    return syncFolder();
 }
 
-bool AtomicFile::fail(const QString &error)
+bool AtomicFile::syncFolder()
+{
+    const int folder = ::open(encoded(QFileInfo(mTarget).absolutePath()).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // A folder one may write but not read cannot be opened to sync it; the
+    // file is then as safe as this user can make it.
+    if (folder < 0)
+        return errno == EACCES || failToSyncFolder();
+    const bool synced = ::fsync(folder) == 0;
+    const int error = errno;
+    ::close(folder);
+    errno = error;
+    // EINVAL: a file system that has nothing to sync for a folder.
+    return synced || errno == EINVAL || failToSyncFolder();
+}
+
+bool AtomicFile::failToSyncFolder()
+{
+    // The earlier file is gone either way; the new one stays.
+    const QString reason = QStringLiteral("its folder could not be synced (%1); the file is in place, "
+                                          "but a power cut may lose it")
+                               .arg(QString::fromLocal8Bit(std::strerror(errno)));
+    return fail(mTarget + QStringLiteral(": ") + reason, reason);
+}
+
+bool AtomicFile::fail(const QString &error, const QString &reason)
 {
     mError = error;
+    mReason = reason;
     discard();
     return false;
 }
 
 bool AtomicFile::failWithSystemError()
 {
-    return fail(mTarget + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
+    const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+    return fail(mTarget + QStringLiteral(": ") + reason, reason);
 }
 
 void AtomicFile::discard()
@@ -144,6 +174,8 @@ void AtomicFile::discard()
         ::close(std::exchange(mDescriptor, -1));
     if (!mTemporary.isEmpty())
         ::unlink(encoded(std::exchange(mTemporary, QString())).constData());
+    // Only once it is gone: a signal in between still finds it.
+    UnfinishedFiles::remove(std::exchange(mUnfinished, -1));
 }
 
 } // namespace metrolog

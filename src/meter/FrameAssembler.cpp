@@ -4,12 +4,32 @@ namespace metrolog {
 
 namespace {
 
+// Ports opened as 8 data bits without parity deliver the meter's parity bit
+// in bit 7.
+int sevenBits(QChar c)
+{
+    return c.unicode() & 127;
+}
+
 bool isLineFeed(QChar c)
 {
-    return (c.unicode() & 127) == 10;
+    return sevenBits(c) == 10;
 }
 
 } // namespace
+
+bool FrameAssembler::isMeterFrame(QStringView characters)
+{
+    if (characters.size() != FrameLength || sevenBits(characters[FrameLength - 2]) != 13
+        || !isLineFeed(characters[FrameLength - 1])) {
+        return false;
+    }
+    for (int k = 0; k < FrameLength - 2; ++k) {
+        if ((sevenBits(characters[k]) & 0x70) != 0x30)
+            return false;
+    }
+    return true;
+}
 
 std::vector<MeterFrame> FrameAssembler::append(QStringView chunk)
 {
@@ -24,13 +44,19 @@ std::vector<MeterFrame> FrameAssembler::append(QStringView chunk)
             continue;
         }
         if (run >= FrameLength - 1) {
-            MeterFrame frame;
+            QChar characters[FrameLength];
             for (int k = 0; k < FrameLength; ++k) {
                 const qsizetype at = i - (FrameLength - 1) + k;
-                const QChar c = at >= 0 ? chunk[at] : mPending[mPending.size() + at];
-                frame[k] = static_cast<std::uint8_t>(c.unicode() & 15);
+                characters[k] = at >= 0 ? chunk[at] : mPending[mPending.size() + at];
             }
-            frames.push_back(frame);
+            if (isMeterFrame(QStringView(characters, FrameLength))) {
+                MeterFrame frame;
+                for (int k = 0; k < FrameLength; ++k)
+                    frame[k] = static_cast<std::uint8_t>(characters[k].unicode() & 15);
+                frames.push_back(frame);
+            } else {
+                ++mDroppedFrames;
+            }
         }
         run = 0;
         lastLineFeed = i;

@@ -20,6 +20,11 @@ namespace metrolog {
 // pending, and at most the last MaxPending characters of it, so a stream
 // without line feeds cannot grow memory.
 //
+// Those 11 characters are a frame only when the meter could have sent them
+// (isMeterFrame); otherwise they are a damaged frame, dropped and counted. A
+// loose contact, a wrong baud rate or another device on the port sends line
+// feeds too, and what precedes them must not pass for a reading.
+//
 // Each frame keeps the low four bits of its characters: "0" to "9" become 0
 // to 9, ":" 10, carriage return 13 and line feed 10.
 class FrameAssembler
@@ -32,6 +37,14 @@ public:
     // returns the frames it completes, oldest first.
     std::vector<MeterFrame> append(QStringView chunk);
 
+    // Whether 11 characters, taken on their low seven bits, are what the
+    // meter sends: nine characters from "0" to "?" (digits and codes),
+    // carriage return, line feed.
+    static bool isMeterFrame(QStringView characters);
+
+    // The damaged frames dropped since construction.
+    qint64 droppedFrames() const { return mDroppedFrames; }
+
     // The characters received since the last line feed: the start of a
     // frame not yet complete. Empty right after a frame.
     const QString &pending() const { return mPending; }
@@ -40,6 +53,7 @@ public:
 
 private:
     QString mPending;
+    qint64 mDroppedFrames = 0;
 };
 
 } // namespace metrolog

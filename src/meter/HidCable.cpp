@@ -1,5 +1,7 @@
 #include "HidCable.h"
 
+#include "HidCaptureDecoder.h"
+
 #include <QLatin1StringView>
 
 namespace metrolog {
@@ -89,10 +91,13 @@ std::vector<QByteArray> hidStartReports(HidChip chip)
         // bit arrives in bit 7 and is masked off on reading.
         return {bytes({0x00, 0x60, 0x09, 0x00, 0x00, 0x03})};
     case HidChip::CP2110:
-        // Enable the UART; 2400 baud (32-bit big endian), odd parity (2), no
-        // flow control, 7 data bits (code 2), one stop bit; purge both FIFOs
-        // so nothing from before this open is delivered.
-        return {bytes({0x41, 0x01}), bytes({0x50, 0x00, 0x00, 0x09, 0x60, 0x02, 0x00, 0x02, 0x00}),
+        // Enable the UART; 2400 baud (32-bit big endian), no parity, no flow
+        // control, 8 data bits (code 3), one stop bit; purge both FIFOs so
+        // nothing from before this open is delivered. Eight bits without
+        // parity take the same time on the wire as the meter's seven with
+        // parity, whose bit arrives in bit 7 and is masked off on reading;
+        // sources disagree on which parity code means odd.
+        return {bytes({0x41, 0x01}), bytes({0x50, 0x00, 0x00, 0x09, 0x60, 0x00, 0x00, 0x03, 0x00}),
                 bytes({0x43, 0x03})};
     case HidChip::CH9329:
         break;
@@ -126,24 +131,7 @@ QByteArray hidReportPayload(HidChip chip, const QByteArray &report)
 
 QByteArray hidCapturePayload(HidChip chip, const QByteArray &capture)
 {
-    QByteArray payload;
-    if (isWch(chip)) {
-        for (qsizetype at = 0; at < capture.size(); at += WchReportSize)
-            payload += hidReportPayload(chip, capture.mid(at, WchReportSize));
-    } else if (chip == HidChip::CP2110) {
-        qsizetype at = 0;
-        while (at < capture.size()) {
-            const int count = static_cast<unsigned char>(capture.at(at));
-            if (count == 0 || count > Cp2110MaxData) {
-                // Not a data report's id: step over the byte to find the next one.
-                ++at;
-                continue;
-            }
-            payload += hidReportPayload(chip, capture.mid(at, count + 1));
-            at += count + 1;
-        }
-    }
-    return payload;
+    return HidCaptureDecoder(chip).append(capture.constData(), capture.size());
 }
 
 QString hidDeviceName(std::uint16_t vendorId, std::uint16_t productId, const QString &path)

@@ -91,16 +91,6 @@ bool HidSerialControl::Open()
         }
         return fail(OpenFailed, opened.errorText);
     }
-    // The chip's UART settings: the meter's 2400 baud, 7 data bits, odd
-    // parity where the chip takes them.
-    for (const QByteArray &report : hidStartReports(model->chip)) {
-        if (opened.handle->sendFeatureReport(report) < 0) {
-            const QString text = opened.handle->errorText();
-            opened.handle->close();
-            return fail(WriteFailed, QStringLiteral("Couldn't configure the USB cable: %1").arg(text));
-        }
-    }
-
     mOpenPath = path;
     mReader = std::make_unique<HidReader>(std::move(opened.handle), model->chip);
     const quint64 session = mSession;
@@ -111,6 +101,17 @@ bool HidSerialControl::Open()
                 return;
             mReceived += payload;
             emit DataAvailable();
+        },
+        Qt::QueuedConnection);
+    connect(
+        mReader.get(), &HidReader::configurationFailed, this,
+        [this, session](const QString &text) {
+            if (session != mSession)
+                return;
+            stopReader();
+            mLastErrorCode = WriteFailed;
+            mLastErrorText = QStringLiteral("Couldn't configure the USB cable: %1").arg(text);
+            emit PortLost();
         },
         Qt::QueuedConnection);
     connect(

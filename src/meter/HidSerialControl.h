@@ -17,14 +17,18 @@ class HidReader;
 //
 // Open() lists the system's HID devices again, since the hidraw node changes
 // at every plug-in: it takes the cable with the name's vendor and product id,
-// the one at the name's path when several are present, opens it and sends
-// the chip's configuration reports (again at every open: the chip forgets
-// them when unplugged). A HidReader then reads on its own thread; what it
-// reads waits for ReadAll() and is announced by DataAvailable.
+// the one at the name's path when several are present, and opens its node.
+// Those steps never wait on the cable, and their refusals (no such cable, no
+// access) are Open()'s result, for the window's message. A HidReader then
+// configures the chip and reads on its own thread: a chip that does not
+// answer its feature reports would hold the caller for the USB control
+// time-out. What it reads waits for ReadAll() and is announced by
+// DataAvailable.
 //
-// A failed read (the cable was unplugged) closes the port and emits
-// PortLost, as the serial control does for a device that hung up, so the
-// link's reconnect finds the cable again under its new node.
+// A chip that refuses its configuration, or a failed read (the cable was
+// unplugged), closes the port and emits PortLost, as the serial control does
+// for a device that hung up, so the link's reconnect tries the cable again
+// once a second and finds it under its new node.
 class HidSerialControl : public SerialControl
 {
     Q_OBJECT

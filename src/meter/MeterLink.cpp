@@ -65,6 +65,7 @@ void MeterLink::Serial1_PortLost()
 {
     // The half frame before the loss must not join the first bytes after it.
     mAssembler.clear();
+    mTimeOut = true;
     mReconnect.start();
 }
 

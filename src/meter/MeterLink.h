@@ -18,14 +18,18 @@ namespace metrolog {
 //
 // Supervision (the window's Timer4_TimeOut): a repeating timer that runs from
 // construction; when it fires TimeOut becomes true and stays true until the
-// next complete frame, which clears it and restarts the period. The window
-// switches it off while no port is open and on again after a successful open.
+// next complete frame, which clears it and restarts the period. Damaged
+// frames neither clear it nor restart the period, so a port that delivers
+// only those is silent. The window switches it off while no port is open and
+// on again after a successful open.
 //
 // Reconnect: when Serial1 reports that its port was lost (the device was
-// unplugged or hung up), the link tries to open the same port again once
-// per ReconnectPeriod until it opens or stopReconnect() is called (the user
-// chose a port, or the program ends). Connected stays true meanwhile, so
-// the display shows dashes once the supervision period has run out.
+// unplugged or hung up, or a read failed), the link is silent at once
+// (TimeOut true: nothing more can come, and a sample taken before the period
+// ran out would repeat the last reading) and tries to open the same port
+// again once per ReconnectPeriod until it opens or stopReconnect() is called
+// (the user chose a port, or the program ends). Connected stays true
+// meanwhile, so the display shows dashes.
 //
 // Frames are assembled whenever Serial1 reports data, whatever Connected
 // says; Connected only records that the last attempt to open a port
@@ -58,6 +62,9 @@ public:
     // The characters received since the last complete frame (the start of
     // the next one); empty right after a frame.
     QString ReceiveBuffer() const { return mAssembler.pending(); }
+
+    // The damaged frames received and dropped since the link was made.
+    qint64 droppedFrames() const { return mAssembler.droppedFrames(); }
 
     // Empties the receive buffer and zeroes Data, as when the window opens.
     void resetFrame();

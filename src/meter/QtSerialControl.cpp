@@ -51,10 +51,15 @@ bool QtSerialControl::Open()
         return false;
     }
 
-    mSettingModemLines = true;
+    mPreparingLine = true;
     mPort.setDataTerminalReady(true);
     mPort.setRequestToSend(false);
-    mSettingModemLines = false;
+    // What the port took in before now (a real port keeps what arrived
+    // before the open too) is seconds old by the time it is read; the first
+    // reading must come from a frame that arrives after the open. Discards
+    // the driver's queue (tcflush) and Qt's own buffer.
+    mPort.clear(QSerialPort::Input);
+    mPreparingLine = false;
     mPort.clearError();
     mLastErrorCode = SerialNoError;
     mLastErrorText.clear();
@@ -111,7 +116,7 @@ int QtSerialControl::errorCodeFor(QSerialPort::SerialPortError error)
 
 void QtSerialControl::onErrorOccurred(QSerialPort::SerialPortError error)
 {
-    if (error == QSerialPort::NoError || mSettingModemLines)
+    if (error == QSerialPort::NoError || mPreparingLine)
         return;
     mLastErrorCode = errorCodeFor(error);
     mLastErrorText = mPort.errorString();

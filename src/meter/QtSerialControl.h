@@ -11,7 +11,9 @@ namespace metrolog {
 // After a successful open it asserts DTR and clears RTS: RS-232 interface
 // cables of the meter draw their power from DTR. Pseudo-terminals (a
 // simulated meter) reject the modem-line ioctls; that is harmless and does
-// not make the open fail or show as an error.
+// not make the open fail or show as an error. Then it discards whatever
+// input waits in the port, so that every reading comes from a frame that
+// arrived after the open.
 //
 // A read or resource error (the device hung up) closes the port, since Qt
 // would otherwise report a dead device as readable without end; the error
@@ -50,7 +52,9 @@ private:
     int mLastErrorCode = 0;
     QString mLastErrorText;
     bool mLastErrorIsPortInUse = false;
-    bool mSettingModemLines = false;
+    // The modem lines and the input queue are being set up after an open;
+    // their failures do not count as errors.
+    bool mPreparingLine = false;
 };
 
 } // namespace metrolog

@@ -1,6 +1,7 @@
 #include "ValueText.h"
 
 #include <cmath>
+#include <cstdlib>
 
 namespace metrolog {
 
@@ -33,6 +34,46 @@ QString valueText(double value)
         text = digits.left(exponent + 1) + QLatin1Char('.') + digits.mid(exponent + 1);
     }
     return value < 0 ? QLatin1Char('-') + text : text;
+}
+
+std::optional<int> displayDecimals(double multiply)
+{
+    // Compared for equality, as the display places its decimal point: the
+    // decoder and the store hold these exact constants.
+    constexpr double Counts[] = {1, 0.1, 0.01, 0.001, 0.0001};
+    for (int decimals = 0; decimals < 5; ++decimals) {
+        if (multiply == Counts[decimals])
+            return decimals;
+    }
+    return std::nullopt;
+}
+
+QString readingValueText(std::int32_t digits, double sign, double multiply)
+{
+    const std::optional<int> decimals = displayDecimals(multiply);
+    if (!decimals || (sign != 1.0 && sign != -1.0))
+        return valueText(static_cast<double>(digits) * sign * multiply);
+
+    // The count's own digits with the point set in, so no binary fraction
+    // ever comes near the text.
+    const long long count = static_cast<long long>(digits) * static_cast<long long>(sign);
+    QString text = QString::number(std::llabs(count));
+    if (*decimals > 0) {
+        if (text.size() <= *decimals)
+            text.prepend(QString(*decimals + 1 - text.size(), QLatin1Char('0')));
+        text.insert(text.size() - *decimals, QLatin1Char('.'));
+    }
+    return count < 0 ? QLatin1Char('-') + text : text;
+}
+
+int readingValueDecimals(std::int32_t digits, double sign, double multiply)
+{
+    const std::optional<int> decimals = displayDecimals(multiply);
+    if (decimals && (sign == 1.0 || sign == -1.0))
+        return *decimals;
+    const QString text = valueText(static_cast<double>(digits) * sign * multiply);
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    return point < 0 ? 0 : static_cast<int>(text.size() - point - 1);
 }
 
 } // namespace metrolog

@@ -12,8 +12,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
-#include <optional>
 
 namespace metrolog {
 
@@ -22,65 +20,10 @@ namespace {
 constexpr Color kSelectionColor = 0x9FCFFF;
 constexpr int kOuterMargin = 20;
 constexpr int kTickMarkLength = 5;
-constexpr int kLabelGap = 4;
 constexpr double kYLabelRotation = -1.5707963268;
 
-// Which ticks of a crowded axis get their label: every k-th one, k the
-// smallest step at which any two labels k apart keep `room` pixels apart,
-// counted from the tick at 0 when there is one. An even step keeps the
-// axis readable and its zero labelled, where dropping each label that
-// touches the previous one leaves an irregular, zero-less scale. The step
-// is measured over the labels themselves, not derived from the closest
-// pair: on a dense axis two ticks may share a pixel while every tenth one
-// still has room.
-// `pixels` holds the position of every tick, `labelled` says which ticks
-// are inside the limits and have a text.
-std::vector<bool> EvenLabelSelection(const std::vector<double> &ticks, const std::vector<int> &pixels,
-                                     const std::vector<bool> &labelled, double room)
-{
-    std::vector<std::size_t> candidates;
-    for (std::size_t i = 0; i < ticks.size(); ++i) {
-        if (labelled[i])
-            candidates.push_back(i);
-    }
-    std::vector<bool> shown(ticks.size(), false);
-    if (candidates.empty())
-        return shown;
-
-    const auto roomy = [&](std::size_t step) {
-        for (std::size_t j = step; j < candidates.size(); ++j) {
-            const double gap =
-                std::abs(static_cast<double>(pixels[candidates[j]]) - pixels[candidates[j - step]]);
-            if (gap < room)
-                return false;
-        }
-        return true;
-    };
-    // Labels further apart in order are further apart on the axis, so the
-    // steps that give room form a range whose first one is searched for.
-    std::size_t low = 1;
-    std::size_t high = candidates.size();
-    while (low < high) {
-        const std::size_t middle = low + (high - low) / 2;
-        if (roomy(middle))
-            high = middle;
-        else
-            low = middle + 1;
-    }
-    const std::size_t step = low;
-
-    std::size_t origin = 0;
-    for (std::size_t j = 0; j < candidates.size(); ++j) {
-        if (ticks[candidates[j]] == 0.0)
-            origin = j;
-    }
-    for (std::size_t j = 0; j < candidates.size(); ++j) {
-        const std::size_t distance = j > origin ? j - origin : origin - j;
-        if (distance % step == 0)
-            shown[candidates[j]] = true;
-    }
-    return shown;
-}
+// Round ticks divide an axis into at most this many intervals.
+constexpr int kMostRoundIntervals = 10;
 
 } // namespace
 
@@ -213,12 +156,20 @@ double Graph::Pixel2ValueY(double pixel) const
 
 void Graph::setXTick(std::vector<double> ticks)
 {
+    mX.roundAutomatic = false;
     SetTicks(mX, std::move(ticks));
 }
 
 void Graph::setYTick(std::vector<double> ticks)
 {
+    mY.roundAutomatic = false;
     SetTicks(mY, std::move(ticks));
+}
+
+void Graph::setRoundTicks(bool round)
+{
+    mRoundTicks = round;
+    AutoTick();
 }
 
 double Graph::XTick(int index) const
@@ -340,6 +291,7 @@ void Graph::AutoFitAxis(Axis &axis, bool isX)
 void Graph::AutoTickAxis(Axis &axis, bool isX)
 {
     axis.ticks.clear();
+    axis.roundAutomatic = false;
     if (axis.scaleType == ScaleLog) {
         if (!(axis.min > 0.0))
             axis.min = SmallestPositive(axis, isX);
@@ -353,8 +305,55 @@ void Graph::AutoTickAxis(Axis &axis, bool isX)
     if (!(axis.min < axis.max))
         return;
     const TickLocator locator(axis.min, axis.max);
+    if (mRoundTicks) {
+        SetTicks(axis, locator.RoundTicks(kMostRoundIntervals));
+        axis.minorTicks = locator.RoundMinorTicks(kMostRoundIntervals);
+        axis.roundAutomatic = true;
+        return;
+    }
     SetTicks(axis, locator.LinearTicks());
     axis.minorTicks = locator.LinearMinorTicks();
+}
+
+template <typename Room>
+void Graph::FitRoundTicks(Axis &axis, int span, const Room &room)
+{
+    const TickLocator locator(axis.min, axis.max);
+    double tried = 0.0;
+    for (int most = kMostRoundIntervals; most >= 2; --most) {
+        const double step = locator.RoundStep(most);
+        if (step == tried)
+            continue;
+        tried = step;
+        std::vector<double> ticks = locator.RoundTicks(most);
+        std::vector<QString> labels = TickFormatter::Labels(ticks, false);
+        // Weighed limits, as the locator does, stay finite at the ends of
+        // the double range.
+        const double intervals = axis.max / step - axis.min / step;
+        const bool fits = std::isfinite(intervals) && intervals > 0.0
+            && span / intervals >= room(labels);
+        if (fits || most == 2) {
+            axis.ticks = std::move(ticks);
+            axis.labels = std::move(labels);
+            axis.minorTicks = locator.RoundMinorTicks(most);
+            if (fits)
+                return;
+        }
+    }
+}
+
+TickLabelLayout::Axis Graph::LabelAxis(const Axis &axis, Graphics &graphics) const
+{
+    TickLabelLayout::Axis labelled;
+    labelled.min = axis.min;
+    labelled.max = axis.max;
+    labelled.logarithmic = axis.scaleType == ScaleLog;
+    labelled.ticks = axis.ticks;
+    labelled.widths.assign(axis.ticks.size(), -1.0);
+    for (std::size_t i = 0; i < axis.ticks.size() && i < axis.labels.size(); ++i)
+        if (!axis.labels[i].isEmpty())
+            labelled.widths[i] = graphics.StringWidth(axis.labels[i]);
+    return labelled;
 }
 
 metrolog::Trace *Graph::AddTrace(std::unique_ptr<metrolog::Trace> trace)
@@ -450,15 +449,45 @@ void Graph::Layout(Graphics &graphics)
         mMarginBottom += graphics.TextAscent() + 10;
     if (!YLabel.isEmpty())
         mMarginLeft += graphics.TextAscent() + 10;
+    const int textMarginLeft = mMarginLeft;
     graphics.setTextSize(TickLabelSize);
+    const int ascent = graphics.TextAscent();
+    const auto widest = [&graphics](const std::vector<QString> &labels) {
+        int most = 0;
+        for (const QString &label : labels)
+            most = std::max(most, SaturatedTrunc(graphics.StringWidth(label)));
+        return most;
+    };
     if (mX.labels.size() > 1)
-        mMarginBottom += graphics.TextAscent() + 3;
-    if (mY.labels.size() > 1) {
-        int widest = 0;
-        for (const QString &label : mY.labels)
-            widest = std::max(widest, SaturatedTrunc(graphics.StringWidth(label)));
-        mMarginLeft += widest + 4;
+        mMarginBottom += ascent + TickLabelLayout::XLabelPad;
+    const auto yLabelRoom = [&] {
+        mMarginLeft = textMarginLeft;
+        if (mY.labels.size() > 1)
+            mMarginLeft += widest(mY.labels) + TickLabelLayout::YLabelGap;
+    };
+    yLabelRoom();
+
+    // The y ticks first: their labels' width sets the length of the x axis.
+    if (mY.roundAutomatic) {
+        FitRoundTicks(mY, SpanY(), [ascent](const std::vector<QString> &) {
+            return ascent + TickLabelLayout::YLabelSpacing;
+        });
+        yLabelRoom();
     }
+    if (mX.roundAutomatic)
+        FitRoundTicks(mX, SpanX(), [&widest](const std::vector<QString> &labels) {
+            return widest(labels) + 1 + TickLabelLayout::XLabelSpacing;
+        });
+
+    const TickLabelLayout layout(QRect(mLeft, mTop, mWidth, mHeight),
+                                 {mMarginLeft, mMarginTop, mMarginRight, mMarginBottom}, ascent,
+                                 LabelAxis(mX, graphics), LabelAxis(mY, graphics));
+    mMarginLeft = layout.margins().left;
+    mMarginTop = layout.margins().top;
+    mMarginRight = layout.margins().right;
+    mMarginBottom = layout.margins().bottom;
+    mXLabelPlaces = layout.xLabels();
+    mYLabelPlaces = layout.yLabels();
 }
 
 void Graph::Draw(Graphics &graphics)
@@ -559,75 +588,27 @@ void Graph::DrawAxes(Graphics &graphics)
         graphics.DrawRect(bl, bt, sx + 1, sy + 1);
     }
 
-    // Crowded labels are thinned evenly (EvenLabelSelection); on an axis
-    // with uneven spacing (log) a label that would still overlap the one
-    // drawn before it is left out.
-    graphics.setTextSize(TickLabelSize);
-    const int ascent = graphics.TextAscent();
-    const auto labelledTicks = [&inside](const Axis &axis) {
-        std::vector<bool> labelled(axis.ticks.size(), false);
-        for (std::size_t i = 0; i < axis.ticks.size(); ++i)
-            labelled[i] = inside(axis.ticks[i], axis) && i < axis.labels.size() && !axis.labels[i].isEmpty();
-        return labelled;
-    };
-
-    std::vector<int> xPixels(mX.ticks.size());
-    double widestX = 0.0;
-    const std::vector<bool> xLabelled = labelledTicks(mX);
-    for (std::size_t i = 0; i < mX.ticks.size(); ++i) {
-        xPixels[i] = Value2PixelX(mX.ticks[i]);
-        if (xLabelled[i])
-            widestX = std::max(widestX, graphics.StringWidth(mX.labels[i]));
-    }
-    const std::vector<bool> xShown = EvenLabelSelection(mX.ticks, xPixels, xLabelled, widestX + kLabelGap);
-    int nextFreeX = std::numeric_limits<int>::min();
-    for (std::size_t i = 0; i < mX.ticks.size(); ++i) {
-        const double tick = mX.ticks[i];
-        if (!inside(tick, mX))
-            continue;
-        const int px = xPixels[i];
+    for (double tick : mX.ticks)
         if (between(tick, mX)) {
+            const int px = Value2PixelX(tick);
             graphics.setForeColor(BoxFrameColor);
             graphics.DrawLine(px, bb, px, bb - kTickMarkLength);
             graphics.DrawLine(px, bt, px, bt + kTickMarkLength);
         }
-        if (xShown[i]) {
-            const QString &label = mX.labels[i];
-            const double width = graphics.StringWidth(label);
-            const int left = SaturatedTrunc(px - width / 2);
-            if (left < nextFreeX)
-                continue;
-            graphics.setForeColor(TextColor);
-            graphics.DrawString(label, left, bb + ascent + 3);
-            nextFreeX = SaturatedTrunc(left + width + kLabelGap);
-        }
-    }
-
-    std::vector<int> yPixels(mY.ticks.size());
-    for (std::size_t i = 0; i < mY.ticks.size(); ++i)
-        yPixels[i] = Value2PixelY(mY.ticks[i]);
-    const std::vector<bool> yShown = EvenLabelSelection(mY.ticks, yPixels, labelledTicks(mY), ascent + 1);
-    std::optional<int> lastLabelY;
-    for (std::size_t i = 0; i < mY.ticks.size(); ++i) {
-        const double tick = mY.ticks[i];
-        if (!inside(tick, mY))
-            continue;
-        const int py = yPixels[i];
+    for (double tick : mY.ticks)
         if (between(tick, mY)) {
+            const int py = Value2PixelY(tick);
             graphics.setForeColor(BoxFrameColor);
             graphics.DrawLine(bl, py, bl + kTickMarkLength, py);
             graphics.DrawLine(br, py, br - kTickMarkLength, py);
         }
-        if (yShown[i]) {
-            if (lastLabelY && std::abs(static_cast<long long>(*lastLabelY) - py) < ascent + 1)
-                continue;
-            graphics.setForeColor(TextColor);
-            const QString &label = mY.labels[i];
-            graphics.DrawString(label, SaturatedTrunc(bl - graphics.StringWidth(label) - 4),
-                                SaturatedTrunc(py + ascent / 2.0));
-            lastLabelY = py;
-        }
-    }
+    // Which labels are drawn and where is the layout's (TickLabelLayout).
+    graphics.setTextSize(TickLabelSize);
+    graphics.setForeColor(TextColor);
+    for (const TickLabelLayout::Label &label : mXLabelPlaces)
+        graphics.DrawString(mX.labels[label.tick], label.baseline.x(), label.baseline.y());
+    for (const TickLabelLayout::Label &label : mYLabelPlaces)
+        graphics.DrawString(mY.labels[label.tick], label.baseline.x(), label.baseline.y());
 
     graphics.setTextSize(AxisLabelSize);
     graphics.setForeColor(TextColor);

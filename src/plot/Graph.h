@@ -2,6 +2,7 @@
 
 #include "AxisMapping.h"
 #include "Color.h"
+#include "TickLabelLayout.h"
 
 #include <QString>
 #include <array>
@@ -22,7 +23,8 @@ class Trace;
 // legend and text labels; the collections are handed out as the graph's own
 // arrays. Plain settings are public fields; limits, ticks and the cell go
 // through accessors because changing them has consequences. Automatic ticks
-// come from TickLocator, every tick's label from TickFormatter.
+// come from TickLocator, every tick's label from TickFormatter, and where the
+// labels go (apart, inside the cell) from TickLabelLayout.
 //
 // The mappings between values and pixels never fail (AxisMapping): equal
 // limits map every value to the middle of the box, a non-positive value on a
@@ -108,6 +110,13 @@ public:
     const std::vector<double> &YMinorTick() const { return mY.minorTicks; }
     void setYMinorTick(std::vector<double> ticks) { mY.minorTicks = std::move(ticks); }
 
+    // Automatic ticks of a linear axis on the multiples of 1, 2 or 5 x 10^n
+    // instead of the eleven tenths of the limits. Each layout then takes the
+    // finest such step whose labels fit the axis's length. Setting it
+    // recomputes the ticks.
+    bool RoundTicks() const { return mRoundTicks; }
+    void setRoundTicks(bool round);
+
     void AutoFit();
     void AutoFitX();
     void AutoFitY();
@@ -144,9 +153,14 @@ public:
         return mTextLabels;
     }
 
-    // Sets the margins as a drawing on this surface would, from the texts,
-    // ticks and the surface's font metrics, without drawing.
+    // Sets the margins and places the tick labels as a drawing on this
+    // surface would, from the texts, ticks and the surface's font metrics,
+    // without drawing. Round automatic ticks are coarsened here until their
+    // labels fit.
     void Layout(Graphics &graphics);
+    // The tick labels of the last layout, with their boxes in pixels.
+    const std::vector<TickLabelLayout::Label> &XTickLabelPlaces() const { return mXLabelPlaces; }
+    const std::vector<TickLabelLayout::Label> &YTickLabelPlaces() const { return mYLabelPlaces; }
     void Draw(Graphics &graphics);
 
     bool Grid = true;
@@ -178,12 +192,20 @@ private:
         std::vector<double> ticks;
         std::vector<QString> labels;
         std::vector<double> minorTicks;
+        // Round ticks from AutoTick, which the layout may coarsen; ticks set
+        // by a caller stay as they are.
+        bool roundAutomatic = false;
     };
 
     void Cleanup();
     void AutoFitAxis(Axis &axis, bool isX);
     void AutoTickAxis(Axis &axis, bool isX);
     void SetTicks(Axis &axis, std::vector<double> ticks);
+    // The finest round ticks, at most ten intervals, whose labels are
+    // `room(labels)` pixels apart or more along `span` pixels.
+    template <typename Room>
+    void FitRoundTicks(Axis &axis, int span, const Room &room);
+    TickLabelLayout::Axis LabelAxis(const Axis &axis, Graphics &graphics) const;
     // The smallest positive value of the axis's data below the axis maximum,
     // or the maximum when there is none.
     double SmallestPositive(const Axis &axis, bool isX) const;
@@ -207,6 +229,9 @@ private:
     std::unique_ptr<metrolog::Legend> mLegend;
     std::vector<std::unique_ptr<metrolog::TextLabel>> mTextLabels;
     FigureCore *mFigure;
+    bool mRoundTicks = false;
+    std::vector<TickLabelLayout::Label> mXLabelPlaces;
+    std::vector<TickLabelLayout::Label> mYLabelPlaces;
 };
 
 } // namespace metrolog

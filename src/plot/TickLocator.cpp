@@ -69,6 +69,77 @@ std::vector<double> TickLocator::LinearMinorTicks() const
     return Fractions(50, 5);
 }
 
+double TickLocator::RoundStep(int mostIntervals) const
+{
+    if (!(mMin < mMax && std::isfinite(mMin) && std::isfinite(mMax) && mostIntervals > 0))
+        return 0.0;
+    // Weighed limits stay finite where the difference of limits of opposite
+    // sign near the end of the double range overflows.
+    const double least = mMax / mostIntervals - mMin / mostIntervals;
+    if (!(least > 0.0) || !std::isfinite(least))
+        return 0.0;
+    // The logarithm may land a hair on either side of a whole power.
+    const int first = static_cast<int>(std::floor(std::log10(least))) - 1;
+    for (int e = first; e <= first + 2; ++e)
+        for (int mantissa : {1, 2, 5}) {
+            const double step = DecadeMultiple(mantissa, e);
+            if (step >= least * (1.0 - 1e-12))
+                return std::isfinite(step) ? step : 0.0;
+        }
+    return 0.0;
+}
+
+std::vector<double> TickLocator::Multiples(double step, int skipEvery) const
+{
+    std::vector<double> ticks;
+    if (!(step > 0.0) || !std::isfinite(step))
+        return ticks;
+    // Limits a step or less apart in millions of steps from zero would need
+    // multiples a double cannot tell apart.
+    constexpr double kFarthestMultiple = 1e12;
+    const double low = std::ceil(mMin / step - 1e-9);
+    const double high = std::floor(mMax / step + 1e-9);
+    if (!(std::abs(low) < kFarthestMultiple && std::abs(high) < kFarthestMultiple) || high - low > 1000.0)
+        return ticks;
+    // k x step as an integer multiple of a power of ten, so that 3 x 0.1 is
+    // 0.3 and not 0.30000000000000004.
+    const int e = static_cast<int>(std::floor(std::log10(step) + 1e-9));
+    const double mantissa = std::round(step / DecadeMultiple(1, e) * 1e6) / 1e6;
+    const double tolerance = SnapTolerance(mMin, mMax, step);
+    for (double k = low; k <= high; k += 1.0) {
+        if (skipEvery > 0 && std::fmod(k, skipEvery) == 0.0)
+            continue;
+        const double count = k * mantissa;
+        double tick = e >= 0 ? count * DecadeMultiple(1, e) : count / DecadeMultiple(1, -e);
+        if (std::abs(tick) <= tolerance)
+            tick = 0.0;
+        else if (std::abs(tick - mMin) <= tolerance)
+            tick = mMin;
+        else if (std::abs(tick - mMax) <= tolerance)
+            tick = mMax;
+        if (mMin <= tick && tick <= mMax)
+            ticks.push_back(tick);
+    }
+    return ticks;
+}
+
+std::vector<double> TickLocator::RoundTicks(int mostIntervals) const
+{
+    std::vector<double> ticks = Multiples(RoundStep(mostIntervals), 0);
+    return ticks.empty() ? LinearTicks() : ticks;
+}
+
+std::vector<double> TickLocator::RoundMinorTicks(int mostIntervals) const
+{
+    const double step = RoundStep(mostIntervals);
+    if (Multiples(step, 0).empty())
+        return LinearMinorTicks();
+    const int e = static_cast<int>(std::floor(std::log10(step) + 1e-9));
+    const bool two = std::abs(step / DecadeMultiple(1, e) - 2.0) < 1e-6;
+    const int parts = two ? 4 : 5;
+    return Multiples(step / parts, parts);
+}
+
 std::vector<double> TickLocator::LogTicks(bool nearestDecades) const
 {
     std::vector<double> ticks;

@@ -6,7 +6,9 @@ namespace metrolog {
 
 // Where the ticks of an axis go, from its limits alone: eleven tenths and
 // forty fiftieths on a linear axis, the multiples j x 10^e on a
-// logarithmic one.
+// logarithmic one. A linear axis may instead have round ticks: the
+// multiples of a step of 1, 2 or 5 x 10^n, which read as a scale where the
+// tenths of 0 ... 163 (16.3, 32.6 ...) do not.
 //
 // Arithmetic leaves a computed tick a few ulps away from the value it
 // stands for (-2.2e-16 for a zero, one ulp above the maximum); such a tick
@@ -22,6 +24,16 @@ public:
     std::vector<double> LinearTicks() const;
     // i x (max - min) / 50 + min for i = 0 ... 50 but the multiples of 5.
     std::vector<double> LinearMinorTicks() const;
+    // The multiples of RoundStep within the limits, at most mostIntervals + 1
+    // of them; the eleven tenths when the limits leave no such multiple (a
+    // range too small for the limits' own precision).
+    std::vector<double> RoundTicks(int mostIntervals) const;
+    // The fifths (quarters of a step of 2 x 10^n) between the round ticks.
+    std::vector<double> RoundMinorTicks(int mostIntervals) const;
+    // The smallest 1, 2 or 5 x 10^n that divides max - min into at most
+    // mostIntervals parts; 0 when the limits are unusable.
+    double RoundStep(int mostIntervals) const;
+
     // j x 10^e for j = 1 ... 9 within the limits, for the decades e from the
     // minimum's to the one below the maximum's, then the maximum itself when
     // it is a decade; empty unless 0 < min < max. The x axis floors and
@@ -36,6 +48,9 @@ public:
 
 private:
     std::vector<double> Fractions(int parts, int skipEvery) const;
+    // The multiples of step within the limits but every skipEvery-th, or
+    // nothing when they are too many or too far out for exact multiples.
+    std::vector<double> Multiples(double step, int skipEvery) const;
 
     double mMin;
     double mMax;

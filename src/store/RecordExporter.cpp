@@ -12,6 +12,9 @@
 #include <QByteArray>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
+
 namespace metrolog {
 
 namespace {
@@ -28,6 +31,8 @@ constexpr const char *CopySql = "INSERT INTO export.Records SELECT * FROM main.S
 
 // Lines are gathered and written in blocks of about this size.
 constexpr int WriteBlock = 64 * 1024;
+// Rows between two reports of the progress: a few milliseconds' work.
+constexpr std::int64_t ProgressRows = 4096;
 
 } // namespace
 
@@ -51,6 +56,7 @@ RecordExporter::Format RecordExporter::FormatOf(const QString &file)
 
 int RecordExporter::Save(const QString &file, const QString &journal)
 {
+    mError.clear();
     switch (FormatOf(file)) {
     case Format::Text: return SaveTXT(1, file);
     case Format::Database: return SaveDB(file);
@@ -61,22 +67,31 @@ int RecordExporter::Save(const QString &file, const QString &journal)
     return 0;
 }
 
+bool RecordExporter::goesOn(std::int64_t rows, std::int64_t total) const
+{
+    return !mProgress || rows % ProgressRows != 0 || mProgress(rows, total);
+}
+
 int RecordExporter::SaveTXT(int format, const QString &file)
 {
+    mError.clear();
     const char separator = format == 2 ? ';' : '\t';
     AtomicFile out(file);
     if (!out.open())
-        return -1;
+        return failed(out.reason());
 
     QByteArray block = TextHeader(format);
     block.reserve(WriteBlock + 256);
 
     int rows = 0;
+    const std::int64_t total = mProgress ? mStore.GetRecordCount() : 0;
     SqliteStatement select = mStore.database().prepare(RecordStore::SelectAllSql);
     if (select.isValid()) {
         RowTexts texts;
         SqliteStatement::Step step;
         while ((step = select.step()) == SqliteStatement::Step::Row) {
+            if (!goesOn(rows, total))
+                return Cancelled;
             const int acdc = select.columnInt(RecordStore::ColumnACDC);
             const int status = select.columnInt(RecordStore::ColumnAUTO);
             const int unit = select.columnInt(RecordStore::ColumnUNIT);
@@ -100,40 +115,46 @@ int RecordExporter::SaveTXT(int format, const QString &file)
             ++rows;
             if (block.size() >= WriteBlock) {
                 if (!out.write(block))
-                    return -1;
+                    return failed(out.reason());
                 block.clear();
             }
         }
         // A read that breaks off would leave rows out of the file.
         if (step == SqliteStatement::Step::Error)
-            return -1;
+            return failed(QStringLiteral("the recording could not be read: ") + mStore.errorText());
     }
     if (!out.write(block) || !out.commit())
-        return -1;
+        return failed(out.reason());
     return rows;
 }
 
 int RecordExporter::SaveDB(const QString &file)
 {
+    mError.clear();
     // SQLite builds the database in the empty temporary file.
     AtomicFile out(file);
     if (!out.open()) {
         mReporter(QStringLiteral("Database error: ") + out.errorString());
-        return -1;
+        return failed(out.reason());
     }
 
     {
         SqliteDatabase created;
         if (!created.open(out.temporaryPath())) {
-            mReporter(QStringLiteral("Database error: ") + created.errorText());
-            return -1;
+            const QString why = created.errorText();
+            mReporter(QStringLiteral("Database error: ") + why);
+            return failed(why);
         }
+        // A failed export throws the whole file away, so a rollback journal
+        // would protect nothing; a stopped one would leave it behind.
+        created.exec("PRAGMA journal_mode=OFF;");
         if (!created.exec(CreateRecordsSql)) {
-            mReporter(QStringLiteral("DB Error: ") + created.errorText());
-            return -1;
+            const QString why = created.errorText();
+            mReporter(QStringLiteral("DB Error: ") + why);
+            return failed(why);
         }
         if (!created.close())
-            return -1;
+            return failed(QStringLiteral("the new database could not be closed"));
     }
 
     // The rows go across in one statement on the store's own connection.
@@ -141,25 +162,39 @@ int RecordExporter::SaveDB(const QString &file)
     SqliteStatement attach = store.prepare(AttachSql);
     attach.bindText(1, out.temporaryPath());
     if (attach.step() != SqliteStatement::Step::Done) {
-        mReporter(QStringLiteral("Database error: ") + store.errorText());
-        return -1;
+        const QString why = store.errorText();
+        mReporter(QStringLiteral("Database error: ") + why);
+        return failed(why);
     }
     attach = SqliteStatement();
     // A failed export throws the whole file away, so a rollback journal
     // would protect nothing.
     store.exec("PRAGMA export.journal_mode=OFF;");
     std::int64_t written = 0;
-    const bool copied = mStore.exportRows(CopySql, written);
+    QString copyError;
+    bool stopped = false;
+    ProgressCallback copyProgress;
+    if (mProgress) {
+        copyProgress = [this, &stopped](std::int64_t done, std::int64_t total) {
+            stopped = !mProgress(done, total);
+            return !stopped;
+        };
+    }
+    const bool copied = mStore.exportRows(CopySql, written, copyError, copyProgress);
     const int rows = static_cast<int>(written);
-    if (!copied)
-        mReporter(QStringLiteral("DB Error: ") + store.errorText());
+    if (!copied && !stopped)
+        mReporter(QStringLiteral("DB Error: ") + copyError);
     const bool detached = store.exec(DetachSql);
-    if (!copied || !detached)
-        return -1;
+    if (stopped)
+        return Cancelled;
+    if (!copied)
+        return failed(copyError);
+    if (!detached)
+        return failed(store.errorText());
 
     // The user agreed to replace an existing file in the save dialog.
     if (!out.commit())
-        return -1;
+        return failed(out.reason());
     return rows;
 }
 
@@ -190,14 +225,29 @@ QByteArray RecordExporter::TextLine(int format, const SampleRecord &row, std::in
     return line + '\n';
 }
 
-QString RecordExporter::ResultMessage(int result, const QString &file)
+QString RecordExporter::ResultMessage(int result, const QString &file, const QString &reason)
 {
+    if (result == Cancelled)
+        return QString();
     const QString name = QFileInfo(file).fileName();
     if (result > 0)
         return QString::number(result) + QStringLiteral(" data records written to ") + name;
     if (result == 0)
         return QStringLiteral("ERROR: No data records to be written to ") + name;
-    return QStringLiteral("ERROR: Couldn't write file: ") + name;
+    // The whole path: the folder may be what is wrong.
+    const QString failed = QStringLiteral("ERROR: Couldn't write file ") + file;
+    return reason.isEmpty() ? failed : failed + QStringLiteral(": ") + reason;
+}
+
+int RecordExporter::failed(const QString &reason)
+{
+    mError = reason;
+    return -1;
+}
+
+QString RecordExporter::systemReason(const QString &fallback)
+{
+    return errno != 0 ? QString::fromLocal8Bit(std::strerror(errno)) : fallback;
 }
 
 } // namespace metrolog

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/ProgressCallback.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -22,7 +24,8 @@ struct RecordingState;
 // read-only file or one that is not a regular file is refused.
 //
 // The main window's bvlSave_Action, after its save dialog:
-//   show(RecordExporter::ResultMessage(exporter.Save(file, journal), file))
+//   const int written = exporter.Save(file, journal);
+//   show(RecordExporter::ResultMessage(written, file, exporter.errorText()))
 class RecordExporter
 {
 public:
@@ -40,6 +43,14 @@ public:
     // at each export so that it is the window's limit.
     RecordExporter(RecordStore &store, const RecordingState &state, Reporter reporter);
 
+    // Told how far each export from now on has come, in rows, every few
+    // thousand rows. The database export tells it from within SQLite, so
+    // it must not use the store. When it stops an export, the export gives
+    // Cancelled and leaves the target as it was, with no temporary file.
+    void setProgress(ProgressCallback progress) { mProgress = std::move(progress); }
+    // The result of an export the progress callback stopped.
+    static constexpr int Cancelled = -2;
+
     // The most rows a workbook takes: a worksheet's rows less the header.
     static constexpr std::int32_t MaxWorkbookRows = 1048575;
 
@@ -53,8 +64,8 @@ public:
     // Text export, one line per row in insertion order after a header
     // line, UTF-8 with "\n" line ends; format 2 is CSV, any other
     // tab-separated text (the window passes 1). Returns the number of rows
-    // written, 0 for an empty store (the file then holds the header line)
-    // and -1 when the file could not be written completely.
+    // written, 0 for an empty store (the file then holds the header line),
+    // -1 when the file could not be written completely and Cancelled.
     int SaveTXT(int format, const QString &file);
 
     // Database export into a new file holding the table Records (an
@@ -90,14 +101,33 @@ public:
     static QByteArray TextHeader(int format);
     static QByteArray TextLine(int format, const SampleRecord &row, std::int32_t maxCounts);
 
-    // The message shown after an export with the given result; the file
-    // is named by its last path component.
-    static QString ResultMessage(int result, const QString &file);
+    // Why the last export gave -1, without the file's name ("No such file
+    // or directory", "it is a folder", SQLite's "database or disk is
+    // full"); empty after one that did not fail.
+    QString errorText() const { return mError; }
+
+    // The message shown after an export with the given result, none for
+    // Cancelled: a success names the file by its last path component, a
+    // failure by the path it was given, followed by `reason` (errorText())
+    // when there is one.
+    static QString ResultMessage(int result, const QString &file, const QString &reason = QString());
 
 private:
+    // Keeps the reason of a failure and gives -1, the failed result.
+    int failed(const QString &reason);
+    // The system's text for the last failed call, for the writes whose
+    // failure shows only later (libxlsxwriter's); fallback when there is
+    // none.
+    static QString systemReason(const QString &fallback);
+    // Whether the export goes on after `rows` of `total`: true between
+    // reports and without a progress callback.
+    bool goesOn(std::int64_t rows, std::int64_t total) const;
+
     RecordStore &mStore;
     const RecordingState &mState;
     Reporter mReporter;
+    QString mError;
+    ProgressCallback mProgress;
 };
 
 } // namespace metrolog

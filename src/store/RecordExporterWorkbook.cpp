@@ -2,9 +2,11 @@
 
 #include "files/AtomicFile.h"
 #include "meter/Overload.h"
+#include "meter/QuantityUnit.h"
 #include "meter/ValueText.h"
 #include "store/JournalFolder.h"
 #include "store/RecordStore.h"
+#include "store/RecordingGap.h"
 #include "store/RecordingState.h"
 #include "store/RowTexts.h"
 #include "store/SampleRecord.h"
@@ -20,24 +22,46 @@
 
 #include <xlsxwriter.h>
 
+#include <array>
+#include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <future>
 #include <locale.h>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace metrolog {
 
 namespace {
 
-enum Column : lxw_col_t { DateColumn, SecondsColumn, ValueColumn, UnitColumn, AcdcColumn, AutoColumn };
+enum Column : lxw_col_t {
+    DateColumn, SecondsColumn, ValueColumn, UnitColumn, AcdcColumn, AutoColumn, BaseValueColumn
+};
 
 constexpr const char *RecordsSheet = "Records";
 constexpr const char *DateTimeFormat = "yyyy-mm-dd hh:mm:ss";
+// The most decimals a number format shows; a VALUE with more (only a row
+// that no meter wrote has them) keeps the General format.
+constexpr int MostFormatDecimals = 30;
 // Units named in the chart's title before it is cut short.
 constexpr int TitleUnits = 3;
+// The most series a chart may have in Excel. The chart draws each stretch
+// of the recording between gaps and changes of quantity as a series of its
+// own; past this many, the last series takes the rest of the rows.
+constexpr std::size_t MaxChartSeries = 255;
+// Every series in the one colour of a single line, Excel's first accent.
+constexpr lxw_color_t ChartLineColor = 0x4472C4;
+// The progress counts the rows, and a quarter as many steps more for the
+// closing, which compresses the sheets into the file: about the share of
+// the time it takes.
+constexpr std::int64_t ClosingShare = 4;
+// How often the progress is told while the closing runs.
+constexpr std::chrono::milliseconds ClosingReports{40};
 
 // libxlsxwriter writes its numbers with printf, which follows the locale:
 // under a locale with a decimal comma a value would go into the file as
@@ -153,11 +177,12 @@ double exportedNumber(double value)
     return rounded;
 }
 
-QByteArray cellRange(lxw_col_t column, std::int64_t lastRow)
+// Rows count from 1 for the first record, below the header.
+QByteArray cellRange(lxw_col_t column, std::int64_t firstRow, std::int64_t lastRow)
 {
     const char letter = static_cast<char>('A' + column);
-    return QByteArrayLiteral("=") + RecordsSheet + "!$" + letter + "$2:$" + letter + '$'
-        + QByteArray::number(lastRow + 1);
+    return QByteArrayLiteral("=") + RecordsSheet + "!$" + letter + '$' + QByteArray::number(firstRow + 1)
+        + ":$" + letter + '$' + QByteArray::number(lastRow + 1);
 }
 
 // Writes out a constant-memory worksheet's last row and gives the bytes of
@@ -173,6 +198,37 @@ std::int64_t rowsWritten(lxw_worksheet *sheet)
         return -1;
     return std::ftell(rows);
 }
+
+// The number formats of VALUE cells, "0", "0.0", "0.00" and so on, made as
+// the rows need them: a cell shows the value with the decimals the text
+// exports write for it, which are those the meter's display showed.
+class DecimalFormats
+{
+public:
+    explicit DecimalFormats(lxw_workbook *book) : mBook(book) {}
+
+    // The cell format's index, 0 (General) beyond MostFormatDecimals and
+    // -1 when the format could not be made.
+    std::int32_t style(int decimals)
+    {
+        if (decimals < 0 || decimals > MostFormatDecimals)
+            return 0;
+        std::int32_t &style = mStyles[std::size_t(decimals)];
+        if (style == 0) {
+            lxw_format *format = workbook_add_format(mBook);
+            if (!format)
+                return -1;
+            const QByteArray code = decimals == 0 ? QByteArray("0") : "0." + QByteArray(decimals, '0');
+            format_set_num_format(format, code.constData());
+            style = lxw_format_get_xf_index(format);
+        }
+        return style;
+    }
+
+private:
+    lxw_workbook *mBook;
+    std::array<std::int32_t, MostFormatDecimals + 1> mStyles{};
+};
 
 // Whether any of the libxlsxwriter calls given to it failed.
 class Errors
@@ -193,9 +249,10 @@ private:
 
 int RecordExporter::SaveXLSX(const QString &file, const QString &journal)
 {
+    mError.clear();
     const std::int32_t count = mStore.GetRecordCount();
     if (count < 0)
-        return -1;
+        return failed(QStringLiteral("the recording could not be read: ") + mStore.errorText());
     // Unlike a text file, a workbook has no header-only form worth keeping.
     if (count == 0)
         return 0;
@@ -204,12 +261,16 @@ int RecordExporter::SaveXLSX(const QString &file, const QString &journal)
                                  "export it as .csv, .txt or .db instead.")
                       .arg(MaxWorkbookRows)
                       .arg(count));
-        return -1;
+        return failed(QStringLiteral("a workbook holds at most %1 rows").arg(MaxWorkbookRows));
     }
 
     AtomicFile out(file);
     if (!out.open())
-        return -1;
+        return failed(out.reason());
+    // libxlsxwriter does not say why a write failed; errno does, when one
+    // did.
+    errno = 0;
+    const QString unfinished = QStringLiteral("the workbook could not be written completely");
     // libxlsxwriter writes the finished workbook into the empty temporary
     // file when it is closed. Its own temporary files go into the same
     // folder, which has room for the workbook, where /tmp may be a small
@@ -222,7 +283,7 @@ int RecordExporter::SaveXLSX(const QString &file, const QString &journal)
     options.tmpdir = folder.data();
     Workbook book(workbook_new_opt(temporary.constData(), &options));
     if (!book)
-        return -1;
+        return failed(systemReason(unfinished));
 
     lxw_worksheet *records = workbook_add_worksheet(book.get(), RecordsSheet);
     lxw_chartsheet *chartSheet = workbook_add_chartsheet(book.get(), "Chart");
@@ -231,7 +292,7 @@ int RecordExporter::SaveXLSX(const QString &file, const QString &journal)
     lxw_format *dateTime = workbook_add_format(book.get());
     lxw_chart *chart = workbook_add_chart(book.get(), LXW_CHART_SCATTER_STRAIGHT);
     if (!records || !chartSheet || !about || !bold || !dateTime || !chart)
-        return -1;
+        return failed(systemReason(unfinished));
     format_set_bold(bold);
     format_set_num_format(dateTime, DateTimeFormat);
 
@@ -241,17 +302,23 @@ int RecordExporter::SaveXLSX(const QString &file, const QString &journal)
     errors << worksheet_set_column(records, SecondsColumn, SecondsColumn, 11, nullptr);
     errors << worksheet_set_column(records, ValueColumn, ValueColumn, 14, nullptr);
     errors << worksheet_set_column(records, UnitColumn, AutoColumn, 8, nullptr);
-    const char *const header[] = {"DATE", "SECONDS", "VALUE", "UNIT", "ACDC", "AUTO"};
-    for (lxw_col_t column = DateColumn; column <= AutoColumn; ++column)
+    errors << worksheet_set_column(records, BaseValueColumn, BaseValueColumn, 14, nullptr);
+    const char *const header[] = {"DATE", "SECONDS", "VALUE", "UNIT", "ACDC", "AUTO", "BASE VALUE"};
+    for (lxw_col_t column = DateColumn; column <= BaseValueColumn; ++column)
         errors << worksheet_write_string(records, 0, column, header[column], bold);
     worksheet_freeze_panes(records, 1, 0);
     // The header row goes into the file of rows before the records do.
     lxw_worksheet_write_single_row(records);
     if (errors.failed() || !records->optimize_tmpfile)
-        return -1;
+        return failed(systemReason(unfinished));
     WorksheetRows sheetRows(records->optimize_tmpfile);
     const std::int32_t dateStyle = lxw_format_get_xf_index(dateTime);
+    DecimalFormats valueStyles(book.get());
     bool written = true;
+
+    const std::optional<JournalSummary> journaled =
+        journal.isEmpty() ? std::nullopt : JournalFolder::read(journal);
+    const std::int32_t interval = journaled ? journaled->interval : mState.RecordInterval;
 
     // The rows in insertion order, as the text exports write them, so that
     // row N of the sheet is line N of a CSV export of the same store.
@@ -260,22 +327,48 @@ int RecordExporter::SaveXLSX(const QString &file, const QString &journal)
     std::optional<SampleTime> first;
     std::optional<SampleTime> last;
     QStringList units;
-    QByteArray lastUnit;
     RowTexts texts;
+    // Where each series of the chart starts: the first row, and a row after
+    // a gap in time or with another quantity than the row before.
+    std::vector<std::int64_t> seriesStarts;
+    std::optional<std::int64_t> previousSeconds;
+    std::int32_t codes[3] = {0, 0, 0};
+    QuantityUnit quantity;
     SqliteStatement select = mStore.database().prepare(RecordStore::SelectAllSql);
     if (!select.isValid())
-        return -1;
+        return failed(QStringLiteral("the recording could not be read: ") + mStore.errorText());
     SqliteStatement::Step step = SqliteStatement::Step::Done;
+    const std::int64_t total = count + count / ClosingShare;
     while (written && rows < count && (step = select.step()) == SqliteStatement::Step::Row) {
+        if (!goesOn(rows, total))
+            return Cancelled;
         sheetRows.startRow(static_cast<std::uint32_t>(rows + 1));
+        const std::int32_t unitCode = select.columnInt(RecordStore::ColumnUNIT);
+        const std::int32_t range = select.columnInt(RecordStore::ColumnRANGE);
+        const int status = select.columnInt(RecordStore::ColumnAUTO);
+        bool newSeries = rows == 0;
+        if (rows == 0 || unitCode != codes[0] || range != codes[1] || status != codes[2]) {
+            QuantityUnit next = QuantityUnitOf(unitCode, range, status);
+            newSeries = newSeries || next.base != quantity.base;
+            quantity = std::move(next);
+            codes[0] = unitCode;
+            codes[1] = range;
+            codes[2] = status;
+            if (units.size() <= TitleUnits && !units.contains(quantity.base))
+                units << quantity.base;
+        }
         int dateSize = 0;
         const char *date = select.columnUtf8(RecordStore::ColumnSDATE, &dateSize);
         if (const std::optional<SampleTime> time = parseSampleTime(date, dateSize)) {
             if (!first)
                 first = time;
             last = time;
+            const std::int64_t seconds = time->seconds - first->seconds;
             sheetRows.number(DateColumn, time->serial, dateStyle);
-            sheetRows.number(SecondsColumn, static_cast<double>(time->seconds - first->seconds));
+            sheetRows.number(SecondsColumn, static_cast<double>(seconds));
+            if (previousSeconds && isRecordingGap(*previousSeconds, seconds, interval))
+                newSeries = true;
+            previousSeconds = seconds;
         } else if (date) {
             written = sheetRows.text(DateColumn, date, std::size_t(dateSize));
         }
@@ -285,34 +378,42 @@ int RecordExporter::SaveXLSX(const QString &file, const QString &journal)
         sample.SIGN = select.columnDouble(RecordStore::ColumnSIGN);
         sample.MULTIPLY = select.columnDouble(RecordStore::ColumnMULTIPLY);
         const double value = sample.value();
-        if (isOverload(sample.DIGITS, mState.MaxCounts)) {
+        const bool overload = isOverload(sample.DIGITS, mState.MaxCounts);
+        if (overload) {
             ++overloads;
         } else if (std::isfinite(value)) {
-            sheetRows.number(ValueColumn, exportedNumber(value));
+            const std::int32_t style =
+                valueStyles.style(readingValueDecimals(sample.DIGITS, sample.SIGN, sample.MULTIPLY));
+            if (style < 0)
+                written = false;
+            else
+                sheetRows.number(ValueColumn, exportedNumber(value), style);
         } else {
             const QByteArray text = valueText(value).toUtf8();
             written = written && sheetRows.text(ValueColumn, text.constData(), std::size_t(text.size()));
         }
 
-        const int status = select.columnInt(RecordStore::ColumnAUTO);
-        const QByteArray &unit = texts.unit(select.columnInt(RecordStore::ColumnUNIT),
-                                            select.columnInt(RecordStore::ColumnRANGE), status);
+        const QByteArray &unit = texts.unit(unitCode, range, status);
         const QByteArray &acdc = texts.acdc(select.columnInt(RecordStore::ColumnACDC));
         const QByteArray &autoText = texts.autoText(status);
         written = written && sheetRows.text(UnitColumn, unit.constData(), std::size_t(unit.size()))
             && sheetRows.text(AcdcColumn, acdc.constData(), std::size_t(acdc.size()))
-            && sheetRows.text(AutoColumn, autoText.constData(), std::size_t(autoText.size()))
-            && sheetRows.endRow();
-        if (units.size() <= TitleUnits && unit != lastUnit) {
-            lastUnit = unit;
-            if (!units.contains(QString::fromUtf8(unit)))
-                units << QString::fromUtf8(unit);
-        }
+            && sheetRows.text(AutoColumn, autoText.constData(), std::size_t(autoText.size()));
+        // Empty for an overload, as VALUE is, and for a value of no known
+        // size, so that the chart has a gap there.
+        const double base = quantity.toBase(value);
+        if (!overload && std::isfinite(base))
+            sheetRows.number(BaseValueColumn, exportedNumber(base));
+        written = written && sheetRows.endRow();
+        if (newSeries && seriesStarts.size() < MaxChartSeries)
+            seriesStarts.push_back(rows);
         ++rows;
     }
     // A read that breaks off would leave rows out of the workbook.
-    if (!written || !sheetRows.flush() || (rows < count && step == SqliteStatement::Step::Error))
-        return -1;
+    if (rows < count && step == SqliteStatement::Step::Error)
+        return failed(QStringLiteral("the recording could not be read: ") + mStore.errorText());
+    if (!written || !sheetRows.flush())
+        return failed(systemReason(unfinished));
     if (rows == 0)
         return 0;
     // The rows went past the library, which takes the sheet's extent from
@@ -320,27 +421,35 @@ int RecordExporter::SaveXLSX(const QString &file, const QString &journal)
     records->dim_rowmax = static_cast<lxw_row_t>(rows);
     const std::int64_t recordsBytes = rowsWritten(records);
     if (recordsBytes < 0)
-        return -1;
-    errors << worksheet_autofilter(records, 0, DateColumn, static_cast<lxw_row_t>(rows), AutoColumn);
+        return failed(systemReason(unfinished));
+    errors << worksheet_autofilter(records, 0, DateColumn, static_cast<lxw_row_t>(rows), BaseValueColumn);
 
     // The chart reads the cells, so it follows any value the user changes.
     QString unitTitle = units.mid(0, TitleUnits).join(QStringLiteral(", "));
     if (units.size() > TitleUnits)
         unitTitle += QStringLiteral(", …");
     const QByteArray title = unitTitle.toUtf8();
-    const QByteArray seconds = cellRange(SecondsColumn, rows);
-    const QByteArray values = cellRange(ValueColumn, rows);
-    if (!chart_add_series(chart, seconds.constData(), values.constData()))
-        return -1;
+    lxw_chart_line seriesLine{};
+    seriesLine.color = ChartLineColor;
+    for (std::size_t i = 0; i < seriesStarts.size(); ++i) {
+        const std::int64_t from = seriesStarts[i] + 1;
+        const std::int64_t to = i + 1 < seriesStarts.size() ? seriesStarts[i + 1] : rows;
+        const QByteArray seconds = cellRange(SecondsColumn, from, to);
+        const QByteArray values = cellRange(BaseValueColumn, from, to);
+        lxw_chart_series *series = chart_add_series(chart, seconds.constData(), values.constData());
+        if (!series)
+            return failed(systemReason(unfinished));
+        chart_series_set_line(series, &seriesLine);
+    }
     chart_title_set_name(chart, title.constData());
     chart_axis_set_name(chart->x_axis, "sec");
     chart_axis_set_name(chart->y_axis, title.constData());
+    // Below the plot, not where the value axis crosses 0 amid the lines.
+    chart_axis_set_label_position(chart->x_axis, LXW_CHART_AXIS_LABEL_POSITION_LOW);
     chart_legend_set_position(chart, LXW_CHART_LEGEND_NONE);
     chart_show_blanks_as(chart, LXW_CHART_BLANKS_AS_GAP);
     errors << chartsheet_set_chart(chartSheet, chart);
 
-    const std::optional<JournalSummary> journaled =
-        journal.isEmpty() ? std::nullopt : JournalFolder::read(journal);
     std::optional<SampleTime> started = first;
     if (journaled && journaled->started.isValid()) {
         // The start as the recording's own clock read it, in its local time.
@@ -352,7 +461,6 @@ int RecordExporter::SaveXLSX(const QString &file, const QString &journal)
     const QString device = journaled && !journaled->device.isEmpty() ? journaled->device : QStringLiteral("unknown");
     const QString version = journaled && !journaled->version.isEmpty() ? journaled->version
                                                                        : QStringLiteral(METROLOG_VERSION);
-    const std::int32_t interval = journaled ? journaled->interval : mState.RecordInterval;
 
     errors << worksheet_set_column(about, 0, 0, 24, nullptr);
     errors << worksheet_set_column(about, 1, 1, 20, nullptr);
@@ -380,14 +488,37 @@ int RecordExporter::SaveXLSX(const QString &file, const QString &journal)
     aboutText("Program version", version);
     const std::int64_t aboutBytes = rowsWritten(about);
     if (errors.failed() || aboutBytes < 0)
-        return -1;
+        return failed(systemReason(unfinished));
 
-    // workbook_close frees the workbook whether or not it could write it.
-    if (workbook_close(book.release()) != LXW_NO_ERROR
-        || !workbookIsWhole(out.temporaryPath(), {{"xl/worksheets/sheet1.xml", recordsBytes},
-                                                  {"xl/worksheets/sheet2.xml", aboutBytes}})
-        || !out.commit())
-        return -1;
+    // The closing tells nothing while it compresses the sheets, a second
+    // at a million rows, so it runs on a thread of its own while this one
+    // goes on telling the progress; it cannot be stopped halfway. It uses
+    // nothing of the store. workbook_close frees the workbook whether or
+    // not it could write it.
+    const QString temporaryPath = out.temporaryPath();
+    auto closing = [book = std::move(book), temporaryPath, recordsBytes, aboutBytes]() mutable {
+        const CNumbers threadNumbers;
+        return workbook_close(book.release()) == LXW_NO_ERROR
+            && workbookIsWhole(temporaryPath, {{"xl/worksheets/sheet1.xml", recordsBytes},
+                                               {"xl/worksheets/sheet2.xml", aboutBytes}});
+    };
+    bool stopped = false;
+    bool closed = false;
+    if (mProgress) {
+        std::future<bool> closer = std::async(std::launch::async, std::move(closing));
+        while (closer.wait_for(ClosingReports) != std::future_status::ready)
+            stopped = !mProgress(rows, total) || stopped;
+        closed = closer.get();
+        stopped = !mProgress(total, total) || stopped;
+    } else {
+        closed = closing();
+    }
+    if (stopped)
+        return Cancelled;
+    if (!closed)
+        return failed(systemReason(unfinished));
+    if (!out.commit())
+        return failed(out.reason());
     return static_cast<int>(rows);
 }
 

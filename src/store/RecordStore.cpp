@@ -44,8 +44,22 @@ constexpr const char *IndexedPageSql =
 constexpr const char *EarliestSql = "SELECT SDATE FROM SampleRecords ORDER BY SDATE LIMIT 1;";
 constexpr const char *CountSql = "SELECT count(*) FROM SampleRecords;";
 constexpr const char *SurveySql =
-    "SELECT SDATE, typeof(SDATE) = 'text', rowid, DIGITS, SIGN, MULTIPLY FROM SampleRecords "
+    "SELECT SDATE, typeof(SDATE) = 'text', rowid, DIGITS, SIGN, MULTIPLY, UNIT, RANGE, AUTO "
+    "FROM SampleRecords "
     "ORDER BY rowid;";
+
+// Rows between two reports of a long pass over the rows: a few
+// milliseconds' work, so that a progress dialog repaints smoothly, and
+// few enough reports to cost nothing measurable.
+constexpr std::int64_t ProgressRows = 4096;
+// SQLite runs about this many steps of its virtual machine per row of a
+// restore's copy, which checks each row's columns on the way (SQLite 3.40).
+constexpr std::int64_t RestoreStepsPerRow = 83;
+// SQLite runs about this many steps of its virtual machine per row of an
+// export's copy: four for the row and three for its entry in the ID index
+// (SQLite 3.40). The progress of the copy, which runs as one statement
+// to keep SQLite's record-for-record transfer, is estimated from them.
+constexpr std::int64_t CopyStepsPerRow = 7;
 
 // strftime('%s') of the first and the last date SQLite's date functions
 // handle, 0000-01-01 00:00:00 and 9999-12-31 23:59:59.
@@ -255,45 +269,58 @@ std::int64_t RecordStore::countRows()
 
 bool RecordStore::survey()
 {
-    Shadow &known = shadow();
+    Survey found;
+    if (!readSurvey(found))
+        return false;
+    keepSurvey(std::move(found));
+    return true;
+}
+
+bool RecordStore::readSurvey(Survey &found, const std::function<bool(std::int64_t)> &rowsRead)
+{
     if (!mSurvey.isValid())
         mSurvey = mDatabase.prepare(SurveySql);
     if (!mSurvey.isValid())
         return false;
     mSurvey.reset();
-    std::int64_t count = 0;
-    bool sampleDates = true;
-    bool inTimeOrder = true;
-    std::int64_t lastRowid = 0;
-    std::vector<PlotRow> plotRows;
+    found = Survey();
+    std::vector<PlotRow> &plotRows = found.plotRows;
     SqliteStatement::Step step;
     while ((step = mSurvey.step()) == SqliteStatement::Step::Row) {
-        ++count;
-        if (sampleDates) {
+        ++found.count;
+        if (rowsRead && found.count % ProgressRows == 0 && !rowsRead(found.count)) {
+            mSurvey.reset();
+            return false;
+        }
+        if (found.sampleDates) {
             int size = 0;
             const char *text = mSurvey.columnUtf8(0, &size);
             const std::optional<std::int64_t> second =
                 mSurvey.columnInt(1) != 0 ? sampleSecond(text, size) : std::nullopt;
-            sampleDates = second.has_value();
+            found.sampleDates = second.has_value();
             // For sample dates, text order (SQLite's) and time order agree.
-            if (sampleDates && inTimeOrder && !plotRows.empty())
-                inTimeOrder = plotRows.back().second <= *second;
-            if (sampleDates && inTimeOrder)
+            if (found.sampleDates && found.inTimeOrder && !plotRows.empty())
+                found.inTimeOrder = plotRows.back().second <= *second;
+            if (found.sampleDates && found.inTimeOrder)
                 plotRows.push_back({*second, mSurvey.columnInt(3), mSurvey.columnDouble(4),
-                                    mSurvey.columnDouble(5)});
-            lastRowid = mSurvey.columnInt64(2);
+                                    mSurvey.columnDouble(5), mSurvey.columnInt(6), mSurvey.columnInt(7),
+                                    mSurvey.columnInt(8)});
+            found.lastRowid = mSurvey.columnInt64(2);
         }
     }
     mSurvey.reset();
-    if (step != SqliteStatement::Step::Done)
-        return false;
-    known.count = count;
-    known.sampleDates = sampleDates;
-    known.rowidInTimeOrder = sampleDates && inTimeOrder;
-    known.lastRowid = lastRowid;
+    return step == SqliteStatement::Step::Done;
+}
+
+void RecordStore::keepSurvey(Survey &&found)
+{
+    Shadow &known = shadow();
+    known.count = found.count;
+    known.sampleDates = found.sampleDates;
+    known.rowidInTimeOrder = found.sampleDates && found.inTimeOrder;
+    known.lastRowid = found.lastRowid;
     if (*known.rowidInTimeOrder)
-        known.plotRows = std::move(plotRows);
-    return true;
+        known.plotRows = std::move(found.plotRows);
 }
 
 std::int32_t RecordStore::GetRecordCount()
@@ -344,7 +371,8 @@ bool RecordStore::insertSample(const Reading &reading, const QDateTime &taken)
                                            && (plotRows.empty() || plotRows.back().second <= *second);
             if (mShadow.rowidInTimeOrder.value_or(false))
                 plotRows.push_back({*second, reading.UT_Digits, asStored(reading.UT_Sign),
-                                    asStored(reading.UT_Multiply)});
+                                    asStored(reading.UT_Multiply), reading.UT_Unit, reading.UT_Range,
+                                    reading.UT_AUTO});
             else
                 std::vector<PlotRow>().swap(plotRows);
             mShadow.lastRowid = rowid;
@@ -373,12 +401,35 @@ void RecordStore::deleteAll()
     }
 }
 
-bool RecordStore::exportRows(const char *sql, std::int64_t &written)
+bool RecordStore::exportRows(const char *sql, std::int64_t &written, QString &error,
+                             const ProgressCallback &progress)
 {
     const std::optional<Mark> before = mark();
     const bool known = before && mShadow.valid && mShadow.mark == *before;
     const std::int64_t changesBefore = mDatabase.totalChanges();
+    struct Copy {
+        const ProgressCallback &progress;
+        std::int64_t total;
+        std::int64_t steps = 0;
+    } copy{progress, progress ? GetRecordCount() : 0};
+    if (progress) {
+        sqlite3_progress_handler(
+            mDatabase.handle(), static_cast<int>(ProgressRows * CopyStepsPerRow),
+            [](void *context) {
+                Copy &copy = *static_cast<Copy *>(context);
+                copy.steps += ProgressRows * CopyStepsPerRow;
+                const std::int64_t done = std::min(copy.steps / CopyStepsPerRow, copy.total);
+                return copy.progress(done, copy.total) ? 0 : 1;
+            },
+            &copy);
+    }
     const bool copied = mDatabase.exec(sql);
+    // Read now: the statements below succeed and so replace SQLite's text
+    // with "not an error".
+    if (!copied)
+        error = mDatabase.errorText();
+    if (progress)
+        sqlite3_progress_handler(mDatabase.handle(), 0, nullptr, nullptr);
     written = mDatabase.totalChanges() - changesBefore;
     // The changes counted were the copy's, none of them in the store.
     const std::optional<Mark> after = mark();
@@ -396,7 +447,7 @@ const std::vector<RecordStore::PlotRow> *RecordStore::plotRowsInTimeOrder()
     return now.rowidInTimeOrder.value_or(false) ? &now.plotRows : nullptr;
 }
 
-QString RecordStore::restoreFrom(const QString &path)
+QString RecordStore::restoreFrom(const QString &path, const ProgressCallback &progress)
 {
     mSkipped = 0;
     if (!mDatabase.isOpen())
@@ -444,34 +495,74 @@ QString RecordStore::restoreFrom(const QString &path)
     if (error.isEmpty()) {
         for (int i = 0; i < 5; ++i)
             copy.bindDouble(i + 1, MultiplierConstants[i]);
-        const std::optional<Mark> before = mark();
-        const bool known = before && mShadow.valid && mShadow.mark == *before;
-        const bool begun = mDatabase.exec("BEGIN;");
-        const bool deleted = begun && mDatabase.exec(DeleteAllSql);
-        const std::int64_t changesBefore = mDatabase.totalChanges();
-        if (deleted && copy.step() == SqliteStatement::Step::Done && mDatabase.exec("COMMIT;")) {
-            ++mRevision;
-            mSkipped = total - (mDatabase.totalChanges() - changesBefore);
-            // The view of the new rows: their count, and whether the
-            // pages can be read through the index.
-            survey();
-        } else {
-            error = mDatabase.errorText();
-            // Rolled back, the rows are those before; the changes the
-            // attempt counted are taken as the new mark.
-            copy.reset();
-            const bool rolledBack = mDatabase.exec("ROLLBACK;");
-            const std::optional<Mark> after = mark();
-            if (known && begun && rolledBack && after && after->schema == before->schema)
-                mShadow.mark = *after;
-            else
-                mShadow.valid = false;
-        }
+        error = copyRecording(copy, total, progress);
     }
     copy = SqliteStatement();
     mDatabase.unboundWork();
     sqlite3_limit(mDatabase.handle(), SQLITE_LIMIT_LENGTH, longest);
     mDatabase.exec("DETACH DATABASE recording;");
+    return error;
+}
+
+QString RecordStore::copyRecording(SqliteStatement &copy, std::int64_t rows, const ProgressCallback &progress)
+{
+    // The progress counts three steps per row copied and one per row
+    // surveyed, roughly the time each takes. The copy runs as one
+    // statement, to keep SQLite's record-for-record transfer; its progress
+    // is estimated from the instructions it has run.
+    const std::int64_t total = rows * 4;
+    bool stopped = progress && !progress(0, total);
+    const std::optional<Mark> before = mark();
+    const bool known = before && mShadow.valid && mShadow.mark == *before;
+    const bool begun = !stopped && mDatabase.exec("BEGIN;");
+    bool copied = begun && mDatabase.exec(DeleteAllSql);
+    const std::int64_t changesBefore = mDatabase.totalChanges();
+    if (copied) {
+        if (progress) {
+            std::int64_t nextReport = ProgressRows;
+            mDatabase.watchWork([&](std::int64_t instructions) {
+                const std::int64_t done = std::min(instructions / RestoreStepsPerRow, rows);
+                if (done < nextReport)
+                    return true;
+                nextReport = done + ProgressRows;
+                stopped = !progress(done * 3, total);
+                return !stopped;
+            });
+        }
+        copied = copy.step() == SqliteStatement::Step::Done;
+        mDatabase.watchWork({});
+        copy.reset();
+    }
+    const std::int64_t copiedRows = mDatabase.totalChanges() - changesBefore;
+
+    // The new rows are surveyed before they are committed, so that a stop
+    // there still leaves the rows as they were.
+    Survey found;
+    bool surveyed = false;
+    if (copied && !stopped) {
+        surveyed = readSurvey(found, [&](std::int64_t surveyedRows) {
+            stopped = progress && !progress(std::min(rows * 3 + surveyedRows, total), total);
+            return !stopped;
+        });
+    }
+    if (copied && !stopped && mDatabase.exec("COMMIT;")) {
+        ++mRevision;
+        mSkipped = rows - copiedRows;
+        // The view of the new rows: their count, and whether the pages can
+        // be read through the index.
+        if (surveyed)
+            keepSurvey(std::move(found));
+        return QString();
+    }
+    const QString error = stopped ? QString::fromLatin1(RestoreCancelled) : mDatabase.errorText();
+    // Rolled back, the rows are those before; the changes the attempt
+    // counted are taken as the new mark.
+    const bool rolledBack = !begun || mDatabase.exec("ROLLBACK;");
+    const std::optional<Mark> after = mark();
+    if (known && rolledBack && after && after->schema == before->schema)
+        mShadow.mark = *after;
+    else
+        mShadow.valid = false;
     return error;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/ProgressCallback.h"
 #include "store/SqliteDatabase.h"
 #include "store/SqliteStatement.h"
 #include "store/SampleRecord.h"
@@ -8,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -100,8 +102,13 @@ public:
     // and its values exactly; a row whose columns are not what the program
     // writes is left out and counted in skippedRows(). Returns an empty
     // text on success, else why the file is not such a recording; the rows
-    // then stay as they were.
-    QString restoreFrom(const QString &path);
+    // then stay as they were. `progress` is told how far the restore has
+    // come (the copy, then a look at the new rows); during the copy it is
+    // told from within SQLite's run of it, so it must not use the store.
+    // When it stops the restore, the rows stay as they were and the text
+    // is RestoreCancelled.
+    QString restoreFrom(const QString &path, const ProgressCallback &progress = {});
+    static constexpr const char *RestoreCancelled = "cancelled";
     // The rows the last successful restore left out as unreadable.
     std::int64_t skippedRows() const { return mSkipped; }
 
@@ -110,16 +117,24 @@ public:
     // What the store knows of its own rows stays known, where any other
     // write through database() makes it read the whole table again (a
     // third of a second at a million rows) before the next sample shows.
-    // False on failure, with errorText().
-    bool exportRows(const char *sql, std::int64_t &written);
+    // False on failure, with SQLite's text for it in `error`. `progress` is
+    // told the rows written so far, estimated, from within SQLite's run of
+    // `sql`: it must not use the store. When it stops the copy, the copy
+    // fails ("interrupted").
+    bool exportRows(const char *sql, std::int64_t &written, QString &error,
+                    const ProgressCallback &progress = {});
 
     // What the zoom window plots of one row: the strftime('%s') of its
-    // SDATE and the columns of its value, as SQLite gives them back.
+    // SDATE and the columns of its value and unit, as SQLite gives them
+    // back.
     struct PlotRow {
         std::int64_t second;
         std::int32_t DIGITS;
         double SIGN;
         double MULTIPLY;
+        std::int32_t UNIT;
+        std::int32_t RANGE;
+        std::int32_t AUTO;
     };
     // The rows in the recording query's order when every SDATE is a sample
     // date and rowid order is that order, as it is while a recording goes
@@ -168,6 +183,15 @@ private:
         std::vector<PlotRow> plotRows;
     };
 
+    // What one pass over the rows finds out (see Shadow).
+    struct Survey {
+        std::int64_t count = 0;
+        bool sampleDates = true;
+        bool inTimeOrder = true;
+        std::int64_t lastRowid = 0;
+        std::vector<PlotRow> plotRows;
+    };
+
     std::optional<Mark> mark();
     // The shadow, emptied first when the connection has moved on from it.
     Shadow &shadow();
@@ -176,6 +200,14 @@ private:
     // Counts the rows and checks their SDATEs in one pass; false when the
     // table cannot be read.
     bool survey();
+    // The pass of survey(), which also works inside a transaction; `rowsRead`
+    // is told the rows read so far now and then. False when the table
+    // cannot be read or `rowsRead` gave false.
+    bool readSurvey(Survey &found, const std::function<bool(std::int64_t)> &rowsRead = {});
+    void keepSurvey(Survey &&found);
+    // Replaces the rows with those `copy` inserts from the attached file of
+    // `rows` rows, in one transaction; empty on success, else why not.
+    QString copyRecording(SqliteStatement &copy, std::int64_t rows, const ProgressCallback &progress);
     // `used` is false when the store's earliest SDATE cannot be read as a
     // sample date; the page query must answer then.
     std::vector<SampleRecord> indexedPage(std::int64_t lower, std::int64_t upper, bool &used);

@@ -1,5 +1,6 @@
 #include "store/Recorder.h"
 
+#include "meter/QuantityUnit.h"
 #include "meter/Reading.h"
 #include "store/Clock.h"
 #include "store/JournalFolder.h"
@@ -72,24 +73,89 @@ QString Recorder::journalFailure(const QString &why)
     return journalFailureMessage(why);
 }
 
+QString Recorder::limitReachedMessage(std::int32_t maxRecords)
+{
+    return QStringLiteral("The recording stopped at %1 samples, the limit set by maxrecords in section [DB] "
+                          "of Metrolog.ini.")
+        .arg(maxRecords);
+}
+
+QString Recorder::startAtLimitMessage(std::int64_t samples, std::int32_t maxRecords)
+{
+    if (maxRecords <= 0)
+        return QStringLiteral("Couldn't start a recording: maxrecords in section [DB] of Metrolog.ini is %1. "
+                              "Set it to the most samples a recording may hold.")
+            .arg(maxRecords);
+    return QStringLiteral("Couldn't start a recording: the recording shown holds %1 samples and maxrecords "
+                          "in section [DB] of Metrolog.ini allows %2. Delete it with Delete Records (save "
+                          "it first if you need it), or raise the limit.")
+        .arg(samples)
+        .arg(maxRecords);
+}
+
+QString Recorder::stopAtLimit()
+{
+    if (!mState.Record)
+        return QString();
+    const QString stopped = Stop().message;
+    const QString limit = limitReachedMessage(mState.MaxRecords);
+    return stopped.isEmpty() ? limit : stopped + QLatin1Char('\n') + limit;
+}
+
+QString Recorder::journalCaughtUp(std::size_t late)
+{
+    // The next failure is news again.
+    mJournalFailureShown = false;
+    return journalCaughtUpMessage(late);
+}
+
+QString Recorder::journalCaughtUpMessage(std::size_t late)
+{
+    return late == 1 ? QStringLiteral("The recording is on disk again: 1 sample written late.")
+                     : QStringLiteral("The recording is on disk again: %1 samples written late.").arg(late);
+}
+
 QString Recorder::RecordValue(const Reading &reading, bool timedOut)
 {
-    if (timedOut || mStore.GetRecordCount() >= mState.MaxRecords)
+    if (mStore.GetRecordCount() >= mState.MaxRecords)
+        return stopAtLimit();
+    if (timedOut)
         return QString();
     const QDateTime taken = mClock.now();
     if (!mStore.insertSample(reading, taken))
         return QStringLiteral("DB Error: ") + mStore.errorText();
-    if (mJournal.isOpen() && !mJournal.append(reading, taken))
-        return journalFailure(mJournal.errorText());
-    return QString();
+    mUnsaved = true;
+    QString message;
+    if (mJournal.isOpen()) {
+        const std::size_t late = mJournal.unwritten();
+        if (!mJournal.append(reading, taken))
+            message = journalFailure(mJournal.errorText());
+        else if (late > 0)
+            message = journalCaughtUp(late);
+    }
+    if (mStore.GetRecordCount() >= mState.MaxRecords) {
+        const QString limit = stopAtLimit();
+        message = message.isEmpty() ? limit : message + QLatin1Char('\n') + limit;
+    }
+    return message;
+}
+
+bool Recorder::mayStart(bool Connected)
+{
+    return Connected && mStore.GetRecordCount() < mState.MaxRecords;
 }
 
 RecordingUpdate Recorder::Start(bool Connected, const Reading &reading, bool timedOut)
 {
     RecordingUpdate update;
-    if (!Connected || mStore.GetRecordCount() >= mState.MaxRecords)
+    if (!Connected)
         return update;
+    if (!mayStart(Connected)) {
+        update.message = startAtLimitMessage(mStore.GetRecordCount(), mState.MaxRecords);
+        return update;
+    }
     mStore.deleteAll();
+    mUnsaved = false;
     mState.Record = true;
     mJournal.close();
     mJournalPath.clear();
@@ -115,6 +181,7 @@ RecordingUpdate Recorder::Start(bool Connected, const Reading &reading, bool tim
     const double limit = static_cast<double>(mState.MaxCounts) * reading.UT_Multiply;
     mState.LineRangeMin = -limit;
     mState.LineRangeMax = limit;
+    mState.LineRangeExponent = QuantityUnitOf(reading.UT_Unit, reading.UT_Range, reading.UT_AUTO).exponent;
     mState.RecordInterval = mState.Interval;
     mState.Page = 1;
     update.message = RecordValue(reading, timedOut);
@@ -129,15 +196,18 @@ RecordingUpdate Recorder::Start(bool Connected, const Reading &reading, bool tim
 RecordingUpdate Recorder::Stop()
 {
     mState.Record = false;
-    if (mJournal.isOpen())
-        mJournal.finish();
     RecordingUpdate update;
+    if (mJournal.isOpen()) {
+        const std::size_t late = mJournal.unwritten();
+        if (mJournal.finish() && late > 0)
+            update.message = journalCaughtUp(late);
+    }
     update.accepted = true;
     update.controls = controls();
     return update;
 }
 
-RecordingUpdate Recorder::Restore(const QString &path)
+RecordingUpdate Recorder::Restore(const QString &path, const ProgressCallback &progress)
 {
     RecordingUpdate update;
     const QString name = QFileInfo(path).fileName();
@@ -145,18 +215,32 @@ RecordingUpdate Recorder::Restore(const QString &path)
         update.message = QStringLiteral("Couldn't open the recording %1: a recording is running.").arg(name);
         return update;
     }
-    const QString why = mStore.restoreFrom(path);
+    const QString why = mStore.restoreFrom(path, progress);
+    if (why == QLatin1String(RecordStore::RestoreCancelled))
+        return update;
     if (!why.isEmpty()) {
         update.message = QStringLiteral("Couldn't open the recording %1: %2.").arg(name, why);
         return update;
     }
-    const std::vector<SampleRecord> rows = mStore.recordingRecords();
+    // The rows in time order as the zoom window plots them, which the store
+    // keeps for a recording as the program writes it; reading a million
+    // rows back through the recording query would take longer than the
+    // restore's copy.
+    const std::vector<RecordStore::PlotRow> *rows = mStore.plotRowsInTimeOrder();
+    std::vector<RecordStore::PlotRow> read;
+    if (!rows) {
+        for (const SampleRecord &record : mStore.recordingRecords())
+            read.push_back({record.SECONDS, record.DIGITS, record.SIGN, record.MULTIPLY, record.UNIT, record.RANGE,
+                            record.AUTO});
+        rows = &read;
+    }
     const std::optional<JournalSummary> journal = JournalFolder::read(path);
-    mState.RecordInterval = journal ? journal->interval : smallestStep(rows);
+    mState.RecordInterval = journal ? journal->interval : smallestStep(*rows);
     mJournalPath = journal ? path : QString();
     mJournalOwn = false;
+    mUnsaved = journal && journal->exports == 0 && !rows->empty();
     mState.Page = 1;
-    fitLimits(rows);
+    fitLimits(*rows);
     if (const std::int64_t skipped = mStore.skippedRows(); skipped > 0)
         update.message = skippedRowsMessage(skipped, name);
     update.accepted = true;
@@ -170,29 +254,38 @@ QString Recorder::skippedRowsMessage(std::int64_t rows, const QString &file)
                      : QStringLiteral("%1 rows of %2 were not readable and were left out").arg(rows).arg(file);
 }
 
-std::int32_t Recorder::smallestStep(const std::vector<SampleRecord> &rows)
+std::int32_t Recorder::smallestStep(const std::vector<RecordStore::PlotRow> &rows)
 {
     std::int64_t step = 0;
     for (std::size_t i = 1; i < rows.size(); ++i) {
-        const std::int64_t gap = rows[i].SECONDS - rows[i - 1].SECONDS;
+        const std::int64_t gap = rows[i].second - rows[i - 1].second;
         if (gap > 0 && (step == 0 || gap < step))
             step = gap;
     }
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(step, 1, std::numeric_limits<std::int32_t>::max()));
 }
 
-void Recorder::fitLimits(const std::vector<SampleRecord> &rows)
+void Recorder::fitLimits(const std::vector<RecordStore::PlotRow> &rows)
 {
     // The steps the range buttons take from the full scale of the first
     // sample's range, so that Up, Down and Fit go on from here as usual.
+    // The largest value counts in that sample's unit, whatever range the
+    // meter switched to later.
     double largest = 0.0;
     double multiply = 0.0;
-    for (const SampleRecord &row : rows) {
+    std::int32_t exponent = 0;
+    if (!rows.empty())
+        exponent = QuantityUnitOf(rows.front().UNIT, rows.front().RANGE, rows.front().AUTO).exponent;
+    for (const RecordStore::PlotRow &row : rows) {
         if (row.DIGITS > mState.MaxCounts)
             continue;
-        if (multiply == 0.0)
+        const QuantityUnit quantity = QuantityUnitOf(row.UNIT, row.RANGE, row.AUTO);
+        if (multiply == 0.0) {
             multiply = row.MULTIPLY;
-        largest = std::max(largest, std::abs(row.value()));
+            exponent = quantity.exponent;
+        }
+        const double value = static_cast<double>(row.DIGITS) * row.SIGN * row.MULTIPLY;
+        largest = std::max(largest, std::abs(scaleByPowerOfTen(quantity.toBase(value), -exponent)));
     }
     if (multiply == 0.0 && !rows.empty())
         multiply = rows.front().MULTIPLY;
@@ -204,6 +297,7 @@ void Recorder::fitLimits(const std::vector<SampleRecord> &rows)
         limit *= 0.1;
     mState.LineRangeMax = limit;
     mState.LineRangeMin = -limit;
+    mState.LineRangeExponent = exponent;
 }
 
 RecordingUpdate Recorder::Clear()
@@ -212,6 +306,7 @@ RecordingUpdate Recorder::Clear()
     if (mState.Record)
         return update;
     mStore.deleteAll();
+    mUnsaved = false;
     mState.Page = 1;
     update.accepted = true;
     update.controls = controls();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/ProgressCallback.h"
+#include "store/RecordStore.h"
 #include "store/RecordingControls.h"
 #include "store/RecordingJournal.h"
 #include "store/SampleRecord.h"
@@ -8,6 +10,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -40,39 +43,55 @@ public:
     RecordingControls controls() const;
 
     // Takes one sample of `reading` with the clock's time, unless the store
-    // already holds MaxRecords rows (the recording goes on, dropping
-    // samples, until stopped). Returns "DB Error: " + the database's text
-    // when the insertion failed, else an empty text. Does not look at
-    // Record: the timer only runs while recording.
+    // already holds MaxRecords rows. Returns "DB Error: " + the database's
+    // text when the insertion failed, else an empty text. The sample that
+    // fills the store to MaxRecords stops a running recording as Stop does,
+    // with limitReachedMessage(), so that the user learns of it once and the
+    // window shows it stopped.
     //
     // While the link is timed out (no frame for the supervision period) the
     // reading is stale, so the period inserts nothing: the recording then
     // has a gap instead of copies of the last reading.
     //
     // With a journal folder set, each sample also goes to the recording's
-    // journal file; when that fails the message says so once per recording
-    // and the recording goes on in memory.
+    // journal file; when that fails the message says so once and the
+    // recording goes on in memory. The samples the journal could not take
+    // are written, in order, as soon as it takes one again, and the
+    // message then says how many came late.
     QString RecordValue(const Reading &reading, bool timedOut = false);
 
     // Starts a recording when the meter is connected and the store is not
-    // full (else refused, nothing changes): empties the store, sets Record,
+    // full (else refused, nothing changes; a full store gives
+    // startAtLimitMessage()): empties the store, sets Record,
     // RecordInterval = Interval, Page = 1, the value limits to
     // -/+ MaxCounts * UT_Multiply, and takes the first sample at once. The
     // message is that of the first sample.
     // With a journal folder set, a new journal file is begun first.
     RecordingUpdate Start(bool Connected, const Reading &reading, bool timedOut = false);
+    // Start would go ahead.
+    bool mayStart(bool Connected);
     // Ends the recording, whether or not one runs; the rows stay and the
-    // journal is marked as ended normally.
+    // journal is marked as ended normally once it holds them all (the
+    // message then says when samples were written late).
     RecordingUpdate Stop();
     // Loads a recording file (a journal or an exported database) into the
     // store and shows it as after a Stop: Page 1, RecordInterval that of the
     // recording, the value limits the smallest step of the range buttons
     // that holds every sample. Refused while recording. On failure the
     // message says why and the store is unchanged; on success it tells of
-    // rows left out as unreadable, if any.
-    RecordingUpdate Restore(const QString &path);
+    // rows left out as unreadable, if any. `progress` is told how far the
+    // load has come (RecordStore::restoreFrom); when it stops the load,
+    // nothing changes and the message is empty.
+    RecordingUpdate Restore(const QString &path, const ProgressCallback &progress = {});
     // Empties the store and sets Page = 1, only while not recording.
     RecordingUpdate Clear();
+
+    // The recording in memory has samples that are in no file the user
+    // chose: taken since the start, or restored from a journal that notes no
+    // export. A recording opened from an exported file is saved.
+    bool unsaved() const { return mUnsaved; }
+    // The recording in memory was just written to a file the user chose.
+    void markSaved() { mUnsaved = false; }
 
     // Takes the interval field's new text: Interval becomes its leading
     // decimal number truncated toward zero ("2.9" gives 2), at least 1.
@@ -104,11 +123,20 @@ public:
 
     // The message given when a recording cannot be journaled.
     static QString journalFailureMessage(const QString &why);
+    // The message given when a recording stops at MaxRecords samples.
+    static QString limitReachedMessage(std::int32_t maxRecords);
+    // The message given when Start is refused because the store holds
+    // `samples` rows and MaxRecords allows no more.
+    static QString startAtLimitMessage(std::int64_t samples, std::int32_t maxRecords);
+    // The message given when the journal holds every sample again.
+    static QString journalCaughtUpMessage(std::size_t late);
 
 private:
     QString journalFailure(const QString &why);
-    static std::int32_t smallestStep(const std::vector<SampleRecord> &rows);
-    void fitLimits(const std::vector<SampleRecord> &rows);
+    QString stopAtLimit();
+    QString journalCaughtUp(std::size_t late);
+    static std::int32_t smallestStep(const std::vector<RecordStore::PlotRow> &rows);
+    void fitLimits(const std::vector<RecordStore::PlotRow> &rows);
 
     RecordStore &mStore;
     const Clock &mClock;
@@ -120,8 +148,9 @@ private:
     QString mJournalVersion;
     QString mJournalPath;
     bool mJournalOwn = false;
-    // One message per recording about its journal is enough.
+    // One message about a failing journal until it works again.
     bool mJournalFailureShown = false;
+    bool mUnsaved = false;
 };
 
 } // namespace metrolog

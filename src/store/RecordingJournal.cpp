@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -19,6 +21,28 @@ constexpr const char *InsertRecordingSql =
     "INSERT INTO Recording (VERSION, STARTED, INTERVAL, DEVICE, ENDED) VALUES (?1, ?2, ?3, ?4, 0);";
 constexpr const char *InsertExportSql = "INSERT INTO Exports (FILE, EXPORTED) VALUES (?1, ?2);";
 constexpr const char *EndedSql = "UPDATE Recording SET ENDED = 1;";
+constexpr const char *AnswerSql = "UPDATE Recording SET ANSWER = ?1;";
+
+// ISO 8601 with the offset from UTC ("2026-12-15T23:24:06+01:00"), so that
+// the instant is known wherever and whenever the file is read. Qt writes a
+// local time without its offset.
+QString startedText(const QDateTime &started)
+{
+    return started.toOffsetFromUtc(started.offsetFromUtc()).toString(Qt::ISODate);
+}
+
+QString answerText(RestoreAnswer answer)
+{
+    switch (answer) {
+    case RestoreAnswer::Restored:
+        return QStringLiteral("restored");
+    case RestoreAnswer::Declined:
+        return QStringLiteral("declined");
+    case RestoreAnswer::NotAsked:
+        break;
+    }
+    return QString();
+}
 
 // Makes the file only if nothing is at the path yet, so that an earlier
 // recording (or anything else) is never opened as this one.
@@ -86,11 +110,44 @@ bool RecordingJournal::createAt(const QString &path, const JournalHeader &header
     return start(path, header);
 }
 
+QString RecordingJournal::problemCreatingAt(const QString &path)
+{
+    QString createError;
+    if (!createExclusive(path, &createError))
+        return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), createError);
+    JournalLock lock;
+    const bool locked = lock.lock(path);
+    lock.unlock();
+    QFile::remove(path);
+    return locked ? QString() : lock.errorText();
+}
+
+QString RecordingJournal::problemCreatingIn(const QString &folder)
+{
+    if (!QDir().mkpath(folder))
+        return QStringLiteral("the folder %1 cannot be made").arg(QDir::toNativeSeparators(folder));
+    // A hidden name without ".db", which no one takes for a journal.
+    QByteArray probe = QFile::encodeName(QDir(folder).filePath(QStringLiteral(".write-test-XXXXXX")));
+    const int fd = ::mkostemp(probe.data(), O_CLOEXEC);
+    if (fd < 0)
+        return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(folder), QString::fromLocal8Bit(std::strerror(errno)));
+    ::close(fd);
+    ::unlink(probe.constData());
+    return QString();
+}
+
 bool RecordingJournal::start(const QString &path, const JournalHeader &header)
 {
+    // Locked before it holds anything, so that it never looks like the
+    // journal of a recording that is no longer running.
+    if (!mLock.lock(path)) {
+        QFile::remove(path);
+        return fail(mLock.errorText());
+    }
     if (!mDatabase.open(path)) {
         const QString text = mDatabase.errorText();
         QFile::remove(path);
+        mLock.unlock();
         return fail(text);
     }
     // WAL: a commit appends to the log instead of rewriting pages, and a
@@ -107,7 +164,7 @@ bool RecordingJournal::start(const QString &path, const JournalHeader &header)
     bool written = info.isValid();
     if (written) {
         info.bindText(1, header.version);
-        info.bindText(2, header.started.toString(Qt::ISODate));
+        info.bindText(2, startedText(header.started));
         info.bindInt(3, header.interval);
         info.bindText(4, header.device);
         written = info.step() == SqliteStatement::Step::Done && mDatabase.exec("COMMIT;");
@@ -124,6 +181,7 @@ bool RecordingJournal::start(const QString &path, const JournalHeader &header)
         QFile::remove(path);
         QFile::remove(path + QStringLiteral("-wal"));
         QFile::remove(path + QStringLiteral("-shm"));
+        mLock.unlock();
         return fail(text);
     }
     mPath = path;
@@ -135,21 +193,43 @@ bool RecordingJournal::append(const Reading &reading, const QDateTime &taken)
 {
     if (!mInsert.isValid())
         return fail(QStringLiteral("the journal is not open"));
-    mInsert.reset();
-    bindSample(mInsert, reading, taken);
-    if (mInsert.step() != SqliteStatement::Step::Done) {
-        const QString text = mDatabase.errorText();
+    mUnwritten.push_back(Sample{reading, taken});
+    return writeUnwritten();
+}
+
+bool RecordingJournal::writeUnwritten()
+{
+    // Samples kept back by a full disk go in a few hundred to a transaction:
+    // hours of them are written in a moment instead of a commit each.
+    constexpr std::size_t Batch = 500;
+    while (!mUnwritten.empty()) {
+        const std::size_t count = std::min(mUnwritten.size(), Batch);
+        const bool batched = count > 1;
+        bool written = !batched || mDatabase.exec("BEGIN;");
+        for (std::size_t i = 0; written && i < count; ++i) {
+            mInsert.reset();
+            bindSample(mInsert, mUnwritten[i].reading, mUnwritten[i].taken);
+            written = mInsert.step() == SqliteStatement::Step::Done;
+        }
         mInsert.reset();
-        return fail(text);
-    }
-    mInsert.reset();
-    // With synchronous=NORMAL the log reaches the disk at a checkpoint; one
-    // a minute bounds what a power cut can take to the last minute.
-    if (!mLastSync.isValid())
-        mLastSync = taken;
-    if (mLastSync.secsTo(taken) >= SyncSeconds || mLastSync.secsTo(taken) < 0) {
-        mDatabase.exec("PRAGMA wal_checkpoint(PASSIVE);");
-        mLastSync = taken;
+        if (written && batched)
+            written = mDatabase.exec("COMMIT;");
+        if (!written) {
+            const QString text = mDatabase.errorText();
+            if (batched)
+                mDatabase.exec("ROLLBACK;");
+            return fail(text);
+        }
+        const QDateTime taken = mUnwritten[count - 1].taken;
+        mUnwritten.erase(mUnwritten.begin(), mUnwritten.begin() + static_cast<std::ptrdiff_t>(count));
+        // With synchronous=NORMAL the log reaches the disk at a checkpoint;
+        // one a minute bounds what a power cut can take to the last minute.
+        if (!mLastSync.isValid())
+            mLastSync = taken;
+        if (mLastSync.secsTo(taken) >= SyncSeconds || mLastSync.secsTo(taken) < 0) {
+            mDatabase.exec("PRAGMA wal_checkpoint(PASSIVE);");
+            mLastSync = taken;
+        }
     }
     return true;
 }
@@ -177,12 +257,48 @@ bool RecordingJournal::noteExport(const QString &journalPath, const QString &fil
     return noted;
 }
 
+bool RecordingJournal::noteAnswer(const QString &journalPath, RestoreAnswer answer, QString *error)
+{
+    if (!QFileInfo(journalPath).isFile()) {
+        *error = QStringLiteral("%1 is missing").arg(QDir::toNativeSeparators(journalPath));
+        return false;
+    }
+    SqliteDatabase database;
+    if (!database.openExisting(journalPath) || !database.exec("BEGIN IMMEDIATE;")) {
+        *error = database.errorText();
+        return false;
+    }
+    bool hasColumn = false;
+    {
+        SqliteStatement columns =
+            database.prepare("SELECT 1 FROM pragma_table_info('Recording') WHERE name = 'ANSWER';");
+        hasColumn = columns.isValid() && columns.step() == SqliteStatement::Step::Row;
+    }
+    bool noted = hasColumn || database.exec("ALTER TABLE Recording ADD COLUMN ANSWER TEXT;");
+    if (noted) {
+        SqliteStatement update = database.prepare(AnswerSql);
+        noted = update.isValid();
+        if (noted) {
+            update.bindText(1, answerText(answer));
+            noted = update.step() == SqliteStatement::Step::Done;
+        }
+    }
+    noted = noted && database.exec("COMMIT;");
+    if (!noted) {
+        *error = database.errorText();
+        database.exec("ROLLBACK;");
+    }
+    return noted;
+}
+
 bool RecordingJournal::finish()
 {
     if (!mDatabase.isOpen())
         return fail(QStringLiteral("the journal is not open"));
-    const bool marked = mDatabase.exec(EndedSql);
-    if (!marked)
+    // With samples missing the journal is not the whole recording, and is
+    // offered back as what it is: one that did not end normally.
+    const bool marked = writeUnwritten() && mDatabase.exec(EndedSql);
+    if (!marked && mUnwritten.empty())
         mError = mDatabase.errorText();
     close();
     return marked;
@@ -190,9 +306,11 @@ bool RecordingJournal::finish()
 
 void RecordingJournal::close()
 {
+    mUnwritten.clear();
     mInsert = SqliteStatement();
     if (mDatabase.isOpen())
         mDatabase.close();
+    mLock.unlock();
 }
 
 } // namespace metrolog

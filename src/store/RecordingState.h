@@ -11,6 +11,10 @@ namespace metrolog {
 // from the settings file when it opens.
 struct RecordingState
 {
+    // The setting "maxrecords" when the file has none: 11.6 days at one
+    // sample a second, which the store holds within some 300 MB.
+    static constexpr std::int32_t DefaultMaxRecords = 1000000;
+
     // A recording runs.
     bool Record = false;
     // Interval last typed into txtInterval, in seconds; always 1 or more.
@@ -19,7 +23,7 @@ struct RecordingState
     // start.
     std::int32_t RecordInterval = 1;
     // Most rows the store takes.
-    std::int32_t MaxRecords = 20000;
+    std::int32_t MaxRecords = DefaultMaxRecords;
     // Chart page, normally 1 or more; set to 1 by start and clear.
     std::int32_t Page = 1;
     // Samples per chart page.
@@ -29,6 +33,11 @@ struct RecordingState
     // Value axis limits; LineRangeMin is always -LineRangeMax.
     double LineRangeMax = 20000 * 0.01;
     double LineRangeMin = -20000 * 0.01;
+    // The limits count units of 10^LineRangeExponent base units: the unit
+    // of the reading they were fitted to (3 after a Fit in kΩ), so that the
+    // charts, which draw every row in its base unit, keep their scale when
+    // the meter changes its range.
+    std::int32_t LineRangeExponent = 0;
 };
 
 } // namespace metrolog

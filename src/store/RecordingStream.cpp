@@ -9,7 +9,8 @@ namespace {
 // Ties of SDATE come in rowid order, as the index hands them to the
 // recording query.
 constexpr const char *RowsSql =
-    "SELECT SDATE, DIGITS, SIGN, MULTIPLY, rowid FROM SampleRecords WHERE SDATE NOT NULL "
+    "SELECT SDATE, DIGITS, SIGN, MULTIPLY, rowid, UNIT, RANGE, AUTO FROM SampleRecords "
+    "WHERE SDATE NOT NULL "
     "ORDER BY SDATE, rowid;";
 constexpr const char *FirstSql =
     "SELECT SDATE, UNIT, RANGE, AUTO, DIGITS, SIGN, MULTIPLY, ACDC, rowid FROM SampleRecords "
@@ -70,6 +71,9 @@ bool RecordingStream::next(SampleRecord &row)
         row.DIGITS = plotted.DIGITS;
         row.SIGN = plotted.SIGN;
         row.MULTIPLY = plotted.MULTIPLY;
+        row.UNIT = plotted.UNIT;
+        row.RANGE = plotted.RANGE;
+        row.AUTO = plotted.AUTO;
         return true;
     }
     if (mRows.step() != SqliteStatement::Step::Row) {
@@ -83,6 +87,9 @@ bool RecordingStream::next(SampleRecord &row)
     row.DIGITS = mRows.columnInt(1);
     row.SIGN = mRows.columnDouble(2);
     row.MULTIPLY = mRows.columnDouble(3);
+    row.UNIT = mRows.columnInt(5);
+    row.RANGE = mRows.columnInt(6);
+    row.AUTO = mRows.columnInt(7);
     return true;
 }
 

@@ -37,7 +37,7 @@ public:
     std::int64_t lastSeconds() const { return mLastSeconds; }
 
     // The next row in time order, the first one at the first call: fills
-    // SECONDS, DIGITS, SIGN and MULTIPLY only. False at the end or when
+    // SECONDS, DIGITS, SIGN, MULTIPLY, UNIT, RANGE and AUTO only. False at the end or when
     // the read fails.
     bool next(SampleRecord &row);
 

@@ -31,10 +31,11 @@ struct SampleRecord
 
     // The VALUE text of the table window and the text exports: "OL" for an
     // overload, as the meter showed it, since its count is no measurement;
-    // otherwise the value. The raw columns keep the count either way.
+    // otherwise the value with the decimals the meter showed for its range.
+    // The raw columns keep the count either way.
     QString valueText(std::int32_t maxCounts) const
     {
-        return isOverload(DIGITS, maxCounts) ? QStringLiteral("OL") : metrolog::valueText(value());
+        return isOverload(DIGITS, maxCounts) ? QStringLiteral("OL") : readingValueText(DIGITS, SIGN, MULTIPLY);
     }
 };
 

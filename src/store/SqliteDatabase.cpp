@@ -109,6 +109,13 @@ void SqliteDatabase::unboundWork()
         sqlite3_progress_handler(mHandle, 0, nullptr, nullptr);
     mBudget = 0;
     mSpent = 0;
+    mWatcher = nullptr;
+}
+
+void SqliteDatabase::watchWork(std::function<bool(std::int64_t instructions)> watcher)
+{
+    mWatcher = std::move(watcher);
+    mWatchedFrom = mSpent;
 }
 
 bool SqliteDatabase::openForReading(const QString &path, bool immutable)
@@ -130,7 +137,9 @@ bool SqliteDatabase::openForReading(const QString &path, bool immutable)
 int SqliteDatabase::spend(void *database)
 {
     SqliteDatabase *self = static_cast<SqliteDatabase *>(database);
-    return ++self->mSpent > self->mBudget ? 1 : 0;
+    if (++self->mSpent > self->mBudget)
+        return 1;
+    return self->mWatcher && !self->mWatcher((self->mSpent - self->mWatchedFrom) * InstructionsPerCall) ? 1 : 0;
 }
 
 bool SqliteDatabase::openWith(const QByteArray &location, int flags)

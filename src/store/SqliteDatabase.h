@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 struct sqlite3;
 
@@ -50,6 +51,12 @@ public:
     // error, and budgetExceeded() becomes true. unboundWork() lifts it.
     void boundWork(std::int64_t fileBytes);
     void unboundWork();
+    // While work is bound, `watcher` is told every thousand or so virtual
+    // machine instructions how many have run since this call; returning
+    // false stops the statement running, as the bound does. SQLite has
+    // room for one progress handler only, so the bound's also serves the
+    // watcher. An empty watcher ends the watch.
+    void watchWork(std::function<bool(std::int64_t instructions)> watcher);
     bool budgetExceeded() const { return mBudget > 0 && mSpent > mBudget; }
     // Closes the connection; false when SQLite could not release the file
     // cleanly (for a file database: data may not have reached the disk).
@@ -87,6 +94,8 @@ private:
     // Progress handler calls a file opened for reading may take, and taken.
     std::int64_t mBudget = 0;
     std::int64_t mSpent = 0;
+    std::function<bool(std::int64_t)> mWatcher;
+    std::int64_t mWatchedFrom = 0;
 };
 
 } // namespace metrolog

@@ -57,13 +57,14 @@ void RangeDown(RecordingState &state)
     }
 }
 
-void RangeFit(RecordingState &state, double UT_Multiply)
+void RangeFit(RecordingState &state, double UT_Multiply, std::int32_t unitExponent)
 {
     // Negated as a double: the settings file may hold the lowest int32,
     // whose negation does not fit an int32.
     const double limit = static_cast<double>(state.MaxCounts) * UT_Multiply;
     state.LineRangeMin = -limit;
     state.LineRangeMax = limit;
+    state.LineRangeExponent = unitExponent;
 }
 
 } // namespace metrolog

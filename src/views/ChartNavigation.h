@@ -16,7 +16,8 @@ struct RecordingState;
 //   bvlRRight_Action: LastPage(recorder.state(), store.GetRecordCount());
 //   bvlUp_Action:     RangeUp(recorder.state());
 //   bvlDown_Action:   RangeDown(recorder.state());
-//   bvlFit_Action:    RangeFit(recorder.state(), reading.UT_Multiply);
+//   bvlFit_Action:    RangeFit(recorder.state(), reading.UT_Multiply,
+//                              QuantityUnitOf(reading...).exponent);
 //
 // `count` is GetRecordCount(): the number of rows, or -1 when the store
 // cannot be read. Pages hold DataCount samples; DataCount comes from the
@@ -40,8 +41,9 @@ void RangeUp(RecordingState &state);
 // Both value limits times 0.1 while LineRangeMax is above MaxCounts / 10000.
 void RangeDown(RecordingState &state);
 // The limits to -/+ MaxCounts * UT_Multiply, the full scale of the reading
-// shown now. Before the first decoded frame UT_Multiply is 0, so both
-// limits become 0 and Up and Down keep them there until the next Fit.
-void RangeFit(RecordingState &state, double UT_Multiply);
+// shown now, in its unit: 10^unitExponent base units (QuantityUnit).
+// Before the first decoded frame UT_Multiply is 0, so both limits become 0
+// and Up and Down keep them there until the next Fit.
+void RangeFit(RecordingState &state, double UT_Multiply, std::int32_t unitExponent = 0);
 
 } // namespace metrolog

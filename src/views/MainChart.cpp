@@ -15,7 +15,7 @@ bool MainChart::Inputs::operator==(const Inputs &other) const
     return revision == other.revision && Page == other.Page && DataCount == other.DataCount
         && RecordInterval == other.RecordInterval && Interval == other.Interval
         && MaxCounts == other.MaxCounts && LineRangeMin == other.LineRangeMin
-        && LineRangeMax == other.LineRangeMax;
+        && LineRangeMax == other.LineRangeMax && LineRangeExponent == other.LineRangeExponent;
 }
 
 MainChart::MainChart(Figure &figure, RecordStore &store, const RecordingState &state)
@@ -25,8 +25,8 @@ MainChart::MainChart(Figure &figure, RecordStore &store, const RecordingState &s
 
 void MainChart::ShowEmptyChart()
 {
+    // Without rows there is no unit to name.
     Graph &graph = ResetRecordChart(mFigure);
-    graph.YLabel = QStringLiteral("Unit");
     // 64-bit: both factors come from the settings file and the text field.
     const double width = static_cast<double>(static_cast<std::int64_t>(mState.DataCount) * mState.Interval);
     graph.SetLimits(0.0, width, mState.LineRangeMin, mState.LineRangeMax);
@@ -50,7 +50,7 @@ void MainChart::RenderLine()
         return;
     }
     Graph &graph = ResetRecordChart(mFigure);
-    PlotRecords(graph, records, mState.MaxCounts, mState.RecordInterval);
+    const std::int32_t axisExponent = PlotRecords(graph, records, mState.MaxCounts, mState.RecordInterval);
     // The x-axis starts at the earliest sample of the page, not at the
     // page's nominal start. That is the first row, unless the clock went
     // back during the recording and the rows come as they were taken.
@@ -59,7 +59,7 @@ void MainChart::RenderLine()
     const double x0 = static_cast<double>(earliest->SECONDS);
     const double width =
         static_cast<double>(static_cast<std::int64_t>(mState.DataCount) * mState.RecordInterval);
-    graph.SetLimits(x0, x0 + width, mState.LineRangeMin, mState.LineRangeMax);
+    SetRecordChartLimits(graph, x0, x0 + width, mState, axisExponent);
     mFigure.Refresh();
 }
 
@@ -74,6 +74,7 @@ MainChart::Inputs MainChart::currentInputs() const
     inputs.MaxCounts = mState.MaxCounts;
     inputs.LineRangeMin = mState.LineRangeMin;
     inputs.LineRangeMax = mState.LineRangeMax;
+    inputs.LineRangeExponent = mState.LineRangeExponent;
     return inputs;
 }
 

@@ -29,12 +29,12 @@ public:
     MainChart(Figure &figure, RecordStore &store, const RecordingState &state);
 
     // The chart of an empty store: x from 0 to DataCount * Interval, y over
-    // the value limits, y-axis label "Unit". Drawn when the window opens,
+    // the value limits, no y-axis label. Drawn when the window opens,
     // before there are any rows.
     void ShowEmptyChart();
 
     // RenderLine() when the store, Page, DataCount, RecordInterval, Interval,
-    // MaxCounts or the value limits changed since the last rebuild; otherwise
+    // MaxCounts or the value limits (or their unit) changed since the last rebuild; otherwise
     // nothing.
     void refresh();
 
@@ -53,6 +53,7 @@ private:
         std::int32_t MaxCounts = 0;
         double LineRangeMin = 0.0;
         double LineRangeMax = 0.0;
+        std::int32_t LineRangeExponent = 0;
 
         bool operator==(const Inputs &other) const;
     };

@@ -1,12 +1,13 @@
 #include "views/RecordChart.h"
 
-#include "meter/MeasurementTexts.h"
 #include "meter/Overload.h"
+#include "meter/UnitAxis.h"
 #include "plot/FigureCore.h"
 #include "plot/Graph.h"
+#include "store/RecordingGap.h"
+#include "store/RecordingState.h"
 #include "store/SampleRecord.h"
 
-#include <algorithm>
 #include <limits>
 
 namespace metrolog {
@@ -20,6 +21,13 @@ Graph &ResetRecordChart(FigureCore &figure)
     return graph;
 }
 
+Graph &ResetZoomChart(FigureCore &figure)
+{
+    Graph &graph = ResetRecordChart(figure);
+    graph.setRoundTicks(true);
+    return graph;
+}
+
 double RecordChartValue(const SampleRecord &record, std::int32_t maxCounts)
 {
     return isOverload(record.DIGITS, maxCounts) ? std::numeric_limits<double>::quiet_NaN()
@@ -28,30 +36,63 @@ double RecordChartValue(const SampleRecord &record, std::int32_t maxCounts)
 
 bool RecordChartGap(std::int64_t previous, std::int64_t seconds, std::int32_t recordInterval)
 {
-    const std::int64_t widestStep = 2 * static_cast<std::int64_t>(std::max(recordInterval, 1));
-    return seconds - previous > widestStep;
+    return isRecordingGap(previous, seconds, recordInterval);
 }
 
-void PlotRecords(Graph &graph, const std::vector<SampleRecord> &records, std::int32_t maxCounts,
-                 std::int32_t recordInterval)
+const QuantityUnit &RowQuantity::of(const SampleRecord &row)
+{
+    if (mAny && row.UNIT == mUnit && row.RANGE == mRange && row.AUTO == mStatus) {
+        mChanged = false;
+        return mQuantity;
+    }
+    QuantityUnit quantity = QuantityUnitOf(row.UNIT, row.RANGE, row.AUTO);
+    mChanged = mAny && quantity.base != mQuantity.base;
+    mQuantity = std::move(quantity);
+    mUnit = row.UNIT;
+    mRange = row.RANGE;
+    mStatus = row.AUTO;
+    mAny = true;
+    return mQuantity;
+}
+
+std::int32_t PlotRecords(Graph &graph, const std::vector<SampleRecord> &records, std::int32_t maxCounts,
+                         std::int32_t recordInterval)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
+    UnitAxis axis;
+    RowQuantity quantities;
+    for (const SampleRecord &record : records) {
+        const QuantityUnit &quantity = quantities.of(record);
+        axis.add(quantity, quantity.toBase(RecordChartValue(record, maxCounts)));
+    }
+    const std::int32_t axisExponent = axis.exponent();
     std::vector<double> x;
     std::vector<double> y;
     x.reserve(records.size());
     y.reserve(records.size());
+    quantities = RowQuantity();
     for (std::size_t i = 0; i < records.size(); ++i) {
         const SampleRecord &record = records[i];
-        if (i > 0 && RecordChartGap(records[i - 1].SECONDS, record.SECONDS, recordInterval)) {
+        const QuantityUnit &quantity = quantities.of(record);
+        if (i > 0
+            && (quantities.changed() || RecordChartGap(records[i - 1].SECONDS, record.SECONDS, recordInterval))) {
             x.push_back(0.5 * static_cast<double>(record.SECONDS + records[i - 1].SECONDS));
             y.push_back(nan);
         }
         x.push_back(static_cast<double>(record.SECONDS));
-        y.push_back(RecordChartValue(record, maxCounts));
+        y.push_back(RecordChartAxisValue(record, quantity, maxCounts, axisExponent));
     }
     graph.Plot(x, y, QString::fromLatin1(RecordChartStyle));
-    const SampleRecord &first = records.front();
-    graph.YLabel = GetUNITtxt(first.UNIT, first.RANGE, first.AUTO);
+    graph.YLabel = axis.text();
+    return axis.exponent();
+}
+
+void SetRecordChartLimits(Graph &graph, double minX, double maxX, const RecordingState &state,
+                          std::int32_t axisExponent)
+{
+    const std::int32_t shift = state.LineRangeExponent - axisExponent;
+    graph.SetLimits(minX, maxX, scaleByPowerOfTen(state.LineRangeMin, shift),
+                    scaleByPowerOfTen(state.LineRangeMax, shift));
 }
 
 } // namespace metrolog

@@ -1,6 +1,6 @@
 #include "views/winZoom.h"
 
-#include "meter/MeasurementTexts.h"
+#include "meter/UnitAxis.h"
 #include "plot/Figure.h"
 #include "plot/Graph.h"
 #include "store/RecordStore.h"
@@ -38,40 +38,55 @@ winZoom::winZoom(RecordStore &store, const RecordingState &state, QWidget *paren
 
 void winZoom::Event_Open(RecordStore &store, const RecordingState &state)
 {
-    Graph &graph = ResetRecordChart(*Figure1);
+    Graph &graph = ResetZoomChart(*Figure1);
     RecordingStream rows(store.database(), store.plotRowsInTimeOrder());
     if (!rows.open() || rows.empty()) {
-        // DataCount alone, unlike the main chart's empty frame.
-        graph.YLabel = QStringLiteral("Unit");
+        // DataCount alone, unlike the main chart's empty frame; without rows
+        // there is no unit to name.
         graph.SetLimits(0.0, state.DataCount, state.LineRangeMin, state.LineRangeMax);
         Figure1->Refresh();
         return;
     }
+    // The axis's unit and prefix come from every row, so a first reading
+    // of the rows finds them.
+    UnitAxis axis;
+    RowQuantity quantities;
+    SampleRecord row;
+    while (rows.next(row)) {
+        const QuantityUnit &quantity = quantities.of(row);
+        axis.add(quantity, quantity.toBase(RecordChartValue(row, state.MaxCounts)));
+    }
     // Rows come in time order: the recording's first and last second. The
     // limits, the unit label and the figure's size fix the pixel columns
-    // before the first row is read, so that the line is thinned as it is
+    // before the rows are read again, so that the line is thinned as it is
     // read (LineReduction) and never held whole.
     const SampleRecord &first = rows.first();
     const double firstSecond = static_cast<double>(first.SECONDS);
     const double lastSecond = static_cast<double>(rows.lastSeconds());
-    graph.YLabel = GetUNITtxt(first.UNIT, first.RANGE, first.AUTO);
-    graph.SetLimits(firstSecond, lastSecond, state.LineRangeMin, state.LineRangeMax);
+    graph.YLabel = axis.text();
+    SetRecordChartLimits(graph, firstSecond, lastSecond, state, axis.exponent());
     Figure1->Layout(Figure1->width(), Figure1->height());
 
     LineReduction line(graph);
-    SampleRecord row;
+    RecordingStream again(store.database(), store.plotRowsInTimeOrder());
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::int32_t axisExponent = axis.exponent();
     std::int64_t previous = first.SECONDS;
-    while (rows.next(row)) {
-        if (RecordChartGap(previous, row.SECONDS, state.RecordInterval))
-            line.add(0.5 * static_cast<double>(row.SECONDS + previous),
-                     std::numeric_limits<double>::quiet_NaN());
-        line.add(static_cast<double>(row.SECONDS), RecordChartValue(row, state.MaxCounts));
-        previous = row.SECONDS;
+    quantities = RowQuantity();
+    if (again.open()) {
+        while (again.next(row)) {
+            const QuantityUnit &quantity = quantities.of(row);
+            if (quantities.changed() || RecordChartGap(previous, row.SECONDS, state.RecordInterval))
+                line.add(0.5 * static_cast<double>(row.SECONDS + previous), nan);
+            line.add(static_cast<double>(row.SECONDS),
+                     RecordChartAxisValue(row, quantity, state.MaxCounts, axisExponent));
+            previous = row.SECONDS;
+        }
     }
     line.finish();
     graph.Plot(line.x(), line.y(), QString::fromLatin1(RecordChartStyle));
     // Plotting fits the limits to the points; the zoom keeps its own.
-    graph.SetLimits(firstSecond, lastSecond, state.LineRangeMin, state.LineRangeMax);
+    SetRecordChartLimits(graph, firstSecond, lastSecond, state, axis.exponent());
     Figure1->Refresh();
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/MessageReporter.h"
 #include "app/ModalRunner.h"
+#include "app/ProgressDialog.h"
 #include "app/SaveFileDialog.h"
 #include "meter/PortList.h"
 #include "store/Clock.h"
@@ -9,6 +10,7 @@
 #include <QDateTime>
 #include <QDialog>
 #include <QString>
+#include <QWidget>
 
 #include <functional>
 #include <optional>
@@ -24,9 +26,20 @@ public:
         asked.push_back(text);
         return answer;
     }
+    bool askYesNoDefaultNo(const QString &text) override
+    {
+        asked.push_back(text);
+        return answer;
+    }
+    SaveChoice askSaveDiscardCancel(const QString &text) override
+    {
+        asked.push_back(text);
+        return saveChoice;
+    }
     std::vector<QString> shown;
     std::vector<QString> asked;
     bool answer = true;
+    SaveChoice saveChoice = SaveChoice::Cancel;
 };
 
 // Instead of blocking in exec(), hands the dialog to the test, which presses
@@ -41,6 +54,29 @@ public:
     }
     std::function<void(QDialog &)> answer;
     int runs = 0;
+};
+
+// Runs the work at once without showing anything, and notes what it was
+// told; cancels once the work has come `cancelAt` of the way.
+class ScriptedProgress : public ProgressDialog {
+public:
+    void run(QWidget *parent, const QString &label, const Work &work) override
+    {
+        labels.push_back(label);
+        parentShown.push_back(parent && parent->isVisible());
+        work([this](std::int64_t done, std::int64_t total) {
+            ++reports;
+            if (during)
+                during();
+            return !(cancelAt >= 0 && done >= total * cancelAt);
+        });
+    }
+    std::vector<QString> labels;
+    std::vector<bool> parentShown;
+    int reports = 0;
+    double cancelAt = -1;
+    // Called at every report.
+    std::function<void()> during;
 };
 
 class FixedPortList : public PortList {

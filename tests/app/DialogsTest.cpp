@@ -1,4 +1,6 @@
 #include "AppFakes.h"
+#include "EventLoopWait.h"
+#include "FakeSerialControl.h"
 #include "FakeHidBackend.h"
 #include "PtyMeterSimulator.h"
 
@@ -191,7 +193,30 @@ TEST_F(PortDialog, RefreshKeepsThePortTheUserPicked)
     EXPECT_EQ(dialog().PopupMenu1()->currentText(), QStringLiteral("ttyUSB0 (USB-Serial)"));
 }
 
-TEST_F(PortDialog, OkOnAPortThatFailsReportsTheNumberAndRemembersThePort)
+// A half frame from the port left behind never joins the first frame of
+// the port chosen.
+TEST(PortDialogChoice, TheChosenPortStartsWithAnEmptyFrame)
+{
+    auto serial = std::make_unique<FakeSerialControl>();
+    FakeSerialControl &fake = *serial;
+    MeterLink link(std::move(serial));
+    FixedPortList ports(threePorts());
+    RecordingMessages messages;
+    QString serialPortName;
+    PortChoice choice{link, [&] { return std::make_unique<FixedPortList>(ports); }, messages, serialPortName};
+    std::vector<MeterFrame> seen;
+    QObject::connect(&link, &MeterLink::frameReceived, [&] { seen.push_back(link.Data()); });
+
+    fake.receive(QStringLiteral("09961"));
+    ASSERT_TRUE(openChosenPort(choice, ports, 1));
+    fake.receive(QStringLiteral("01102\r\n000001102\r\n"));
+
+    const MeterFrame whole = {0, 0, 0, 0, 0, 1, 1, 0, 2, 13, 10};
+    EXPECT_EQ(seen, (std::vector<MeterFrame>{whole}));
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(PortDialog, OkOnAPortThatFailsSaysWhyAndRemembersThePort)
 {
     link.setConnected(true);
     dialog().PopupMenu1()->setCurrentIndex(2);
@@ -199,7 +224,7 @@ TEST_F(PortDialog, OkOnAPortThatFailsReportsTheNumberAndRemembersThePort)
     dialog().btnOK_Action();
 
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown.front(), QStringLiteral("Couldn't open the device: 2"));
+    EXPECT_EQ(messages.shown.front(), QStringLiteral("Couldn't open the device: /dev/ttyUSB1 does not exist"));
     EXPECT_FALSE(link.Connected());
     EXPECT_EQ(serialPortName, QStringLiteral("/dev/ttyUSB1"));
     EXPECT_EQ(finished.count(), 1);
@@ -220,8 +245,8 @@ TEST_F(PortDialog, OkOnAPortHeldByAnotherProgramSaysItIsInUse)
 
     ASSERT_EQ(messages.shown.size(), 1u);
     const QString &message = messages.shown.front();
-    EXPECT_TRUE(message.startsWith(QStringLiteral("Couldn't open the device: 1"))) << message.toStdString();
-    EXPECT_TRUE(message.contains(QStringLiteral("in use by another program"))) << message.toStdString();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Couldn't open the device: %1 is in use by another program")
+                                       .arg(meter.devicePath()))) << message.toStdString();
     EXPECT_FALSE(message.contains(QStringLiteral("dialout"))) << message.toStdString();
     EXPECT_FALSE(link.Connected());
 }
@@ -250,17 +275,16 @@ private:
     QString mText;
 };
 
-TEST(SerialOpenMessages, AccessDeniedAdvisesByItsCause)
+// Each message names the device and why it failed, and where the user can
+// mend it, says how in a paragraph of its own.
+TEST(SerialOpenMessages, NameTheDeviceAndTheReasonAndAdviseByTheCause)
 {
-    const QString inUse = QStringLiteral("\n\nThe device is in use by another program; "
-                                         "close that program and try again.");
+    const QString inUse = QStringLiteral("\n\nClose that program and try again.");
     const QString group = QStringLiteral("\n\nOn Linux, add your user to the group that owns the device "
                                          "(usually dialout: sudo usermod -aG dialout $USER) and log in again.");
     const QString udevRule = QStringLiteral("\n\nOn Linux, USB cables need Metrolog's udev rule 70-metrolog.rules "
                                             "(the package installs it; for a build of your own the README says how); "
                                             "then unplug the cable and plug it in again.");
-    const QString startupDenied = QStringLiteral("Couldn't open the serial device: Access Denied");
-    const QString chosenDenied = QStringLiteral("Couldn't open the device: 1");
     const QString serialPort = QStringLiteral("/dev/ttyUSB0");
     const QString hidCable = QStringLiteral("hid:1a86:e008");
     const QString slowCable = QStringLiteral("This USB cable (CH9329) runs at 9600 baud and cannot talk to this meter, "
@@ -271,27 +295,41 @@ TEST(SerialOpenMessages, AccessDeniedAdvisesByItsCause)
         bool inUse;
         QString device;
         QString text;
-        QString startup;
-        QString chosen;
+        QString failure;  // after "Couldn't open the serial device: " or "Couldn't open the device: "
+        QString advice;
     };
     const Case cases[] = {
-        {"closed to the user", 1, false, serialPort, {}, startupDenied + group, chosenDenied + group},
-        {"held by another program", 1, true, serialPort, {}, startupDenied + inUse, chosenDenied + inUse},
-        {"not found", 2, false, serialPort, {}, QStringLiteral("Couldn't open the serial device: Port Not Found"),
-         QStringLiteral("Couldn't open the device: 2")},
-        {"USB cable closed to the user", 1, false, hidCable, {}, startupDenied + udevRule, chosenDenied + udevRule},
+        {"closed to the user", 1, false, serialPort, {}, QStringLiteral("this user may not open /dev/ttyUSB0"), group},
+        {"held by another program", 1, true, serialPort, {},
+         QStringLiteral("/dev/ttyUSB0 is in use by another program"), inUse},
+        {"not found", 2, false, serialPort, {}, QStringLiteral("/dev/ttyUSB0 does not exist"), {}},
+        {"not a serial port", 3, false, QStringLiteral("/dev/null"), {}, QStringLiteral("/dev/null is not a serial port"), {}},
+        {"another error of the port", 10, false, serialPort, QStringLiteral("Input/output error"),
+         QStringLiteral("/dev/ttyUSB0: Input/output error"), {}},
+        {"USB cable closed to the user", 1, false, hidCable, {}, QStringLiteral("this user may not open hid:1a86:e008"),
+         udevRule},
         {"USB cable at another node", 1, false, hidCable + QStringLiteral("@/dev/hidraw3"), {},
-         startupDenied + udevRule, chosenDenied + udevRule},
-        {"USB cable that cannot work", 13, false, QStringLiteral("hid:1a86:e429"), slowCable,
-         QStringLiteral("Couldn't open the serial device: ") + slowCable,
-         QStringLiteral("Couldn't open the device: 13\n\n") + slowCable},
+         QStringLiteral("this user may not open hid:1a86:e008@/dev/hidraw3"), udevRule},
+        {"USB cable not plugged in", 2, false, hidCable, {}, QStringLiteral("no USB cable hid:1a86:e008 is plugged in"), {}},
+        {"USB cable that cannot work", 13, false, QStringLiteral("hid:1a86:e429"), slowCable, slowCable, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const RefusedSerial serial(c.code, c.inUse, c.device, c.text);
-        EXPECT_EQ(startupOpenFailureMessage(serial), c.startup);
-        EXPECT_EQ(chosenPortOpenFailureMessage(serial), c.chosen);
+        EXPECT_EQ(startupOpenFailureMessage(serial), QStringLiteral("Couldn't open the serial device: ") + c.failure + c.advice);
+        EXPECT_EQ(chosenPortOpenFailureMessage(serial), QStringLiteral("Couldn't open the device: ") + c.failure + c.advice);
     }
+}
+
+// For a terminal or a log: the paragraphs as sentences of one line.
+TEST(SerialOpenMessages, OneLineJoinsTheParagraphsAsSentences)
+{
+    EXPECT_EQ(oneLineMessage(QStringLiteral("Couldn't open the serial device: /dev/ttyUSB0 is in use by another program"
+                                            "\n\nClose that program and try again.")),
+              QStringLiteral("Couldn't open the serial device: /dev/ttyUSB0 is in use by another program. "
+                             "Close that program and try again."));
+    EXPECT_EQ(oneLineMessage(QStringLiteral("First.\n\nSecond.")), QStringLiteral("First. Second."));
+    EXPECT_EQ(oneLineMessage(QStringLiteral("Alone")), QStringLiteral("Alone"));
 }
 
 TEST_F(PortDialog, CancelChangesNothing)
@@ -335,6 +373,8 @@ TEST(PortDialogWithUsbCables, ListsTheCablesAndStoresTheirIds)
     EXPECT_TRUE(link.Connected());
     EXPECT_TRUE(link.Serial1().isOpen());
     EXPECT_EQ(serialPortName, QStringLiteral("hid:1a86:e008"));
+    // The cable is configured on the reader's thread.
+    ASSERT_TRUE(waitUntil([&] { return hid->waitingReads() > 0; }, std::chrono::seconds(2)));
     EXPECT_EQ(hid->featureReports(QStringLiteral("/dev/hidraw3")).size(), 1u);
 
     // The CH9329 is listed, and choosing it says why it cannot work.
@@ -342,7 +382,7 @@ TEST(PortDialogWithUsbCables, ListsTheCablesAndStoresTheirIds)
     dialog.btnOK_Action();
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown.front(),
-              QStringLiteral("Couldn't open the device: 13\n\nThis USB cable (CH9329) runs at 9600 baud and "
+              QStringLiteral("Couldn't open the device: This USB cable (CH9329) runs at 9600 baud and "
                              "cannot talk to this meter, which sends at 2400 baud."));
     EXPECT_FALSE(link.Connected());
     EXPECT_EQ(hid->openHandles(), 0);

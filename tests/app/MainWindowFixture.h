@@ -8,6 +8,7 @@
 
 #include "app/winMain.h"
 #include "display/Canvas.h"
+#include "display/CountLabel.h"
 #include "display/Digit.h"
 #include "display/SegmentTable.h"
 #include "meter/AnyPortControl.h"
@@ -78,11 +79,12 @@ protected:
         services.messages = &messages;
         services.modal = &modal;
         services.saveDialog = &saveDialog;
+        services.progress = &progress;
         services.clock = windowClock ? windowClock : &clock;
         services.settingsPath = settingsPath;
         services.journalFolder = journalFolder;
         services.quit = [this] { ++quits; };
-        services.timeOutPeriod = std::chrono::milliseconds(300);
+        services.timeOutPeriod = timeOutPeriod;
         window = std::make_unique<winMain>(std::move(services));
     }
 
@@ -143,10 +145,13 @@ protected:
     RecordingMessages messages;
     ScriptedModal modal;
     AnsweringSaveDialog saveDialog;
+    ScriptedProgress progress;
     ManualClock clock;
     // Replaces the manual clock where a test needs the time to pass.
     const Clock *windowClock = nullptr;
     int quits = 0;
+    // Short, so that tests need not wait long for dashes.
+    std::chrono::milliseconds timeOutPeriod{300};
     PtyMeterSimulator meter;
     std::unique_ptr<winMain> window;
 };

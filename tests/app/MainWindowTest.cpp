@@ -11,6 +11,9 @@
 #include "meter/MeterLink.h"
 #include "meter/QtSerialControl.h"
 #include "plot/Figure.h"
+#include "plot/Graph.h"
+#include "plot/Trace.h"
+#include "store/RecordingJournal.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -82,7 +85,10 @@ TEST_F(MainWindowFixture, ShowsLiveReadingsThroughAUsbHidCableAcrossAReplug)
     ASSERT_TRUE(window->link().Connected());
     EXPECT_TRUE(messages.shown.empty());
 
+    // Reports that arrive before the cable is configured are dropped as
+    // stale.
     const auto sendFrame = [&](const QString &path, const QByteArray &frame) {
+        ASSERT_TRUE(waitUntil([&] { return hid->waitingReads() > 0; }, 2s));
         for (const QByteArray &report : ch9325Reports(frame))
             hid->send(path, report);
     };
@@ -139,13 +145,49 @@ TEST_F(MainWindowFixture, StoredPortThatFailsToOpenLeavesTheDisplayBlank)
     window->UpdateUI();
 
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown.front(), QStringLiteral("Couldn't open the serial device: Port Not Found"));
+    EXPECT_EQ(messages.shown.front(),
+              QStringLiteral("Couldn't open the serial device: /dev/metrolog-no-such-port does not exist"));
     EXPECT_EQ(modal.runs, 0);
     EXPECT_FALSE(window->link().Connected());
     EXPECT_FALSE(window->link().supervisionActive());
     spinFor(400ms);
     window->UpdateUI();
     EXPECT_EQ(digitsLeftToRight(), (std::vector<int>{10, 10, 10, 10, 10}));
+}
+
+// The record count and the page describe the recording, not the meter, so
+// they hold without one: a file opened with the port missing, then paged.
+TEST_F(MainWindowFixture, AnOpenedRecordingIsCountedAndPagedWithoutAMeter)
+{
+    JournalHeader header;
+    header.started = QDateTime(QDate(2026, 12, 14), QTime(8, 0, 0));
+    RecordingJournal journal;
+    ASSERT_TRUE(journal.create(dir.filePath(QStringLiteral("elsewhere")), header));
+    Reading volts;
+    volts.UT_Unit = 1;
+    volts.UT_Range = 1;
+    volts.UT_Digits = 1234;
+    volts.UT_Sign = 1.0;
+    volts.UT_Multiply = 0.001;
+    for (int i = 0; i < 160; ++i)
+        ASSERT_TRUE(journal.append(volts, header.started.addSecs(i)));
+    journal.finish();
+
+    writeFile(settingsPath, "[Serial]\nserialport=/dev/metrolog-no-such-port\n");
+    makeWindow();
+    window->Event_Open();
+    ASSERT_TRUE(window->openRecording(journal.filePath()));
+    window->UpdateUI();
+    const MainWindowControls &ui = window->controls();
+    EXPECT_EQ(ui.labRecords->text(), QStringLiteral("160"));
+    EXPECT_EQ(ui.labPage->text(), QStringLiteral("1"));
+
+    window->bvlRight_Action();
+    window->UpdateUI();
+    EXPECT_EQ(ui.labPage->text(), QStringLiteral("2"));
+    ASSERT_EQ(ui.Figure1->Graph(0)->TraceCount(), 1);
+    EXPECT_DOUBLE_EQ(ui.Figure1->Graph(0)->Trace(0)->x.front(), 100.0);
+    EXPECT_EQ(ui.labRecords->text(), QStringLiteral("160"));
 }
 
 TEST_F(MainWindowFixture, StoredPortHeldByAnotherProgramIsReportedInUse)
@@ -160,9 +202,8 @@ TEST_F(MainWindowFixture, StoredPortHeldByAnotherProgramIsReportedInUse)
 
     ASSERT_EQ(messages.shown.size(), 1u);
     const QString &message = messages.shown.front();
-    EXPECT_TRUE(message.startsWith(QStringLiteral("Couldn't open the serial device: Access Denied")))
-        << message.toStdString();
-    EXPECT_TRUE(message.contains(QStringLiteral("in use by another program"))) << message.toStdString();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Couldn't open the serial device: %1 is in use by another program")
+                                       .arg(meter.devicePath()))) << message.toStdString();
     EXPECT_FALSE(message.contains(QStringLiteral("dialout"))) << message.toStdString();
     EXPECT_FALSE(window->link().Connected());
 }
@@ -179,7 +220,7 @@ TEST_F(MainWindowFixture, WithoutSettingsAsksForAPortAndUsesTheDefaults)
     EXPECT_EQ(modal.runs, 1);
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(window->state().MaxCounts, 20000);
-    EXPECT_EQ(window->state().MaxRecords, 50000);
+    EXPECT_EQ(window->state().MaxRecords, 1000000);
     EXPECT_EQ(window->state().DataCount, 100);
     EXPECT_DOUBLE_EQ(window->state().LineRangeMax, 200.0);
     EXPECT_DOUBLE_EQ(window->state().LineRangeMin, -200.0);

@@ -28,6 +28,8 @@ class StderrMessages : public metrolog::MessageReporter
 public:
     void showMessage(const QString &text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
     bool askYesNo(const QString &) override { return false; }
+    bool askYesNoDefaultNo(const QString &) override { return false; }
+    metrolog::SaveChoice askSaveDiscardCancel(const QString &) override { return metrolog::SaveChoice::Cancel; }
 };
 
 class NoModal : public metrolog::ModalRunner

@@ -10,6 +10,7 @@
 #include "views/winZoom.h"
 
 #include <QAbstractItemModel>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
@@ -17,6 +18,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <random>
 
 namespace metrolog {
 namespace {
@@ -181,10 +183,87 @@ TEST_F(MainWindowFixture, RecordsWhatTheMeterSendsAndExportsIt)
                              "2026-12-15 09:30:00;;1234.5;V=;AUTO\n"
                              "2026-12-15 09:30:02;;-4.321;V=;MAN\n"
                              "2026-12-15 09:30:04;;23.5;°C;AUTO\n"));
+
+    // A save that fails names the file and the reason.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.csv")));
+    const struct {
+        const char *file;
+        const char *reason;
+    } failures[] = {{"missing/bench.csv", "No such file or directory"}, {"folder.csv", "it is a folder"}};
+    for (const auto &failure : failures) {
+        saveDialog.answer = dir.filePath(QString::fromUtf8(failure.file));
+        window->bvlSave_Action();
+        ASSERT_FALSE(messages.shown.empty());
+        EXPECT_EQ(messages.shown.back(),
+                  QStringLiteral("ERROR: Couldn't write file %1: %2").arg(*saveDialog.answer, QString::fromUtf8(failure.reason)));
+    }
 }
 
 // A count over the limit of the settings file, though within the default
 // one, is an overload in the export, the table and the zoom plot alike.
+// What a loose contact, a wrong baud rate or another device on the port
+// sends is no reading: the display shows dashes, a running recording takes
+// no sample, and the receive indicator tells how many damaged frames came.
+TEST_F(MainWindowFixture, NoiseOnThePortShowsDashesAndRecordsNothing)
+{
+    openOnMeter();
+    receive(meterFrameBytes(countDigits(12345), 4, 1, 0, 1));
+    window->UpdateUI();
+    // The samples here are taken by hand, never by the window's own timer.
+    window->controls().txtInterval->setText(QStringLiteral("60"));
+    window->bvlStart_Action();
+    ASSERT_EQ(window->GetRecordCount(), 1);
+
+    std::mt19937 random(2400);
+    QTimer noise;
+    QObject::connect(&noise, &QTimer::timeout, [&] {
+        QByteArray bytes(64, '\0');
+        for (char &c : bytes)
+            c = static_cast<char>(std::uniform_int_distribution<int>(0, 255)(random));
+        meter.send(bytes);
+    });
+    noise.start(20);
+    ASSERT_TRUE(waitUntil([&] { return window->link().TimeOut(); }, 3s));
+    for (int i = 0; i < 5; ++i) {
+        spinFor(100ms);
+        clock.time = clock.time.addSecs(1);
+        window->Timer3_Interval_Action();
+    }
+    noise.stop();
+    EXPECT_EQ(window->GetRecordCount(), 1);
+    window->UpdateUI();
+    EXPECT_EQ(digitsLeftToRight(), (std::vector<int>{11, 11, 11, 11, 11}));
+
+    const qint64 dropped = window->link().droppedFrames();
+    EXPECT_GT(dropped, 1);
+    window->Timer2_Link_Action();
+    EXPECT_EQ(window->controls().bvlConnect->toolTip(),
+              QStringLiteral("USB Connection (%1 damaged frames dropped)").arg(dropped));
+}
+
+// The cable pulled during a recording: the sample due next finds the link
+// silent, long before the time-out period would have run out.
+TEST_F(MainWindowFixture, APulledCableEndsTheSamplesAtOnce)
+{
+    timeOutPeriod = 10s;
+    openOnMeter();
+    receive(meterFrameBytes(countDigits(12345), 4, 1, 0, 1));
+    window->UpdateUI();
+    // The samples here are taken by hand, never by the window's own timer.
+    window->controls().txtInterval->setText(QStringLiteral("60"));
+    window->bvlStart_Action();
+    ASSERT_EQ(window->GetRecordCount(), 1);
+
+    meter.close();
+    ASSERT_TRUE(waitUntil([&] { return window->link().reconnecting(); }, 2s));
+    clock.time = clock.time.addSecs(1);
+    window->Timer3_Interval_Action();
+    EXPECT_EQ(window->GetRecordCount(), 1);
+    window->UpdateUI();
+    EXPECT_EQ(digitsLeftToRight(), (std::vector<int>{11, 11, 11, 11, 11}));
+    EXPECT_EQ(window->controls().bvlConnect->toolTip(), QStringLiteral("USB Connection"));
+}
+
 TEST_F(MainWindowFixture, TheSettingsLimitMakesAnOverloadEverywhere)
 {
     ASSERT_TRUE(meter.open());

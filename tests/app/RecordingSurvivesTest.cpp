@@ -8,6 +8,7 @@
 #include "store/SqliteStatement.h"
 #include "store/SystemClock.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTimer>
@@ -113,6 +114,74 @@ TEST_F(MainWindowFixture, NoLeavesTheUnfinishedRecordingWhereItIs)
     EXPECT_EQ(journalRows(path).size(), 4);
 }
 
+QString restoreQuestion(const QDateTime &started, int samples)
+{
+    return QStringLiteral("The recording started %1 (%2 samples) did not end normally. Restore it?")
+        .arg(started.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+        .arg(samples);
+}
+
+// A window crashed, then other recordings were made (metrolog-cli record,
+// another crash): every interrupted one is offered, newest first.
+TEST_F(MainWindowFixture, EveryUnfinishedRecordingIsOfferedNewestFirst)
+{
+    const QDateTime first(QDate(2026, 12, 13), QTime(8, 0, 0));
+    const QDateTime second(QDate(2026, 12, 14), QTime(9, 0, 0));
+    leaveUnfinishedJournal(journalFolder, first, 2);
+    leaveUnfinishedJournal(journalFolder, second, 3);
+    leaveUnfinishedJournal(journalFolder, second.addSecs(60), 0);
+    const QString ended = leaveUnfinishedJournal(journalFolder, QDateTime(QDate(2026, 12, 15), QTime(7, 0, 0)), 4);
+    {
+        SqliteDatabase journal;
+        ASSERT_TRUE(journal.openExisting(ended));
+        ASSERT_TRUE(journal.exec("UPDATE Recording SET ENDED = 1;"));
+    }
+    messages.answer = false;
+    openOnMeter();
+    EXPECT_EQ(messages.asked, (std::vector<QString>{restoreQuestion(second, 3), restoreQuestion(first, 2)}));
+    EXPECT_EQ(window->store().GetRecordCount(), 0);
+}
+
+// Yes restores the newest; the window shows one recording, so the older
+// waits for the next start instead of replacing it.
+TEST_F(MainWindowFixture, EachUnfinishedRecordingIsAskedAboutOnce)
+{
+    const QDateTime first(QDate(2026, 12, 13), QTime(8, 0, 0));
+    const QDateTime second(QDate(2026, 12, 14), QTime(9, 0, 0));
+    const QString firstPath = leaveUnfinishedJournal(journalFolder, first, 2);
+    const QString secondPath = leaveUnfinishedJournal(journalFolder, second, 3);
+    const QStringList firstRows = journalRows(firstPath);
+    const QStringList secondRows = journalRows(secondPath);
+    struct Start {
+        bool answer;
+        std::vector<QString> asked;
+        QStringList shown;
+    };
+    const Start starts[] = {
+        {true, {restoreQuestion(second, 3)}, secondRows},
+        {false, {restoreQuestion(first, 2)}, {}},
+        {true, {}, {}},
+    };
+    ASSERT_TRUE(meter.open());
+    writeFile(settingsPath, "[Serial]\nserialport=" + meter.devicePath().toUtf8() + "\n");
+    int number = 0;
+    for (const Start &start : starts) {
+        ++number;
+        messages.asked.clear();
+        messages.answer = start.answer;
+        window.reset();
+        makeWindow();
+        window->Event_Open();
+        EXPECT_EQ(messages.asked, start.asked) << "start " << number;
+        EXPECT_EQ(allRows(window->store().database()), start.shown) << "start " << number;
+    }
+    EXPECT_EQ(journalRows(firstPath), firstRows);
+    EXPECT_EQ(journalRows(secondPath), secondRows);
+    // Still opens on request, answered or not.
+    EXPECT_TRUE(window->openRecording(firstPath));
+    EXPECT_EQ(allRows(window->store().database()), firstRows);
+}
+
 TEST_F(MainWindowFixture, AFinishedOrEmptyRecordingIsNotOffered)
 {
     leaveUnfinishedJournal(journalFolder, QDateTime(QDate(2026, 12, 14), QTime(8, 0, 0)), 0);
@@ -120,18 +189,48 @@ TEST_F(MainWindowFixture, AFinishedOrEmptyRecordingIsNotOffered)
     EXPECT_TRUE(messages.asked.empty());
 }
 
+// The start-up deletes only the journals of recordings that ended (or whose
+// offer was answered) beyond the newest the settings keep, newest by the
+// instant they started: never one a running recording writes, one that
+// crashed, or a file that is no journal.
 TEST_F(MainWindowFixture, StartUpKeepsTheNewestJournalsTheSettingsAskFor)
 {
-    for (int i = 0; i < 4; ++i)
-        leaveUnfinishedJournal(journalFolder, QDateTime(QDate(2026, 12, 1 + i), QTime(8, 0, 0)), 1);
+    const QDateTime day(QDate(2026, 12, 1), QTime(8, 0, 0), Qt::OffsetFromUTC, 3600);
+    JournalHeader header;
+    header.started = day;
+    RecordingJournal running;
+    ASSERT_TRUE(running.create(journalFolder, header));
+    ASSERT_TRUE(running.append(volts(1000), day));
+    const QString crashed = leaveUnfinishedJournal(journalFolder, day.addDays(1), 1);
+    const QString declined = leaveUnfinishedJournal(journalFolder, day.addDays(2), 1);
+    QString error;
+    ASSERT_TRUE(RecordingJournal::noteAnswer(declined, RestoreAnswer::Declined, &error));
+    const auto leaveEnded = [&](const QDateTime &started) {
+        const QString path = leaveUnfinishedJournal(journalFolder, started, 1);
+        SqliteDatabase journal;
+        EXPECT_TRUE(journal.openExisting(path));
+        EXPECT_TRUE(journal.exec("UPDATE Recording SET ENDED = 1;"));
+        return path;
+    };
+    const QString ended = leaveEnded(day.addDays(3));
+    // The clock went back in between: the later start has the earlier name.
+    const QString before = leaveEnded(day.addDays(4));
+    const QString after = leaveEnded(day.addDays(4).addSecs(1800).toOffsetFromUtc(0));
+    const QString noJournal = QDir(journalFolder).filePath(QStringLiteral("2026-12-09T08-00-00.db"));
+    writeFile(noJournal, QByteArray());
+
     ASSERT_TRUE(meter.open());
     writeFile(settingsPath, "[Serial]\nserialport=" + meter.devicePath().toUtf8() + "\n[DB]\nkeeprecordings=2\n");
     messages.answer = false;
     makeWindow();
     window->Event_Open();
-    const QStringList left = JournalFolder(journalFolder).journals();
-    ASSERT_EQ(left.size(), 2);
-    EXPECT_TRUE(left[0].endsWith(QStringLiteral("2026-12-03T08-00-00.db")));
+    EXPECT_EQ(messages.asked, std::vector<QString>{restoreQuestion(day.addDays(1), 1)});
+    for (const QString &kept : {running.filePath(), crashed, before, after, noJournal})
+        EXPECT_TRUE(QFile::exists(kept)) << kept.toStdString();
+    for (const QString &deleted : {declined, ended})
+        EXPECT_FALSE(QFile::exists(deleted)) << deleted.toStdString();
+    EXPECT_TRUE(running.append(volts(1001), day.addSecs(1)));
+    EXPECT_TRUE(running.finish());
 }
 
 TEST_F(MainWindowFixture, AFileThatIsNoRecordingIsToldAndChangesNothing)
@@ -146,6 +245,8 @@ TEST_F(MainWindowFixture, AFileThatIsNoRecordingIsToldAndChangesNothing)
 
     const QString text = dir.filePath(QStringLiteral("notes.db"));
     writeFile(text, "DATE;ACDC;VALUE;UNIT;AUTO\n");
+    // Even a recording the user gave up keeps its place when the file fails.
+    messages.saveChoice = SaveChoice::Discard;
     EXPECT_FALSE(window->openRecording(text));
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_TRUE(messages.shown[0].startsWith(QStringLiteral("Couldn't open the recording notes.db: ")))
@@ -189,6 +290,40 @@ TEST_F(MainWindowFixture, AJournalOnAFullDiskIsToldOnceAndTheRecordingGoesOn)
     EXPECT_TRUE(messages.shown[0].startsWith(QStringLiteral("Couldn't keep the recording on disk: ")))
         << messages.shown[0].toStdString();
     EXPECT_EQ(window->store().GetRecordCount(), 41);
+}
+
+// Once the disk has room again, the samples it refused go to the journal in
+// order with the next one, the window says so once, and the journal ends
+// holding the whole recording.
+TEST_F(MainWindowFixture, AJournalOnAFullDiskCatchesUpOnceThereIsRoom)
+{
+    openOnMeter();
+    receive(meterFrameBytes(countDigits(12345), 4, 1, 0, 1));
+    window->UpdateUI();
+    window->bvlStart_Action();
+    const QString path = window->recorder().journalPath();
+    const auto takeSamples = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            receive(meterFrameBytes(countDigits(12000 + window->store().GetRecordCount()), 4, 1, 0, 1));
+            clock.time = clock.time.addSecs(1);
+            window->Timer3_Interval_Action();
+        }
+    };
+    {
+        const FileSizeLimit full(QFileInfo(path).size());
+        takeSamples(20);
+    }
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(journalRows(path).size(), 1);
+    takeSamples(3);
+    window->bvlStop_Action();
+    ASSERT_EQ(messages.shown.size(), 2u);
+    EXPECT_EQ(messages.shown[1], QStringLiteral("The recording is on disk again: 20 samples written late."));
+    EXPECT_EQ(journalRows(path), allRows(window->store().database()));
+    EXPECT_EQ(window->store().GetRecordCount(), 24);
+    const std::optional<JournalSummary> summary = JournalFolder::read(path);
+    ASSERT_TRUE(summary.has_value());
+    EXPECT_TRUE(summary->ended);
 }
 
 // The cable pulled for ten seconds in the middle of a recording: no rows
@@ -291,6 +426,49 @@ TEST_F(MainWindowFixture, ARecordingKilledOutrightIsRestoredByTheNextStart)
     window->Event_Open();
     ASSERT_EQ(messages.asked.size(), 1u);
     EXPECT_EQ(allRows(window->store().database()), rows);
+}
+
+// Another window records into the same folder: its recording is running,
+// so a window started meanwhile offers only the crashed one; once the other
+// is gone, its recording is offered too.
+TEST_F(MainWindowFixture, TheRecordingOfAnotherRunningWindowIsNotOffered)
+{
+    ASSERT_TRUE(meter.open());
+    writeFile(settingsPath, "[Serial]\nserialport=" + meter.devicePath().toUtf8() + "\n");
+    const QByteArray frame = meterFrameBytes(countDigits(12345), 4, 1, 0, 1);
+    QTimer pace;
+    QObject::connect(&pace, &QTimer::timeout, [&] { meter.send(frame); });
+    pace.start(200);
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(environment);
+    int lastCount = 0;
+    QObject::connect(&child, &QProcess::readyReadStandardOutput, [&] {
+        while (child.canReadLine())
+            lastCount = child.readLine().trimmed().toInt();
+    });
+    child.start(QStringLiteral(METROLOG_RECORDING_CHILD), {settingsPath, journalFolder});
+    ASSERT_TRUE(child.waitForStarted(5000));
+    ASSERT_TRUE(waitUntil([&] { return lastCount >= 2; }, 15s)) << child.readAllStandardError().toStdString();
+    const QDateTime crashed(QDate(2026, 12, 14), QTime(8, 0, 0));
+    leaveUnfinishedJournal(journalFolder, crashed, 3);
+
+    messages.answer = false;
+    makeWindow();
+    window->Event_Open();
+    EXPECT_EQ(messages.asked, std::vector<QString>{restoreQuestion(crashed, 3)});
+    window.reset();
+
+    ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+    ASSERT_TRUE(child.waitForFinished(5000));
+    pace.stop();
+    messages.asked.clear();
+    makeWindow();
+    window->Event_Open();
+    ASSERT_EQ(messages.asked.size(), 1u);
+    EXPECT_NE(messages.asked[0], restoreQuestion(crashed, 3));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "display/AnalogBar.h"
 #include "display/Canvas.h"
+#include "display/CountLabel.h"
 #include "display/Digit.h"
 #include "display/DisplayControls.h"
 #include "display/DisplayState.h"
@@ -7,6 +8,7 @@
 #include "meter/Reading.h"
 #include "plot/Picture.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -29,9 +31,9 @@ protected:
         controls.cvsDiode = new Canvas(&window);
         controls.cvsAnalog = new Canvas(&window);
         controls.cvsAnalog->resize(433, 23);
-        for (QLabel **label : {&controls.labACDC, &controls.labAUTO, &controls.labUNIT,
-                               &controls.labPage, &controls.labRecords})
+        for (QLabel **label : {&controls.labACDC, &controls.labAUTO, &controls.labUNIT, &controls.labPage})
             *label = new QLabel(QStringLiteral("design"), &window);
+        controls.labRecords = new CountLabel(QFont(), &window);
     }
 
     bool shown(const QWidget *control) const { return control->isVisibleTo(&window); }
@@ -86,7 +88,9 @@ TEST_F(DisplayControlsTest, LiveReadingSetsEveryControl)
     EXPECT_EQ(controls.cvsAnalog->backdrop(), RenderMeter(12345, 433, 23)->image());
 }
 
-TEST_F(DisplayControlsTest, TimeOutClearsTheDisplayButKeepsTheRecordCount)
+// The page and the record count describe the recording, not the meter, so
+// they stay true while the meter is away.
+TEST_F(DisplayControlsTest, TimeOutClearsTheReadingButKeepsPageAndRecordCount)
 {
     Reading reading;
     reading.UT_Digits = 12345;
@@ -105,9 +109,9 @@ TEST_F(DisplayControlsTest, TimeOutClearsTheDisplayButKeepsTheRecordCount)
     EXPECT_FALSE(shown(controls.cvsDiode));
     EXPECT_TRUE(controls.labAUTO->text().isEmpty());
     EXPECT_TRUE(controls.labUNIT->text().isEmpty());
-    EXPECT_EQ(controls.labPage->text(), QStringLiteral("1"));
+    EXPECT_EQ(controls.labPage->text(), QStringLiteral("3"));
     EXPECT_EQ(controls.labRecords->text(), QStringLiteral("42"));
-    EXPECT_EQ(recordCounts, 1) << "records are counted only while live";
+    EXPECT_EQ(recordCounts, 2);
     EXPECT_EQ(controls.cvsAnalog->backdrop(), RenderMeter(0, 433, 23)->image());
 }
 
@@ -116,6 +120,39 @@ TEST_F(DisplayControlsTest, BarFollowsTheCanvasSize)
     controls.cvsAnalog->resize(201, 10);
     apply(displayStateFor(Reading(), false, false, 20000, 1));
     EXPECT_EQ(controls.cvsAnalog->backdrop().size(), QSize(201, 10));
+}
+
+// The record count in the main window's designed label: every digit of
+// the largest count the program allows stays inside the label, and a count
+// that fits keeps the designed size.
+TEST(CountLabel, EveryDigitOfALargeCountStaysInTheDesignedLabel)
+{
+    QFont verdana(QStringLiteral("Verdana"));
+    verdana.setPixelSize(11);
+    QWidget window;
+    CountLabel label(verdana, &window);
+    label.setGeometry(116, 227, 51, 21);
+    label.setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    struct CountCase {
+        qint64 count;
+        const char *text;
+        bool designedSize;
+    };
+    const CountCase cases[] = {
+        {0, "0", true},
+        {160, "160", true},
+        {1000000, "1000000", true},
+        {12345678, "12345678", false},
+        {2147483647, "2147483647", false},
+        {7, "7", true},
+    };
+    for (const CountCase &c : cases) {
+        SCOPED_TRACE(c.text);
+        label.setCount(c.count);
+        EXPECT_EQ(label.text(), QString::fromUtf8(c.text));
+        EXPECT_LE(QFontMetrics(label.font()).horizontalAdvance(label.text()), label.contentsRect().width());
+        EXPECT_EQ(label.font().pixelSize() == 11, c.designedSize);
+    }
 }
 
 } // namespace

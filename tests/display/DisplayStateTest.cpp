@@ -68,11 +68,11 @@ TEST(DisplayState, ShowsEachReadingAndLinkState)
         {"negative in manual range", reading(42, -1, 1, 1, 6), true, false, 20000,
          {0, 0, 0, 4, 2}, 0, true, false, false, "MAN", "V=", 42, "7", true},
         {"timed out", reading(12345, -1, 0.1, 10), true, true, 20000,
-         {kDash, kDash, kDash, kDash, kDash}, 0, false, false, false, "", "", 0, "1", false},
+         {kDash, kDash, kDash, kDash, kDash}, 0, false, false, false, "", "", 0, "7", false},
         {"timed out without a port", reading(12345, -1, 0.1, 10), false, true, 20000,
-         {kDash, kDash, kDash, kDash, kDash}, 0, false, false, false, "", "", 0, "1", false},
+         {kDash, kDash, kDash, kDash, kDash}, 0, false, false, false, "", "", 0, "7", false},
         {"port never opened", reading(12345, -1, 0.1, 11), false, false, 20000,
-         {kBlank, kBlank, kBlank, kBlank, kBlank}, 0, false, false, false, "", "", 0, "1", false},
+         {kBlank, kBlank, kBlank, kBlank, kBlank}, 0, false, false, false, "", "", 0, "7", false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -90,7 +90,6 @@ TEST(DisplayState, ShowsEachReadingAndLinkState)
         EXPECT_EQ(state.labACDC, c.live ? dc : QString());
         EXPECT_EQ(state.meterCount, c.meterCount);
         EXPECT_EQ(state.labPage, QString::fromUtf8(c.pageText));
-        EXPECT_EQ(state.refreshRecords, c.live);
     }
 }
 

@@ -23,6 +23,7 @@ void checkReading(const metrolog::MeterFrame &frame)
 {
     for (const std::uint8_t element : frame)
         check(element <= 15);
+    check(frame[9] == 13);
     check(frame[10] == 10);
 
     const metrolog::Reading r = metrolog::DecodeStream(frame);
@@ -38,8 +39,10 @@ void checkReading(const metrolog::MeterFrame &frame)
     check(metrolog::GetUNITtxt(r.UT_Unit, r.UT_Range, r.UT_AUTO) != QStringLiteral("?"));
     metrolog::GetACDCtxt(r.UT_ACDC);
     metrolog::GetAUTOtxt(r.UT_AUTO);
-    const QString value = metrolog::valueText(r.UT_Digits * r.UT_Sign * r.UT_Multiply);
+    const QString value = metrolog::readingValueText(r.UT_Digits, r.UT_Sign, r.UT_Multiply);
     check(!value.isEmpty() && !value.contains(QLatin1Char('e')));
+    const qsizetype point = value.indexOf(QLatin1Char('.'));
+    check((point < 0 ? 0 : value.size() - point - 1) == metrolog::displayDecimals(r.UT_Multiply).value_or(-1));
 }
 
 } // namespace
@@ -71,5 +74,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     metrolog::FrameAssembler inOneRead;
     check(inOneRead.append(QString::fromLatin1(whole)) == chunkedFrames);
     check(inOneRead.pending() == chunked.pending());
+    check(inOneRead.droppedFrames() == chunked.droppedFrames());
     return 0;
 }

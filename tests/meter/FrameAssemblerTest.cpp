@@ -68,6 +68,69 @@ TEST_P(FrameAssemblerStreamTest, YieldsTheFramesInOrder)
 INSTANTIATE_TEST_SUITE_P(Streams, FrameAssemblerStreamTest, testing::ValuesIn(StreamCases),
                          [](const testing::TestParamInfo<StreamCase> &info) { return info.param.name; });
 
+// The character as a port set to 8 data bits delivers it: the meter's odd
+// parity bit in bit 7.
+std::string withOddParity(std::string text)
+{
+    for (char &c : text) {
+        int ones = 0;
+        for (int bit = 0; bit < 7; ++bit)
+            ones += (c >> bit) & 1;
+        if (ones % 2 == 0)
+            c = static_cast<char>(c | 0x80);
+    }
+    return text;
+}
+
+std::string withBit7(std::string text)
+{
+    for (char &c : text)
+        c = static_cast<char>(c | 0x80);
+    return text;
+}
+
+struct CheckCase {
+    const char *name;
+    std::string stream;
+    std::vector<std::string> frames;
+    qint64 dropped;
+};
+
+const CheckCase CheckCases[] = {
+    {"LetterInADigitPlace", "0500X2102\r\n", {}, 1},
+    {"LetterInTheStatusPlace", "00000110A\r\n", {}, 1},
+    {"SlashBelowTheDigits", "0000/1102\r\n", {}, 1},
+    {"AtSignAboveTheCodes", "000001@02\r\n", {}, 1},
+    {"CarriageReturnInADigitPlace", "00000\r102\r\n", {}, 1},
+    {"VerticalTabInPlaceOfCarriageReturn", "000001102\v\n", {}, 1},
+    {"DigitInPlaceOfCarriageReturn", "0000011021\n", {}, 1},
+    {"LetterWithBit7Set", "0500\xD8" "2102\r\n", {}, 1},
+    {"HighestCodeCharacter", "?????5401\r\n", {"?????5401\r\n"}, 0},
+    {"Overload", C, {C}, 0},
+    {"ParityBitsSet", withOddParity(A + B + C), {A, B, C}, 0},
+    {"Bit7SetEverywhere", withBit7(A + C), {A, C}, 0},
+    {"GarbageBeforeAFrame", "\x01\xff\x7fzq" + A, {A}, 0},
+    {"DamagedFrameBeforeAFrame", "0500X2102\r\n" + A, {A}, 1},
+    {"TailOfAMissedFrameIsNoDamage", "401\r\n" + B, {B}, 0},
+    {"DamagedFramesBetweenFrames", A + "abcdefghij\n" + B + "0000011020\n" + C, {A, B, C}, 2},
+};
+
+class FrameAssemblerCheckTest : public testing::TestWithParam<CheckCase> {};
+
+TEST_P(FrameAssemblerCheckTest, TakesOnlyWhatTheMeterCouldHaveSent)
+{
+    const CheckCase &c = GetParam();
+    FrameAssembler assembler;
+    std::vector<MeterFrame> expected;
+    for (const std::string &f : c.frames)
+        expected.push_back(frameOf(f));
+    EXPECT_EQ(feed(assembler, {c.stream}), expected);
+    EXPECT_EQ(assembler.droppedFrames(), c.dropped);
+}
+
+INSTANTIATE_TEST_SUITE_P(Characters, FrameAssemblerCheckTest, testing::ValuesIn(CheckCases),
+                         [](const testing::TestParamInfo<CheckCase> &info) { return info.param.name; });
+
 TEST(FrameAssembler, KeepsTheLowFourBitsOfEachCharacter)
 {
     FrameAssembler assembler;

@@ -1,7 +1,11 @@
 #include "meter/FrameAssembler.h"
 #include "meter/HidCable.h"
+#include "meter/HidCaptureDecoder.h"
 
 #include <QByteArray>
+#include <QFile>
+#include <QStringList>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -85,7 +89,7 @@ TEST(HidCable, StartReportsInOrder)
     EXPECT_EQ(hidStartReports(HidChip::CH9325), wch);
     EXPECT_EQ(hidStartReports(HidChip::HE2325U), wch);
     const std::vector<QByteArray> cp2110 = {bytes({0x41, 0x01}),
-                                            bytes({0x50, 0x00, 0x00, 0x09, 0x60, 0x02, 0x00, 0x02, 0x00}),
+                                            bytes({0x50, 0x00, 0x00, 0x09, 0x60, 0x00, 0x00, 0x03, 0x00}),
                                             bytes({0x43, 0x03})};
     EXPECT_EQ(hidStartReports(HidChip::CP2110), cp2110);
     EXPECT_TRUE(hidStartReports(HidChip::CH9329).empty());
@@ -159,6 +163,20 @@ TEST_P(HidCapturePayloadTest, GivesAllCharacters)
 {
     const CaptureCase &c = GetParam();
     EXPECT_EQ(hidCapturePayload(c.chip, c.capture).toHex(' '), c.payload.toHex(' '));
+}
+
+// Read from a pipe, a capture arrives in pieces cut anywhere, also inside
+// a report.
+TEST_P(HidCapturePayloadTest, GivesTheSameCharactersInPieces)
+{
+    const CaptureCase &c = GetParam();
+    for (qsizetype piece = 1; piece <= 9; ++piece) {
+        HidCaptureDecoder decoder(c.chip);
+        QByteArray payload;
+        for (qsizetype at = 0; at < c.capture.size(); at += piece)
+            payload += decoder.append(c.capture.constData() + at, qMin(piece, c.capture.size() - at));
+        EXPECT_EQ(payload.toHex(' '), c.payload.toHex(' ')) << "pieces of " << piece;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Captures, HidCapturePayloadTest, testing::ValuesIn(CaptureCases),
@@ -235,6 +253,32 @@ TEST(HidCable, OtherNamesAreNoHidDevice)
                              "hid:0x1a:e008", "hid:+a86:e008", "hid: a86:e008", "hid:1a86-e008", "hid:1a86:e008@",
                              "hid:1g86:e008", "HID:1a86:e008", " hid:1a86:e008"})
         EXPECT_FALSE(parseHidDeviceName(QString::fromLatin1(name)).has_value()) << name;
+}
+
+// The udev rule opens the hidraw node of every cable Metrolog reads to the
+// logged-in user, and no other: the CH9329 is also a keyboard and mouse
+// emulator, and Metrolog never opens it.
+TEST(HidCable, TheUdevRuleOpensExactlyTheSupportedCables)
+{
+    QFile file(QStringLiteral(UDEV_RULES_PATH));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text)) << UDEV_RULES_PATH;
+    QStringList accessRules;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        const QString rule = line.trimmed();
+        if (rule.startsWith(QLatin1Char('#')) || !rule.contains(QStringLiteral("SUBSYSTEM==\"hidraw\"")))
+            continue;
+        if (rule.contains(QStringLiteral("MODE=")) || rule.contains(QStringLiteral("GROUP=")) ||
+            rule.contains(QStringLiteral("uaccess")))
+            accessRules.append(rule);
+    }
+    for (const HidCableModel &cable : knownHidCables()) {
+        const QString ids = QStringLiteral("ATTRS{idVendor}==\"%1\", ATTRS{idProduct}==\"%2\"")
+                                .arg(cable.vendorId, 4, 16, QLatin1Char('0'))
+                                .arg(cable.productId, 4, 16, QLatin1Char('0'));
+        const auto granting = [&](const QString &rule) { return rule.contains(ids); };
+        const bool granted = std::any_of(accessRules.begin(), accessRules.end(), granting);
+        EXPECT_EQ(granted, cable.supported) << cable.chipName.toStdString();
+    }
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 #include "meter/SerialErrorText.h"
 
 #include <gtest/gtest.h>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -55,7 +57,7 @@ const ChipCase ChipCases[] = {
      {bytes({0xF1, 0x30, 0, 0, 0, 0, 0, 0}), WchEmpty, bytes({0xF5, 0x30, 0x30, 0x30, 0xB0, 0x31, 0, 0}),
       bytes({0xF5, 0x31, 0x30, 0xB2, 0x0D, 0x0A, 0xFF, 0xFF})}},
     {"CP2110", 0x10c4, 0xea80,
-     {bytes({0x41, 0x01}), bytes({0x50, 0x00, 0x00, 0x09, 0x60, 0x02, 0x00, 0x02, 0x00}), bytes({0x43, 0x03})},
+     {bytes({0x41, 0x01}), bytes({0x50, 0x00, 0x00, 0x09, 0x60, 0x00, 0x00, 0x03, 0x00}), bytes({0x43, 0x03})},
      {bytes({0x03, 0x30, 0xB0, 0x30}), bytes({0x08, 0x30, 0x30, 0xB1, 0x31, 0x30, 0x32, 0x8D, 0x0A})}},
 };
 
@@ -79,6 +81,9 @@ protected:
         return opened;
     }
 
+    // Whether the worker has configured the chip and reads.
+    bool reading() { return waitUntil([&] { return backend->waitingReads() > 0; }, 2s); }
+
     void sendAll(const QString &path, const std::vector<QByteArray> &reports)
     {
         for (const QByteArray &report : reports)
@@ -99,6 +104,7 @@ TEST_F(HidSerialControlTest, EachChipIsConfiguredAtEveryOpenAndItsReportsMakeFra
         const QString path = QStringLiteral("/dev/hidraw-%1").arg(QString::fromLatin1(c.name));
         backend->plug(path, c.vendorId, c.productId);
         ASSERT_TRUE(open(hidDeviceName(c.vendorId, c.productId))) << serial->LastErrorText().toStdString();
+        ASSERT_TRUE(reading());
         EXPECT_EQ(backend->featureReports(path), c.startReports);
         EXPECT_EQ(serial->openPath(), path);
 
@@ -116,6 +122,7 @@ TEST_F(HidSerialControlTest, EachChipIsConfiguredAtEveryOpenAndItsReportsMakeFra
         // configures it again.
         serial->Close();
         ASSERT_TRUE(serial->Open());
+        ASSERT_TRUE(reading());
         std::vector<QByteArray> twice = c.startReports;
         twice.insert(twice.end(), c.startReports.begin(), c.startReports.end());
         EXPECT_EQ(backend->featureReports(path), twice);
@@ -129,6 +136,7 @@ TEST_F(HidSerialControlTest, AnUnplugLosesThePortAndTheLinkFindsTheCableAtItsNew
 {
     backend->plug(QStringLiteral("/dev/hidraw3"), 0x1a86, 0xe008);
     ASSERT_TRUE(open(Ch9325));
+    ASSERT_TRUE(reading());
     backend->send(QStringLiteral("/dev/hidraw3"), bytes({0xF4, 0x30, 0x30, 0x30, 0x30, 0, 0, 0}));
     ASSERT_TRUE(waitUntil([&] { return link->ReceiveBuffer() == QStringLiteral("0000"); }, 2s));
 
@@ -145,6 +153,7 @@ TEST_F(HidSerialControlTest, AnUnplugLosesThePortAndTheLinkFindsTheCableAtItsNew
     ASSERT_TRUE(waitUntil([&] { return reconnects == 1; }, 5s));
     EXPECT_TRUE(serial->isOpen());
     EXPECT_EQ(serial->openPath(), QStringLiteral("/dev/hidraw7"));
+    ASSERT_TRUE(reading());
     EXPECT_EQ(backend->featureReports(QStringLiteral("/dev/hidraw7")), WchStart);
     sendAll(QStringLiteral("/dev/hidraw7"), ChipCases[0].reports);
     ASSERT_TRUE(waitUntil([&] { return link->Data() == Frame; }, 2s));
@@ -207,6 +216,109 @@ TEST_F(HidSerialControlTest, TheNodeInTheNameTellsTwoEqualCablesApart)
     }
 }
 
+// Answers a stalled chip if the test still waits after a while, so that a
+// control that waits on the chip fails the test instead of hanging it.
+class StallBreaker
+{
+public:
+    StallBreaker(FakeHidBackend &backend, QString path)
+        : mThread([this, &backend, path] {
+            std::unique_lock lock(mMutex);
+            if (!mDone.wait_for(lock, 5s, [this] { return mFinished; }))
+                backend.answer(path);
+        })
+    {
+    }
+    ~StallBreaker()
+    {
+        {
+            const std::lock_guard lock(mMutex);
+            mFinished = true;
+        }
+        mDone.notify_all();
+        mThread.join();
+    }
+
+private:
+    std::mutex mMutex;
+    std::condition_variable mDone;
+    bool mFinished = false;
+    std::thread mThread;
+};
+
+// A chip that does not answer its configuration holds a feature report for
+// the USB control time-out; the thread that opens the cable (the window's)
+// must not wait for it.
+TEST_F(HidSerialControlTest, OpenDoesNotWaitForTheChipsConfiguration)
+{
+    const QString path = QStringLiteral("/dev/hidraw3");
+    backend->plug(path, 0x1a86, 0xe008);
+    backend->stall(path);
+    const StallBreaker breaker(*backend, path);
+    ASSERT_TRUE(open(Ch9325));
+    EXPECT_TRUE(backend->featureReports(path).empty());
+    ASSERT_TRUE(waitUntil([&] { return backend->stalledReports() == 1; }, 2s));
+    EXPECT_TRUE(serial->isOpen());
+
+    backend->answer(path);
+    ASSERT_TRUE(reading());
+    EXPECT_EQ(backend->featureReports(path), WchStart);
+    sendAll(path, ChipCases[0].reports);
+    ASSERT_TRUE(waitUntil([&] { return link->Data() == Frame; }, 2s));
+    EXPECT_FALSE(backend->misused());
+}
+
+// Closing the port or ending the program while the chip holds a report
+// waits for it neither; the handle is closed once the chip answers, and not
+// while the worker still uses it.
+TEST_F(HidSerialControlTest, ACloseDuringTheConfigurationDoesNotWaitForTheChip)
+{
+    for (const bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "destroyed" : "closed");
+        const QString path = QStringLiteral("/dev/hidraw3");
+        backend->plug(path, 0x1a86, 0xe008);
+        backend->stall(path);
+        {
+            const StallBreaker breaker(*backend, path);
+            ASSERT_TRUE(open(Ch9325));
+            ASSERT_TRUE(waitUntil([&] { return backend->stalledReports() == 1; }, 2s));
+            if (destroy)
+                link.reset();
+            else
+                serial->Close();
+            EXPECT_EQ(backend->stalledReports(), 1);
+            backend->answer(path);
+        }
+        ASSERT_TRUE(waitUntil([&] { return backend->openHandles() == 0; }, 2s));
+        EXPECT_FALSE(backend->misused());
+    }
+}
+
+// A chip that refuses its configuration is lost like an unplugged cable:
+// the port closes with the reason, and the link tries again once a second.
+TEST_F(HidSerialControlTest, AConfigurationRefusedLosesThePortAndTheLinkTriesAgain)
+{
+    backend->plug(QStringLiteral("/dev/hidraw3"), 0x1a86, 0xe008);
+    backend->stall(QStringLiteral("/dev/hidraw3"));
+    const StallBreaker breaker(*backend, QStringLiteral("/dev/hidraw3"));
+    ASSERT_TRUE(open(Ch9325));
+    ASSERT_TRUE(waitUntil([&] { return backend->stalledReports() == 1; }, 2s));
+    backend->unplug(QStringLiteral("/dev/hidraw3"));
+    ASSERT_TRUE(waitUntil([&] { return losses == 1; }, 2s));
+    EXPECT_FALSE(serial->isOpen());
+    EXPECT_EQ(serial->LastErrorCode(), 7);
+    EXPECT_EQ(serial->LastErrorText(), QStringLiteral("Couldn't configure the USB cable: The device was removed"));
+    EXPECT_EQ(backend->openHandles(), 0);
+    EXPECT_TRUE(link->reconnecting());
+
+    backend->plug(QStringLiteral("/dev/hidraw7"), 0x1a86, 0xe008);
+    ASSERT_TRUE(waitUntil([&] { return reconnects == 1; }, 5s));
+    ASSERT_TRUE(reading());
+    sendAll(QStringLiteral("/dev/hidraw7"), ChipCases[0].reports);
+    ASSERT_TRUE(waitUntil([&] { return link->Data() == Frame; }, 2s));
+    EXPECT_FALSE(backend->misused());
+}
+
 // hidapi handles are not thread-safe: the worker must have ended before
 // the handle is closed, whether the port is closed or the control goes.
 TEST_F(HidSerialControlTest, TheWorkerEndsBeforeTheHandleCloses)
@@ -231,6 +343,7 @@ TEST_F(HidSerialControlTest, CharactersReadBeforeACloseAreDropped)
 {
     backend->plug(QStringLiteral("/dev/hidraw3"), 0x1a86, 0xe008);
     ASSERT_TRUE(open(Ch9325));
+    ASSERT_TRUE(reading());
     int available = 0;
     QObject::connect(serial, &SerialControl::DataAvailable, [&] { ++available; });
     backend->send(QStringLiteral("/dev/hidraw3"), bytes({0xF4, 0x30, 0x30, 0x30, 0x30, 0, 0, 0}));
@@ -244,6 +357,43 @@ TEST_F(HidSerialControlTest, CharactersReadBeforeACloseAreDropped)
     spinFor(100ms);
     EXPECT_EQ(available, 0);
     EXPECT_TRUE(serial->ReadAll().isEmpty());
+}
+
+// Reports a cable queued while nothing read it carry old readings: after an
+// open, and after the open that finds a pulled cable again, the first
+// reading comes from a frame sent after it.
+TEST_F(HidSerialControlTest, ReportsQueuedBeforeAnOpenAreDropped)
+{
+    const QByteArray stale = "111110102\r\n";
+    const QByteArray fresh = "222221102\r\n";
+    MeterFrame freshFrame{};
+    for (std::size_t i = 0; i < freshFrame.size(); ++i)
+        freshFrame[i] = static_cast<std::uint8_t>(fresh.at(static_cast<qsizetype>(i)) & 15);
+    std::vector<MeterFrame> seen;
+    QObject::connect(link.get(), &MeterLink::frameReceived, [&] { seen.push_back(link->Data()); });
+
+    const auto staleThenFresh = [&](const QString &path) {
+        ASSERT_TRUE(waitUntil([&] { return backend->unreadReports(path) == 0; }, 2s));
+        spinFor(std::chrono::milliseconds(2 * HidReader::ReadTimeoutMs));
+        EXPECT_TRUE(seen.empty());
+        sendAll(path, ch9325Reports(fresh));
+        ASSERT_TRUE(waitUntil([&] { return !seen.empty(); }, 2s));
+        EXPECT_EQ(seen, std::vector<MeterFrame>{freshFrame});
+        seen.clear();
+    };
+
+    backend->plug(QStringLiteral("/dev/hidraw3"), 0x1a86, 0xe008);
+    sendAll(QStringLiteral("/dev/hidraw3"), ch9325Reports(stale + stale));
+    ASSERT_TRUE(open(Ch9325));
+    staleThenFresh(QStringLiteral("/dev/hidraw3"));
+
+    backend->unplug(QStringLiteral("/dev/hidraw3"));
+    ASSERT_TRUE(waitUntil([&] { return losses == 1; }, 2s));
+    backend->plug(QStringLiteral("/dev/hidraw7"), 0x1a86, 0xe008);
+    sendAll(QStringLiteral("/dev/hidraw7"), ch9325Reports(stale + stale));
+    ASSERT_TRUE(waitUntil([&] { return reconnects == 1; }, 5s));
+    staleThenFresh(QStringLiteral("/dev/hidraw7"));
+    EXPECT_FALSE(backend->misused());
 }
 
 TEST(AnyPortControl, TheBoundPortsNameChoosesTheKindOfPort)
@@ -260,6 +410,7 @@ TEST(AnyPortControl, TheBoundPortsNameChoosesTheKindOfPort)
     EXPECT_TRUE(control.boundToHid());
     ASSERT_TRUE(control.Open());
     EXPECT_EQ(control.serialPort().OutputDriverName, Ch9325);
+    ASSERT_TRUE(waitUntil([&] { return backend->waitingReads() > 0; }, 2s));
     backend->send(QStringLiteral("/dev/hidraw3"), bytes({0xF3, 0x30, 0xB1, 0x32, 0, 0, 0, 0}));
     ASSERT_TRUE(waitUntil([&] { return available == 1; }, 2s));
     EXPECT_EQ(control.ReadAll(), QStringLiteral("012"));

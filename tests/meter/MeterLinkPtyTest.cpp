@@ -12,9 +12,11 @@
 #include <QSerialPort>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <QTimer>
 #include <cerrno>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <random>
 #include <sys/ioctl.h>
 #include <unistd.h>
 #include <vector>
@@ -71,6 +73,66 @@ TEST(MeterLinkOnPseudoTerminal, ReceivesTheFramesSentAndTimesOutWhenTheMeterVani
     EXPECT_EQ(seen.size(), 3u);
     // The hung-up device is closed rather than polled without end.
     EXPECT_TRUE(waitUntil([&] { return !link.Serial1().isOpen(); }, 2s));
+}
+
+// What a loose contact, a wrong baud rate or another device sends: random
+// bytes, line feeds among them, faster than the meter's frames come.
+TEST(MeterLinkOnPseudoTerminal, RandomBytesGiveNoReadingsAndTheLinkFallsSilent)
+{
+    PtyMeterSimulator meter;
+    ASSERT_TRUE(meter.open()) << meter.errorText().toStdString();
+    MeterLink link(std::make_unique<QtSerialControl>(), 300ms);
+    link.Serial1().setSerialPort({meter.devicePath(), meter.devicePath(), meter.devicePath()});
+    ASSERT_TRUE(link.Serial1().Open()) << link.Serial1().LastErrorText().toStdString();
+    link.setConnected(true);
+    int frames = 0;
+    QObject::connect(&link, &MeterLink::frameReceived, [&] { ++frames; });
+    ASSERT_TRUE(meter.send(meterFrameBytes(countDigits(12345), 4, 1, 0, 1)));
+    ASSERT_TRUE(waitUntil([&] { return frames == 1; }, 2s));
+    EXPECT_FALSE(link.TimeOut());
+
+    std::mt19937 random(2400);
+    QTimer noise;
+    QObject::connect(&noise, &QTimer::timeout, [&] {
+        QByteArray bytes(64, '\0');
+        for (char &c : bytes)
+            c = static_cast<char>(std::uniform_int_distribution<int>(0, 255)(random));
+        meter.send(bytes);
+    });
+    noise.start(20);
+    EXPECT_TRUE(waitUntil([&] { return link.TimeOut(); }, 3s));
+    // Longer than the period, with the noise going on.
+    spinFor(600ms);
+    noise.stop();
+    EXPECT_TRUE(link.TimeOut());
+    EXPECT_EQ(frames, 1);
+    EXPECT_GT(link.droppedFrames(), 0);
+    EXPECT_TRUE(link.Connected());
+}
+
+// A hang-up (the cable pulled) ends the stream for good: the link is silent
+// at once rather than when the period runs out.
+TEST(MeterLinkOnPseudoTerminal, HangUpMakesTheLinkSilentAtOnce)
+{
+    PtyMeterSimulator meter;
+    ASSERT_TRUE(meter.open()) << meter.errorText().toStdString();
+    MeterLink link(std::make_unique<QtSerialControl>(), 10s);
+    link.Serial1().setSerialPort({meter.devicePath(), meter.devicePath(), meter.devicePath()});
+    ASSERT_TRUE(link.Serial1().Open()) << link.Serial1().LastErrorText().toStdString();
+    link.setConnected(true);
+    int frames = 0;
+    bool silentWhenLost = false;
+    QObject::connect(&link, &MeterLink::frameReceived, [&] { ++frames; });
+    ASSERT_TRUE(meter.send(meterFrameBytes(countDigits(12345), 4, 1, 0, 1)));
+    ASSERT_TRUE(waitUntil([&] { return frames == 1; }, 2s));
+    ASSERT_FALSE(link.TimeOut());
+    QObject::connect(&link.Serial1(), &SerialControl::PortLost, [&] { silentWhenLost = link.TimeOut(); });
+
+    meter.close();
+    ASSERT_TRUE(waitUntil([&] { return link.reconnecting(); }, 2s));
+    EXPECT_TRUE(silentWhenLost);
+    EXPECT_TRUE(link.TimeOut());
+    EXPECT_TRUE(link.Connected());
 }
 
 // Whether the terminal is still marked for exclusive use, as a reader that
@@ -152,6 +214,50 @@ TEST(MeterLinkOnPseudoTerminal, OpensTheDeviceAgainWhenItComesBack)
     ASSERT_TRUE(meter->send(frame));
     ASSERT_TRUE(waitUntil([&] { return frames == 2; }, 2s));
     EXPECT_FALSE(link.TimeOut());
+}
+
+// Frames the meter sent while nothing read the port wait in its input queue
+// and are old by the time the port is opened: the first reading after an
+// open, and after the open that finds a pulled cable again, comes from a
+// frame sent after it.
+TEST(MeterLinkOnPseudoTerminal, DiscardsWhatWaitedInThePortBeforeItWasOpened)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("meter"));
+    const QByteArray stale = meterFrameBytes(countDigits(11111), 4, 1, 0, 1);
+    const QByteArray fresh = meterFrameBytes(countDigits(22222), 4, 1, 0, 1);
+    auto meter = std::make_unique<PtyMeterSimulator>();
+    ASSERT_TRUE(meter->open());
+    ASSERT_TRUE(QFile::link(meter->devicePath(), path));
+    ASSERT_TRUE(meter->send(stale + stale + stale));
+
+    MeterLink link(std::make_unique<QtSerialControl>(), 10s);
+    std::vector<MeterFrame> seen;
+    QObject::connect(&link, &MeterLink::frameReceived, [&] { seen.push_back(link.Data()); });
+    const auto onlyTheFreshFrame = [&] {
+        spinFor(200ms);
+        EXPECT_TRUE(seen.empty());
+        ASSERT_TRUE(meter->send(fresh));
+        ASSERT_TRUE(waitUntil([&] { return !seen.empty(); }, 2s));
+        spinFor(50ms);
+        EXPECT_EQ(seen, std::vector<MeterFrame>{lowBits(fresh)});
+        seen.clear();
+    };
+
+    link.Serial1().setSerialPort({path, path, path});
+    ASSERT_TRUE(link.Serial1().Open()) << link.Serial1().LastErrorText().toStdString();
+    link.setConnected(true);
+    onlyTheFreshFrame();
+
+    meter.reset();
+    QFile::remove(path);
+    ASSERT_TRUE(waitUntil([&] { return link.reconnecting(); }, 2s));
+    meter = std::make_unique<PtyMeterSimulator>();
+    ASSERT_TRUE(meter->open());
+    ASSERT_TRUE(meter->send(stale + stale + stale));
+    ASSERT_TRUE(QFile::link(meter->devicePath(), path));
+    ASSERT_TRUE(waitUntil([&] { return link.Serial1().isOpen(); }, 3s));
+    onlyTheFreshFrame();
 }
 
 TEST(QtSerialControl, MissingDeviceIsPortNotFound)

@@ -2,14 +2,19 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <random>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace metrolog {
@@ -55,18 +60,44 @@ TEST(MetrologCliDecode, PrintsTheListedReadingOfEveryRealFrame)
     const CliRun run = runCli({QStringLiteral("decode"), QStringLiteral("-")}, stream);
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out.toStdString(), (expected.join(QLatin1Char('\n')) + QLatin1Char('\n')).toStdString());
+    EXPECT_EQ(run.err.toStdString(), "");
+}
+
+// Noise (a loose contact, a wrong baud rate) holds line feeds, but nothing
+// before them that the meter could have sent.
+TEST(MetrologCliDecode, RandomBytesPrintNoReadingsAndTheDroppedCount)
+{
+    std::mt19937 random(2400);
+    QByteArray noise(50000, '\0');
+    for (char &c : noise)
+        c = static_cast<char>(std::uniform_int_distribution<int>(0, 255)(random));
+    const CliRun run = runCli({QStringLiteral("decode"), QStringLiteral("-")}, noise);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out.toStdString(), "");
+    const QRegularExpressionMatch told =
+        QRegularExpression(QStringLiteral("^metrolog-cli: ([0-9]+) damaged frames were dropped\n$")).match(run.err);
+    ASSERT_TRUE(told.hasMatch()) << run.err.toStdString();
+    EXPECT_GT(told.captured(1).toInt(), 100);
+
+    // A damaged frame among good ones is told too; a clean stream tells nothing.
+    const CliRun one = runCli({QStringLiteral("decode"), QStringLiteral("-")},
+                              "000001102\r\n" "0500X2102\r\n" "099610300\r\n");
+    EXPECT_EQ(one.out.toStdString(), "0.0000\tV=\t\tMAN\n99.61\tmV=\t\t\n");
+    EXPECT_EQ(one.err.toStdString(), "metrolog-cli: 1 damaged frame was dropped\n");
 }
 
 TEST(MetrologCliDecode, ReadsAFileAndHonoursMaxCounts)
 {
     QTemporaryFile file;
     ASSERT_TRUE(file.open());
-    file.write("2\r\n" "123454121\r\n" "543210405\r\n");
+    file.write("2\r\n" "123454121\r\n" "543210405\r\n" "150001101\r\n" "020002401\r\n");
     file.close();
     const CliRun run = runCli({QStringLiteral("decode"), QStringLiteral("--max-counts"), QStringLiteral("60000"),
                                file.fileName()});
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.out.toStdString(), "1234.5\tV=\tDC\tAUTO\n-54321\t\u2126\t\tAUTO\n");
+    // Each value with the decimals of its range, as the meter shows it.
+    EXPECT_EQ(run.out.toStdString(), "1234.5\tV=\tDC\tAUTO\n-54321\t\u2126\t\tAUTO\n1.5000\tV=\t\tAUTO\n"
+                                     "0.2000\tk\u2126\t\tAUTO\n");
 }
 
 // The real frames' bytes, back to back.
@@ -140,9 +171,93 @@ TEST(MetrologCliDecode, HidCaptureDecodesAsThePlainStream)
                                    file.fileName()});
         EXPECT_EQ(run.exitCode, 0) << chip << ": " << run.err.toStdString();
         EXPECT_EQ(run.out.toStdString(), plain.out.toStdString()) << chip;
+        EXPECT_EQ(run.err.toStdString(), "") << chip;
     }
     const CliRun piped = runCli({QStringLiteral("decode"), QStringLiteral("--hid-chip=ch9325")}, hidCapture(stream, true));
     EXPECT_EQ(piped.out.toStdString(), plain.out.toStdString());
+}
+
+// A pipe from a cable (`cat /dev/hidraw3 | ...`) never ends: each reading
+// prints as its reports arrive.
+TEST(MetrologCliDecode, HidCaptureFromAPipePrintsEachReadingAsItArrives)
+{
+    const QByteArray stream = realFrameStream();
+    ASSERT_GE(stream.size(), 22);
+    const CliRun plain = runCli({QStringLiteral("decode"), QStringLiteral("-")}, stream.left(22));
+    const QStringList lines = plain.out.split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 2);
+
+    QProcess process;
+    process.start(QStringLiteral(METROLOG_CLI_PATH), {QStringLiteral("decode"), QStringLiteral("--hid-chip=ch9325")});
+    ASSERT_TRUE(process.waitForStarted());
+    for (int frame = 0; frame < 2; ++frame) {
+        process.write(hidCapture(stream.mid(frame * 11, 11), true));
+        while (!process.canReadLine() && process.waitForReadyRead(10000)) {
+        }
+        ASSERT_TRUE(process.canReadLine()) << "frame " << frame;
+        EXPECT_EQ(QString::fromUtf8(process.readLine()).chopped(1), lines.at(frame));
+    }
+    process.closeWriteChannel();
+    ASSERT_TRUE(process.waitForFinished(10000));
+    EXPECT_EQ(process.exitCode(), 0);
+}
+
+// A device is no capture, also when it comes as standard input: /dev/zero
+// would otherwise be read for ever.
+TEST(MetrologCliDecode, HidChipRefusesADeviceOnStandardInput)
+{
+    QProcess process;
+    process.setStandardInputFile(QStringLiteral("/dev/zero"));
+    process.start(QStringLiteral(METROLOG_CLI_PATH), {QStringLiteral("decode"), QStringLiteral("--hid-chip=ch9325")});
+    ASSERT_TRUE(process.waitForFinished(10000));
+    EXPECT_EQ(process.exitCode(), 2);
+    EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()).toStdString(),
+              "metrolog-cli: --hid-chip decodes a capture file, not the device /dev/zero (standard input)\n");
+    EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
+}
+
+// However long a capture runs, the tool holds no more than a report of it.
+TEST(MetrologCliDecode, HidCaptureFromAPipeKeepsItsMemoryFlat)
+{
+    int input[2];
+    ASSERT_EQ(pipe(input), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        dup2(input[0], STDIN_FILENO);
+        ::close(input[0]);
+        ::close(input[1]);
+        execl(METROLOG_CLI_PATH, METROLOG_CLI_PATH, "decode", "--hid-chip=ch9325", "-", static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    ::close(input[0]);
+    // Empty reports, as a CH9325 sends them between characters.
+    QByteArray block;
+    for (int i = 0; i < 8192; ++i)
+        block += QByteArray("\xF0\0\0\0\0\0\0\0", 8);
+    constexpr qsizetype Total = 64 * 1024 * 1024;
+    bool written = true;
+    for (qsizetype sent = 0; sent < Total && written; sent += block.size()) {
+        for (qsizetype at = 0; at < block.size();) {
+            const ssize_t n = ::write(input[1], block.constData() + at, static_cast<size_t>(block.size() - at));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                written = false;
+                break;
+            }
+            at += n;
+        }
+    }
+    ::close(input[1]);
+    int status = 0;
+    struct rusage usage {};
+    ASSERT_EQ(wait4(pid, &status, 0, &usage), pid);
+    EXPECT_TRUE(written);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    // ru_maxrss is in kibibytes.
+    EXPECT_LT(usage.ru_maxrss, 48 * 1024);
 }
 
 TEST(MetrologCli, VersionNamesTheTool)
@@ -193,6 +308,43 @@ const ErrorCase ErrorCases[] = {
 INSTANTIATE_TEST_SUITE_P(BadInput, MetrologCliErrorTest, testing::ValuesIn(ErrorCases),
                          [](const testing::TestParamInfo<ErrorCase> &info) { return info.param.name; });
 
+// --max-counts takes the int32 range of the window's [UT71] maxcounts in
+// every command, and says so in the same words. Each command is given a
+// source that does not exist: an accepted value gets as far as failing on it
+// (status 1), a refused one is a usage error (status 2) before it is opened.
+TEST(MetrologCli, MaxCountsIsTheSameOptionInEveryCommand)
+{
+    struct ValueCase {
+        const char *value;
+        bool accepted;
+    };
+    const ValueCase values[] = {
+        {"5000000000", false}, {"-1", true}, {"0", true}, {"2147483647", true}, {"2147483648", false}, {"abc", false},
+    };
+    const QStringList commands[] = {
+        {QStringLiteral("decode"), QStringLiteral("/nonexistent/frames.bin")},
+        {QStringLiteral("record"), QStringLiteral("/nonexistent/ttyUSB9")},
+        {QStringLiteral("export"), QStringLiteral("/nonexistent/r.db"), QStringLiteral("--output"),
+         QStringLiteral("/nonexistent/r.csv")},
+    };
+    for (const QStringList &command : commands) {
+        for (const ValueCase &c : values) {
+            SCOPED_TRACE(command.front().toStdString() + " --max-counts " + c.value);
+            const CliRun run = runCli(command + QStringList{QStringLiteral("--max-counts"), QString::fromLatin1(c.value)});
+            EXPECT_TRUE(run.out.isEmpty());
+            if (c.accepted) {
+                EXPECT_EQ(run.exitCode, 1);
+                EXPECT_FALSE(run.err.contains(QLatin1String("--max-counts"))) << run.err.toStdString();
+            } else {
+                EXPECT_EQ(run.exitCode, 2);
+                EXPECT_EQ(run.err.toStdString(), std::string("metrolog-cli: option --max-counts needs a whole number "
+                                                             "from -2147483648 to 2147483647, not \"")
+                                                     + c.value + "\"\n");
+            }
+        }
+    }
+}
+
 // A HID device name is a port, not a file name: the command looks for the
 // cable among the system's HID devices (no meter cable has these ids).
 TEST(MetrologCliDecode, AUsbCableNameIsLookedUpAsAPort)
@@ -205,13 +357,16 @@ TEST(MetrologCliDecode, AUsbCableNameIsLookedUpAsAPort)
 
 // The simulator's frames, read back through a serial port by the decode
 // command, give the scenario's readings; when the simulator ends, the device
-// hangs up and the decode command ends too, saying so.
+// hangs up and the decode command ends too, saying so. The port drops what
+// waited in it before the decode command opened it, so the readings are
+// those of the frames sent since: the last ones of the run.
 TEST(MetrologCliSimulate, WalkScenarioDecodesThroughTheSerialPort)
 {
     QProcess simulator;
     simulator.start(QStringLiteral(METROLOG_CLI_PATH),
                     {QStringLiteral("simulate"), QStringLiteral("--scenario"), QStringLiteral("walk"),
-                     QStringLiteral("--interval-ms"), QStringLiteral("1"), QStringLiteral("--count"), QStringLiteral("4")});
+                     QStringLiteral("--interval-ms"), QStringLiteral("1000"), QStringLiteral("--count"),
+                     QStringLiteral("4")});
     ASSERT_TRUE(simulator.waitForReadyRead(5000));
     const QString device = QString::fromLocal8Bit(simulator.readLine()).trimmed();
     ASSERT_TRUE(device.startsWith(QStringLiteral("/dev/"))) << device.toStdString();
@@ -225,8 +380,13 @@ TEST(MetrologCliSimulate, WalkScenarioDecodesThroughTheSerialPort)
     EXPECT_EQ(simulator.exitCode(), 0);
     ASSERT_TRUE(decoderEnded);
     // Unit 0 (mV~, AC), range 0, count 12345: AUTO, MAN, then negative.
-    EXPECT_EQ(decoder.readAllStandardOutput().toStdString(), "123.45\tmV~\tAC\tAUTO\n123.45\tmV~\tAC\tMAN\n"
-                                                            "-123.45\tmV~\tAC\tAUTO\n-123.45\tmV~\tAC\tMAN\n");
+    const std::string walk = "123.45\tmV~\tAC\tAUTO\n123.45\tmV~\tAC\tMAN\n"
+                             "-123.45\tmV~\tAC\tAUTO\n-123.45\tmV~\tAC\tMAN\n";
+    const std::string decoded = decoder.readAllStandardOutput().toStdString();
+    EXPECT_FALSE(decoded.empty());
+    EXPECT_TRUE(decoded.size() <= walk.size() && walk.compare(walk.size() - decoded.size(), decoded.size(), decoded) == 0
+                && (decoded.size() == walk.size() || walk[walk.size() - decoded.size() - 1] == '\n'))
+        << decoded;
     const QString err = QString::fromLocal8Bit(decoder.readAllStandardError());
     EXPECT_EQ(decoder.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(decoder.exitCode(), 1);
@@ -255,6 +415,51 @@ TEST(MetrologCli, HelpOfEachCommandPrintsItsUsage)
             << run.out.toStdString();
         EXPECT_TRUE(run.err.isEmpty());
     }
+}
+
+struct HelpCase {
+    const char *command;
+    QStringList options;
+};
+
+// The entries of a help text: an entry starts on a line indented by two
+// spaces and goes on over the lines indented further.
+QStringList helpEntries(const QString &help)
+{
+    QStringList entries;
+    for (const QString &line : help.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("  ")) && line.at(2) != QLatin1Char(' '))
+            entries << line.trimmed();
+        else if (line.startsWith(QLatin1String("   ")) && !entries.isEmpty())
+            entries.last() += QLatin1Char(' ') + line.trimmed();
+    }
+    return entries;
+}
+
+// Every option a command takes is described, with what it is when not given.
+TEST(MetrologCli, HelpOfEachCommandDescribesEveryOptionAndItsDefault)
+{
+    const HelpCase cases[] = {
+        {"simulate", {"--link", "--scenario", "--replay", "--interval-ms", "--count"}},
+        {"decode", {"--max-counts", "--hid-chip"}},
+        {"record", {"--interval", "--duration", "--count", "--output", "--journal", "--max-counts"}},
+        {"export", {"--output", "--max-counts"}},
+    };
+    for (const HelpCase &c : cases) {
+        const CliRun run = runCli({QString::fromLatin1(c.command), QStringLiteral("--help")});
+        EXPECT_EQ(run.exitCode, 0) << c.command;
+        const QStringList entries = helpEntries(run.out);
+        for (const QString &option : c.options) {
+            const QStringList described = entries.filter(QRegularExpression(QStringLiteral("^%1 ").arg(option)));
+            ASSERT_EQ(described.size(), 1) << c.command << " " << option.toStdString() << ":\n" << run.out.toStdString();
+            EXPECT_TRUE(described.front().contains(QLatin1String("default")) || described.front().contains(QLatin1String("required")))
+                << c.command << ": " << described.front().toStdString();
+        }
+    }
+    const CliRun overview = runCli({QStringLiteral("--help")});
+    for (const char *command : {"simulate", "decode", "record", "export"})
+        EXPECT_EQ(helpEntries(overview.out).filter(QRegularExpression(QStringLiteral("^%1 ").arg(QLatin1String(command)))).size(), 1)
+            << command << ":\n" << overview.out.toStdString();
 }
 
 // A simulator run as a child process, with its device open for reading.

@@ -1,5 +1,7 @@
 #include "meter/ValueText.h"
 
+#include <QLocale>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -43,6 +45,57 @@ TEST_P(ValueTextTest, PrintsPlainDecimal)
 
 INSTANTIATE_TEST_SUITE_P(Values, ValueTextTest, testing::ValuesIn(ValueCases),
                          [](const testing::TestParamInfo<ValueCase> &info) { return info.param.name; });
+
+struct ReadingCase {
+    const char *name;
+    std::int32_t digits;
+    double sign;
+    double multiply;
+    const char *expected;
+};
+
+const ReadingCase ReadingCases[] = {
+    {"VoltsFourDecimals", 15000, 1.0, 0.0001, "1.5000"},
+    {"KiloOhmLeadingZero", 2000, 1.0, 0.0001, "0.2000"},
+    {"NegativeHundredths", 12345, -1.0, 0.01, "-123.45"},
+    {"NegativeThousandths", 12345, -1.0, 0.001, "-12.345"},
+    {"WholeCountsKeepTheirZeros", 20000, 1.0, 1, "20000"},
+    {"TenthsTrailingZero", 2500, 1.0, 0.1, "250.0"},
+    {"OneCount", 1, 1.0, 0.0001, "0.0001"},
+    {"NegativeBelowOne", 5, -1.0, 0.001, "-0.005"},
+    {"ZeroKeepsDecimals", 0, 1.0, 0.01, "0.00"},
+    {"NegativeZeroHasNoSign", 0, -1.0, 0.001, "0.000"},
+    {"AboveTheDisplay", 166665, 1.0, 0.001, "166.665"},
+    // Rows that no decode wrote fall back to the plain value.
+    {"MultiplyBeforeTheFirstDecode", 0, 1.0, 0.0, "0"},
+    {"MultiplyFromElsewhere", 12345, 1.0, 0.5, "6172.5"},
+    {"SignFromElsewhere", 15, 0.5, 0.1, "0.75"},
+};
+
+class ReadingValueTextTest : public testing::TestWithParam<ReadingCase> {};
+
+TEST_P(ReadingValueTextTest, ShowsTheDecimalsOfTheRange)
+{
+    const ReadingCase &c = GetParam();
+    EXPECT_EQ(readingValueText(c.digits, c.sign, c.multiply).toStdString(), std::string(c.expected));
+    const std::string expected = c.expected;
+    const std::size_t point = expected.find('.');
+    EXPECT_EQ(readingValueDecimals(c.digits, c.sign, c.multiply),
+              point == std::string::npos ? 0 : int(expected.size() - point - 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Readings, ReadingValueTextTest, testing::ValuesIn(ReadingCases),
+                         [](const testing::TestParamInfo<ReadingCase> &info) { return info.param.name; });
+
+// A decimal comma in the user's locale changes nothing.
+TEST(ReadingValueText, KeepsThePointUnderADecimalCommaLocale)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const std::string text = readingValueText(123456, -1.0, 0.0001).toStdString();
+    QLocale::setDefault(previous);
+    EXPECT_EQ(text, "-12.3456");
+}
 
 } // namespace
 } // namespace metrolog

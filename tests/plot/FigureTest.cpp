@@ -124,6 +124,57 @@ TEST(FigureLayoutTest, InitializeRestoresDefaultColoursAndFreshGraphs)
     EXPECT_EQ(figure.Graph(0)->TraceCount(), 0);
 }
 
+struct TickLabelCase {
+    const char *name;
+    int width;
+    int height;
+    bool round;
+    std::array<double, 4> limits;
+};
+
+// With the fonts the figure really draws with, as the layout before a
+// painting places them.
+TEST(FigureLayoutTest, TickLabelsOfTheChartsLieApartInsideTheFigure)
+{
+    const TickLabelCase cases[] = {
+        {"main chart a million seconds in", 450, 220, false, {999900, 1000000, -2, 2}},
+        {"main chart over -20000 ... 20000", 450, 220, false, {-1000000, -999900, -20000, 20000}},
+        {"zoom of 200000 samples", 668, 477, true, {0, 199999, -2, 2}},
+        {"zoom of 1000000 samples", 668, 477, true, {0, 999999, -20000, 20000}},
+    };
+    for (const TickLabelCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        FigureCore figure;
+        figure.Initialize();
+        Graph &graph = *figure.Graph(0);
+        graph.XLabel = "sec";
+        graph.YLabel = "V=";
+        graph.setRoundTicks(c.round);
+        graph.SetLimits(c.limits[0], c.limits[1], c.limits[2], c.limits[3]);
+        figure.Layout(c.width, c.height);
+
+        std::vector<QRectF> boxes;
+        for (const auto &label : graph.XTickLabelPlaces())
+            boxes.push_back(label.box);
+        for (const auto &label : graph.YTickLabelPlaces())
+            boxes.push_back(label.box);
+        ASSERT_GE(graph.XTickLabelPlaces().size(), 3u);
+        ASSERT_GE(graph.YTickLabelPlaces().size(), 3u);
+        // Both ends of the main chart's axes keep their labels.
+        if (!c.round) {
+            EXPECT_EQ(graph.XTickLabelPlaces().back().tick, graph.XTick().size() - 1);
+            EXPECT_EQ(graph.XTickLabelPlaces().front().tick, 0u);
+            EXPECT_EQ(graph.YTickLabelPlaces().front().tick, 0u);
+        }
+        const QRectF inside(1, 1, c.width - 2, c.height - 2);
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            EXPECT_TRUE(inside.contains(boxes[i])) << i;
+            for (std::size_t j = i + 1; j < boxes.size(); ++j)
+                EXPECT_FALSE(boxes[i].intersects(boxes[j])) << i << " and " << j;
+        }
+    }
+}
+
 TEST(FigureLayoutTest, PaintingFillsBackgroundAndFramesTheFigure)
 {
     FigureCore figure;

@@ -148,6 +148,130 @@ TEST_F(GraphDrawTest, TicksSharingAPixelLeaveTheOtherLabelsEvenlyThinned)
     }
 }
 
+// The charts of the program as their users meet them: the main window's
+// 450 x 220 chart over a page of 100 seconds, the zoom window's 668 x 477
+// chart over a whole recording, both with the axis titles they carry.
+struct LabelLayoutCase {
+    const char *name;
+    int width;
+    int height;
+    bool round;
+    std::array<double, 4> limits;
+    // Labels that must be drawn, whatever else is left out.
+    QStringList kept;
+};
+
+// A tick label as drawn: its text, value and box.
+struct DrawnLabel {
+    QString text;
+    double value;
+    QRectF box;
+};
+
+std::vector<DrawnLabel> DrawnTickLabels(const RecordingGraphics &surface, int ascent)
+{
+    std::vector<DrawnLabel> drawn;
+    for (const QString &call : surface.Only("DrawString")) {
+        const QStringList parts = call.section(QLatin1Char('('), 1).split(QLatin1Char(','));
+        bool number = false;
+        const double value = parts[0].toDouble(&number);
+        if (!number)
+            continue;
+        const double x = parts[1].toDouble();
+        const double baseline = parts[2].toDouble();
+        drawn.push_back({parts[0], value,
+                         QRectF(x, baseline - ascent, surface.CharWidth * parts[0].size(), ascent)});
+    }
+    return drawn;
+}
+
+bool Overlap(const QRectF &a, const QRectF &b)
+{
+    return a.left() < b.right() && b.left() < a.right() && a.top() < b.bottom() && b.top() < a.bottom();
+}
+
+TEST_F(GraphDrawTest, TickLabelsNeitherOverlapNorLeaveTheFigure)
+{
+    const LabelLayoutCase cases[] = {
+        {"main chart, first page", 450, 220, false, {0, 100, -2, 2}, {"0", "100", "-2", "2"}},
+        {"main chart a million seconds in", 450, 220, false, {999900, 1000000, -2, 2},
+         {"999900", "1000000", "-2", "2"}},
+        {"main chart over -20000 ... 20000", 450, 220, false, {100, 200, -20000, 20000},
+         {"100", "200", "-20000", "20000"}},
+        {"negative seconds and values", 450, 220, false, {-1000000, -999900, -5, -1},
+         {"-1000000", "-999900", "-5", "-1"}},
+        {"zoom of 200000 samples", 668, 477, true, {0, 199999, -2, 2}, {"0", "-2", "2"}},
+        {"zoom of 1000000 samples", 668, 477, true, {0, 999999, -20000, 20000},
+         {"0", "-20000", "20000"}},
+        {"zoom of negative values", 668, 477, true, {0, 999999, -0.002, -0.001},
+         {"0", "-0.002", "-0.001"}},
+    };
+    // About the width of Arial's digits at the tick labels' 12 points.
+    surface.CharWidth = 8;
+    for (const LabelLayoutCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        surface.calls.clear();
+        Graph chart(nullptr);
+        chart.setWidth(c.width);
+        chart.setHeight(c.height);
+        chart.XLabel = "sec";
+        chart.YLabel = "V=";
+        chart.setRoundTicks(c.round);
+        chart.SetLimits(c.limits[0], c.limits[1], c.limits[2], c.limits[3]);
+        chart.Draw(surface);
+
+        const std::vector<DrawnLabel> drawn = DrawnTickLabels(surface, chart.TickLabelSize);
+        QStringList texts;
+        for (const DrawnLabel &label : drawn)
+            texts << label.text;
+        for (const QString &kept : c.kept)
+            EXPECT_TRUE(texts.contains(kept)) << kept.toStdString() << " in " << texts.join(' ').toStdString();
+
+        const QRectF figure(1, 1, c.width - 2, c.height - 2);
+        const int boxBottom = chart.BoxDimensions[1] + chart.BoxDimensions[3] - 1;
+        for (std::size_t i = 0; i < drawn.size(); ++i) {
+            const QRectF &box = drawn[i].box;
+            EXPECT_TRUE(figure.contains(box)) << drawn[i].text.toStdString();
+            for (std::size_t j = i + 1; j < drawn.size(); ++j)
+                EXPECT_FALSE(Overlap(box, drawn[j].box))
+                    << drawn[i].text.toStdString() << " and " << drawn[j].text.toStdString();
+            // An x label stays centred on its tick.
+            if (box.top() > boxBottom)
+                EXPECT_NEAR(box.center().x(), chart.Value2PixelX(drawn[i].value), 1.0)
+                    << drawn[i].text.toStdString();
+        }
+    }
+}
+
+TEST_F(GraphDrawTest, RoundTicksCoarsenUntilEveryLabelFits)
+{
+    // The box of about 320 pixels holds 48-pixel labels 200000 apart but
+    // not 100000 apart.
+    surface.CharWidth = 8;
+    graph.setRoundTicks(true);
+    graph.SetLimits(0, 999999, -2, 2);
+    EXPECT_EQ(graph.XTick().size(), 10u);
+    graph.Draw(surface);
+
+    EXPECT_EQ(graph.XTick(), (std::vector<double>{0, 200000, 400000, 600000, 800000}));
+    EXPECT_EQ(graph.XTickLabelPlaces().size(), graph.XTick().size());
+    EXPECT_EQ(graph.XMinorTick().front(), 50000);
+    // The y axis has room for its finest round step.
+    EXPECT_EQ(graph.YTick(), (std::vector<double>{-2, -1.5, -1, -0.5, 0, 0.5, 1, 1.5, 2}));
+}
+
+TEST_F(GraphDrawTest, TicksSetByHandStayAsTheyAre)
+{
+    surface.CharWidth = 8;
+    graph.setWidth(300);
+    graph.setRoundTicks(true);
+    graph.SetLimits(0, 999999, -2, 2);
+    const std::vector<double> byHand = {0, 16.3, 32.6, 999999};
+    graph.setXTick(byHand);
+    graph.Draw(surface);
+    EXPECT_EQ(graph.XTick(), byHand);
+}
+
 TEST_F(GraphDrawTest, NoGridWithoutGridEvenWithMinorGrid)
 {
     graph.Grid = false;

@@ -9,8 +9,9 @@
 namespace metrolog {
 
 // A surface that draws nothing and writes down every drawing call, with
-// simple fixed text metrics: each character is 4 pixels wide, the ascent is
-// the text size, and a line is LineHeight pixels high.
+// simple fixed text metrics: each character is CharWidth pixels wide (4
+// unless changed), the ascent is the text size, and a line is LineHeight
+// pixels high.
 class RecordingGraphics : public Graphics
 {
 public:
@@ -18,6 +19,7 @@ public:
 
     QStringList calls;
     int LineHeight = 20;
+    double CharWidth = 4.0;
 
     // The calls whose text starts with the given operation name.
     QStringList Only(const QString &operation) const
@@ -49,7 +51,7 @@ public:
                      .arg(wrapWidth)
                      .arg(condensed ? "condensed" : "plain");
     }
-    double StringWidth(const QString &text) override { return 4.0 * text.size(); }
+    double StringWidth(const QString &text) override { return CharWidth * text.size(); }
     int StringHeight(const QString &, int) override { return LineHeight; }
     void DrawObject(const StringShape &shape, int x, int y) override
     {

@@ -68,6 +68,60 @@ TEST(TickLocatorTest, UnusableLimitsGiveNoTicks)
         EXPECT_TRUE(TickLocator(c.min, c.max).LogTicks(false).empty()) << c.name;
 }
 
+struct RoundCase {
+    const char *name;
+    double min;
+    double max;
+    std::vector<double> ticks;
+};
+
+TEST(TickLocatorTest, RoundTicksAreMultiplesOfOneTwoOrFiveTimesAPowerOfTen)
+{
+    const RoundCase cases[] = {
+        {"a recording of 164 seconds", 0, 163, {0, 20, 40, 60, 80, 100, 120, 140, 160}},
+        {"200000 seconds", 0, 199999,
+         {0, 20000, 40000, 60000, 80000, 100000, 120000, 140000, 160000, 180000}},
+        {"1000000 seconds", 0, 999999,
+         {0, 100000, 200000, 300000, 400000, 500000, 600000, 700000, 800000, 900000}},
+        {"a page a million seconds in", 999900, 1000000,
+         {999900, 999910, 999920, 999930, 999940, 999950, 999960, 999970, 999980, 999990, 1000000}},
+        {"values of -2 ... 2", -2, 2, {-2, -1.5, -1, -0.5, 0, 0.5, 1, 1.5, 2}},
+        {"negative limits", -0.0021, -0.0003,
+         {-0.002, -0.0018, -0.0016, -0.0014, -0.0012, -0.001, -0.0008, -0.0006, -0.0004}},
+        {"tenths that are not sums of 0.1", -0.3, 0.7,
+         {-0.3, -0.2, -0.1, 0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7}},
+    };
+    for (const RoundCase &c : cases)
+        EXPECT_EQ(TickLocator(c.min, c.max).RoundTicks(10), c.ticks) << c.name;
+    // Fewer intervals give the next coarser step.
+    EXPECT_EQ(TickLocator(0, 999999).RoundTicks(4), (std::vector<double>{0, 500000}));
+    EXPECT_EQ(TickLocator(0, 163).RoundTicks(5), (std::vector<double>{0, 50, 100, 150}));
+}
+
+TEST(TickLocatorTest, RoundMinorTicksSplitEachStep)
+{
+    EXPECT_EQ(TickLocator(0, 1).RoundMinorTicks(1),
+              (std::vector<double>{0.2, 0.4, 0.6, 0.8}));
+    EXPECT_EQ(TickLocator(0, 2).RoundMinorTicks(1), (std::vector<double>{0.5, 1, 1.5}));
+    EXPECT_EQ(TickLocator(-5, 5).RoundMinorTicks(2),
+              (std::vector<double>{-4, -3, -2, -1, 1, 2, 3, 4}));
+}
+
+TEST(TickLocatorTest, RoundTicksOfUnusableOrExtremeLimits)
+{
+    const EmptyCase unusable[] = {
+        {"equal", 1, 1}, {"inverted", 2, 1}, {"infinite", -kInf, 5}, {"not a number", kNaN, 1}};
+    for (const EmptyCase &c : unusable)
+        EXPECT_TRUE(TickLocator(c.min, c.max).RoundTicks(10).empty()) << c.name;
+    const std::vector<double> wide = TickLocator(-1e308, 1e308).RoundTicks(10);
+    ASSERT_FALSE(wide.empty());
+    for (double tick : wide)
+        EXPECT_TRUE(std::isfinite(tick)) << tick;
+    // A range below the limits' precision has no round step that a double
+    // holds apart from the limits: the tenths stand in.
+    EXPECT_EQ(TickLocator(1e15, 1e15 + 1).RoundTicks(10).size(), 11u);
+}
+
 TEST(TickLocatorTest, LogTickThatCloseToALimitIsTheLimit)
 {
     const std::vector<double> ticks = TickLocator(1, 1000.0000001).LogTicks(false);

@@ -1,4 +1,5 @@
 #include "CaseName.h"
+#include "LargeRecording.h"
 #include "meter/Reading.h"
 #include "store/RecordExporter.h"
 #include "store/RecordStore.h"
@@ -20,6 +21,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -63,6 +65,15 @@ const std::string CsvText = "DATE;ACDC;VALUE;UNIT;AUTO\n"
                             "2026-03-01 10:00:00;DC;-12.345;V=;AUTO\n"
                             "2026-03-01 10:00:01;AC;1.2345;\xC2\xB5" "A;MAN\n"
                             "2026-03-01 10:00:02;;21.5;\xC2\xB0" "C;\n";
+
+// Readings whose display ends in zeros: 1.5000 V=, 0.2000 kΩ, -123.45 mV~
+// and 20000 µA counted in ones.
+const std::vector<Reading> DisplayedReadings = {
+    reading(2, 15000, 1, 1, 1.0, 0.0001, 1),
+    reading(0, 2000, 4, 2, 1.0, 0.0001, 1),
+    reading(1, 12345, 0, 0, -1.0, 0.01, 2),
+    reading(2, 20000, 7, 2, 1.0, 1, 2),
+};
 
 enum class Written { Nothing, TabText, Csv, Database, Workbook };
 
@@ -149,6 +160,25 @@ INSTANTIATE_TEST_SUITE_P(Cases, TextExport,
                                            TextCase{"CSV", 2, "out.csv", CsvText}),
                          caseName<TextCase>);
 
+// The decimals are part of the reading: the text files keep those the
+// meter's display showed, trailing zeros included.
+TEST_F(RecordExporterTest, TextsKeepTheDecimalsTheMeterShowed)
+{
+    fill(DisplayedReadings);
+    ASSERT_EQ(exporter.SaveTXT(1, path("out.txt")), 4);
+    ASSERT_EQ(exporter.SaveTXT(2, path("out.csv")), 4);
+    EXPECT_EQ(contents(path("out.txt")), "DATE\tACDC\tVALUE\tUNIT\tAUTO\n"
+                                         "2026-03-01 10:00:00\tDC\t1.5000\tV=\tAUTO\n"
+                                         "2026-03-01 10:00:01\t\t0.2000\tk\xE2\x84\xA6\tAUTO\n"
+                                         "2026-03-01 10:00:02\tAC\t-123.45\tmV~\tMAN\n"
+                                         "2026-03-01 10:00:03\tDC\t20000\t\xC2\xB5" "A\tMAN\n");
+    EXPECT_EQ(contents(path("out.csv")), "DATE;ACDC;VALUE;UNIT;AUTO\n"
+                                         "2026-03-01 10:00:00;DC;1.5000;V=;AUTO\n"
+                                         "2026-03-01 10:00:01;;0.2000;k\xE2\x84\xA6;AUTO\n"
+                                         "2026-03-01 10:00:02;AC;-123.45;mV~;MAN\n"
+                                         "2026-03-01 10:00:03;DC;20000;\xC2\xB5" "A;MAN\n");
+}
+
 // The count of a sample against the window's MaxCounts, in megohms at
 // 0.01 per count as the meter's overload frame ("::0<:", 110130 counts).
 struct OverloadCase
@@ -191,10 +221,10 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, OverloadExport,
     ::testing::Values(OverloadCase{"the meters overload frame", 20000, 110130, "OL"},
                       OverloadCase{"one count over the limit", 20000, 20001, "OL"},
-                      OverloadCase{"a count at the limit", 20000, 20000, "200"},
+                      OverloadCase{"a count at the limit", 20000, 20000, "200.00"},
                       OverloadCase{"a count within a raised limit", 40000, 39999, "399.99"},
                       OverloadCase{"a count over a raised limit", 40000, 40001, "OL"},
-                      OverloadCase{"zero under a limit of zero", 0, 0, "0"},
+                      OverloadCase{"zero under a limit of zero", 0, 0, "0.00"},
                       OverloadCase{"one count over a limit of zero", 0, 1, "OL"},
                       OverloadCase{"zero over the lowest limit", LowestInt32, 0, "OL"},
                       OverloadCase{"the highest count under the highest limit", HighestInt32, HighestInt32,
@@ -437,6 +467,8 @@ struct LocaleCase
 {
     const char *name;
     bool comma;
+    // With a progress callback the workbook is closed on a thread of its own.
+    bool progress;
 };
 
 class WorkbookUnderLocale : public WorkbookReadBack, public ::testing::WithParamInterface<LocaleCase> {};
@@ -450,6 +482,8 @@ TEST_P(WorkbookUnderLocale, ReadsBackAsTheCsvExport)
         GTEST_SKIP() << "no locale with a decimal comma can be made here";
     fillVaried(3000);
     state.RecordInterval = 5;
+    if (GetParam().progress)
+        exporter.setProgress([](std::int64_t, std::int64_t) { return true; });
     {
         const NumericLocale numbers(locale);
         ASSERT_TRUE(numbers.isSet());
@@ -461,7 +495,8 @@ TEST_P(WorkbookUnderLocale, ReadsBackAsTheCsvExport)
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, WorkbookUnderLocale,
-                         ::testing::Values(LocaleCase{"C", false}, LocaleCase{"decimal comma", true}),
+                         ::testing::Values(LocaleCase{"C", false, false}, LocaleCase{"decimal comma", true, false},
+                                           LocaleCase{"decimal comma with progress", true, true}),
                          caseName<LocaleCase>);
 
 // A restored journal tells the workbook its start, interval, device and
@@ -527,6 +562,72 @@ TEST_F(WorkbookReadBack, ADateThatIsNoDateKeepsItsTextAndTheCellsTheirColumns)
               "[datetime.datetime(2026, 3, 1, 10, 0, 2), 1, 21.5, '\xC2\xB0" "C', None, None]\n");
 }
 
+// A VALUE cell holds the number and shows it with the decimals the meter's
+// display showed, as the text files write it.
+TEST_F(WorkbookReadBack, ValueCellsShowTheDecimalsTheMeterShowed)
+{
+    fill(DisplayedReadings);
+    ASSERT_EQ(exporter.Save(path("shown.xlsx")), 4);
+
+    QProcess reader;
+    reader.start("/usr/bin/python3",
+                 {"-c",
+                  "import sys, openpyxl\n"
+                  "rows = list(openpyxl.load_workbook(sys.argv[1])['Records'].iter_rows())\n"
+                  "at = [cell.value for cell in rows[0]].index('VALUE')\n"
+                  "for row in rows[1:]:\n"
+                  "    print(repr((row[at].value, row[at].number_format)))",
+                  path("shown.xlsx")});
+    ASSERT_TRUE(reader.waitForFinished(60000));
+    EXPECT_EQ(reader.readAllStandardOutput().toStdString(),
+              "(1.5, '0.0000')\n(0.2, '0.0000')\n(-123.45, '0.00')\n(20000, '0')\n")
+        << reader.readAllStandardError().toStdString();
+}
+
+// A resistance rising from 150 Ω to 268 Ω on the auto range, which goes
+// from Ω to kΩ at 200 Ω, then the cable pulled for 22 s, an overload, and
+// the switch turned to direct volts going negative: BASE VALUE holds ohms
+// and volts, and the chart draws it in three series, one per stretch, so
+// no line crosses the gap or joins the two quantities, under an axis named
+// by base units and with its time labels below the plot.
+TEST_F(WorkbookReadBack, TheChartDrawsBaseUnitsAndBreaksAtGapsAndQuantities)
+{
+    state.RecordInterval = 1;
+    int second = 0;
+    for (int ohms = 150; ohms <= 268; ohms += 2, ++second)
+        ASSERT_TRUE(store.insertSample(ohms < 200 ? reading(0, ohms * 100, 4, 1, 1.0, 0.01, 1)
+                                                  : reading(0, ohms * 10, 4, 2, 1.0, 0.0001, 1),
+                                       Start.addSecs(second)));
+    second += 22;
+    ASSERT_TRUE(store.insertSample(reading(0, 2700, 4, 2, 1.0, 0.0001, 1), Start.addSecs(second++)));
+    ASSERT_TRUE(store.insertSample(reading(0, 110130, 4, 2, 1.0, 0.0001, 1), Start.addSecs(second++)));
+    ASSERT_TRUE(store.insertSample(reading(0, 2750, 4, 2, 1.0, 0.0001, 1), Start.addSecs(second++)));
+    ASSERT_TRUE(store.insertSample(reading(2, 1500, 1, 2, -1.0, 0.001, 5), Start.addSecs(second++)));
+    ASSERT_EQ(exporter.Save(path("auto.xlsx")), 64);
+    ASSERT_EQ(exporter.Save(path("auto.csv")), 64);
+    EXPECT_EQ(check(path("auto.xlsx"), path("auto.csv"), {"Interval (s)=1"}), "");
+
+    QProcess reader;
+    reader.start("/usr/bin/python3",
+                 {"-c",
+                  "import re, sys, zipfile, openpyxl\n"
+                  "base = [row[0].value for row in openpyxl.load_workbook(sys.argv[1])['Records']"
+                  ".iter_rows(min_row=2, min_col=7, max_col=7)]\n"
+                  "print(base[0], base[24], base[25], base[59], base[60], base[61], base[62], base[63])\n"
+                  "chart = zipfile.ZipFile(sys.argv[1]).read('xl/charts/chart1.xml').decode()\n"
+                  "print(re.findall(r'<c:f>(Records[^<]*)</c:f>', chart))\n"
+                  "print(re.findall(r'<a:t>([^<]*)</a:t>', chart))\n"
+                  "print(re.findall(r'<c:tickLblPos val=\"(\\w+)\"/>', chart))\n",
+                  path("auto.xlsx")});
+    ASSERT_TRUE(reader.waitForFinished(60000));
+    EXPECT_EQ(reader.readAllStandardOutput().toStdString(),
+              "150 198 200 268 270 None 275 -1.5\n"
+              "['Records!$B$2:$B$61', 'Records!$G$2:$G$61', 'Records!$B$62:$B$64', "
+              "'Records!$G$62:$G$64', 'Records!$B$65:$B$65', 'Records!$G$65:$G$65']\n"
+              "['\xE2\x84\xA6, V=', 'sec', '\xE2\x84\xA6, V=']\n"
+              "['low', 'nextTo']\n");
+}
+
 struct DispatchCase
 {
     const char *name;
@@ -568,7 +669,8 @@ TEST_F(RecordExporterTest, AMissingFolderCannotBeWritten)
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith("Database error: ")) << messages[0].toStdString();
     EXPECT_GT(messages[0].size(), QString("Database error: ").size());
-    EXPECT_EQ(RecordExporter::ResultMessage(-1, db).toStdString(), "ERROR: Couldn't write file: out.db");
+    EXPECT_EQ(RecordExporter::ResultMessage(-1, db, exporter.errorText()),
+              "ERROR: Couldn't write file " + db + ": No such file or directory");
     EXPECT_TRUE(folderEntries().isEmpty());
 }
 
@@ -709,8 +811,9 @@ TEST_P(FailedWrite, ReportsFailureAndKeepsTheEarlierFile)
     EXPECT_EQ(contents(path(c.file)), "earlier export") << c.name;
     EXPECT_EQ(folderEntries(), QStringList{c.file}) << c.name;
     ASSERT_EQ(messages.size(), c.expectedMessages) << c.name;
+    // SQLite's text for the failed copy, not for a statement after it.
     for (const QString &message : messages)
-        EXPECT_TRUE(message.startsWith("DB Error: ")) << message.toStdString();
+        EXPECT_EQ(message, "DB Error: disk I/O error") << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FailedWrite,
@@ -723,6 +826,65 @@ INSTANTIATE_TEST_SUITE_P(Cases, FailedWrite,
                                            FailedWriteCase{"workbook", "full.xlsx", 5000, 16 * 1024, 0},
                                            FailedWriteCase{"small workbook", "full.xlsx", 3, 40, 0}),
                          caseName<FailedWriteCase>);
+
+struct ReasonCase
+{
+    const char *name;
+    const char *file;
+    rlim_t limit;  // RLIM_INFINITY for none
+    const char *reason;
+};
+
+class FailureReason : public RecordExporterTest, public ::testing::WithParamInterface<ReasonCase> {};
+
+// Each way an export can fail gives a reason without the file's name, for
+// the message that names it.
+TEST_P(FailureReason, SaysWhyTheFileCouldNotBeWritten)
+{
+    const ReasonCase &c = GetParam();
+    fill(std::vector<Reading>(3, ThreeReadings[1]));
+    ASSERT_TRUE(QDir(folder.path()).mkpath("folder.txt"));
+    ASSERT_TRUE(QDir(folder.path()).mkpath("folder.db"));
+    ASSERT_TRUE(QDir(folder.path()).mkpath("folder.xlsx"));
+    for (const char *extension : {"txt", "db", "xlsx"}) {
+        const QString a = path(QStringLiteral("loop-a.") + extension);
+        const QString b = path(QStringLiteral("loop-b.") + extension);
+        ASSERT_EQ(symlink(QFile::encodeName(b).constData(), QFile::encodeName(a).constData()), 0);
+        ASSERT_EQ(symlink(QFile::encodeName(a).constData(), QFile::encodeName(b).constData()), 0);
+    }
+
+    int result = 0;
+    {
+        std::unique_ptr<FileSizeLimit> limit;
+        if (c.limit != RLIM_INFINITY)
+            limit = std::make_unique<FileSizeLimit>(c.limit);
+        result = exporter.Save(path(c.file));
+    }
+    EXPECT_EQ(result, -1) << c.name;
+    EXPECT_EQ(exporter.errorText().toStdString(), c.reason) << c.name;
+    EXPECT_EQ(exporter.Save(path("fine.csv")), 3);
+    EXPECT_TRUE(exporter.errorText().isEmpty()) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailureReason,
+    ::testing::Values(ReasonCase{"missing folder", "missing/out.txt", RLIM_INFINITY, "No such file or directory"},
+                      ReasonCase{"missing folder of a database", "missing/out.db", RLIM_INFINITY,
+                                 "No such file or directory"},
+                      ReasonCase{"missing folder of a workbook", "missing/out.xlsx", RLIM_INFINITY,
+                                 "No such file or directory"},
+                      ReasonCase{"folder", "folder.txt", RLIM_INFINITY, "it is a folder"},
+                      ReasonCase{"folder for a database", "folder.db", RLIM_INFINITY, "it is a folder"},
+                      ReasonCase{"folder for a workbook", "folder.xlsx", RLIM_INFINITY, "it is a folder"},
+                      ReasonCase{"link loop", "loop-a.txt", RLIM_INFINITY, "Too many levels of symbolic links"},
+                      ReasonCase{"link loop of a database", "loop-a.db", RLIM_INFINITY,
+                                 "Too many levels of symbolic links"},
+                      ReasonCase{"link loop of a workbook", "loop-a.xlsx", RLIM_INFINITY,
+                                 "Too many levels of symbolic links"},
+                      ReasonCase{"full disk", "full.txt", 40, "File too large"},
+                      ReasonCase{"full disk under a database", "full.db", 40, "disk I/O error"},
+                      ReasonCase{"full disk under a workbook", "full.xlsx", 40, "File too large"}),
+    caseName<ReasonCase>);
 
 // The rows fit into libxlsxwriter's temporary file, but the worksheet part it
 // assembles from them at the end does not; the library still says the
@@ -762,10 +924,12 @@ struct MessageCase
 
 class ResultMessage : public ::testing::TestWithParam<MessageCase> {};
 
-TEST_P(ResultMessage, NamesTheFileWithoutItsFolder)
+// A failure names the whole path, as the folder may be what is wrong.
+TEST_P(ResultMessage, NamesTheFileAndWhyItFailed)
 {
     const MessageCase &c = GetParam();
-    EXPECT_EQ(RecordExporter::ResultMessage(c.result, "/home/user/Desktop/DataFile.csv").toStdString(),
+    EXPECT_EQ(RecordExporter::ResultMessage(c.result, "/home/user/Desktop/DataFile.csv", "No space left on device")
+                  .toStdString(),
               c.expected) << c.name;
 }
 
@@ -773,8 +937,73 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ResultMessage,
     ::testing::Values(MessageCase{"written", 3, "3 data records written to DataFile.csv"},
                       MessageCase{"nothing", 0, "ERROR: No data records to be written to DataFile.csv"},
-                      MessageCase{"failed", -1, "ERROR: Couldn't write file: DataFile.csv"}),
+                      MessageCase{"failed", -1, "ERROR: Couldn't write file /home/user/Desktop/DataFile.csv: "
+                                                "No space left on device"}),
     caseName<MessageCase>);
+
+// A store of 200,000 rows, the size where an export takes long enough to
+// be watched, exported to each format.
+class LongExport : public RecordExporterTest, public ::testing::WithParamInterface<const char *>
+{
+protected:
+    static constexpr std::int64_t Rows = 200000;
+
+    void SetUp() override
+    {
+        RecordExporterTest::SetUp();
+        ASSERT_TRUE(writeLargeRecording(store.database(), Rows));
+    }
+    QString target() const { return path(QStringLiteral("long.") + QLatin1String(GetParam())); }
+};
+
+TEST_P(LongExport, TellsItsProgressThroughout)
+{
+    std::vector<std::pair<std::int64_t, std::int64_t>> told;
+    exporter.setProgress([&](std::int64_t done, std::int64_t total) {
+        told.emplace_back(done, total);
+        return true;
+    });
+    ASSERT_EQ(exporter.Save(target()), Rows);
+    // Every few thousand rows, rising to the end; a workbook counts a few
+    // steps more for its closing.
+    ASSERT_GE(told.size(), 20u);
+    const std::int64_t total = told.front().second;
+    EXPECT_GE(total, Rows);
+    EXPECT_LE(total, Rows * 2);
+    EXPECT_LT(told.front().first, total / 10);
+    EXPECT_GT(told.back().first, total * 9 / 10);
+    for (std::size_t i = 0; i < told.size(); ++i) {
+        EXPECT_EQ(told[i].second, total);
+        EXPECT_LE(told[i].first, total);
+        if (i > 0) {
+            EXPECT_GE(told[i].first, told[i - 1].first);
+        }
+    }
+}
+
+TEST_P(LongExport, AStopLeavesTheEarlierFileAndNoTemporaryFile)
+{
+    const QByteArray earlier = "the earlier export\n";
+    write(target(), earlier);
+    int reports = 0;
+    exporter.setProgress([&](std::int64_t done, std::int64_t total) {
+        ++reports;
+        return done < total / 2;
+    });
+    EXPECT_EQ(exporter.Save(target()), RecordExporter::Cancelled);
+    EXPECT_GT(reports, 2);
+    EXPECT_EQ(contents(target()), earlier.toStdString());
+    EXPECT_EQ(folderEntries(), QStringList{QFileInfo(target()).fileName()});
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(RecordExporter::ResultMessage(RecordExporter::Cancelled, target()), QString());
+
+    // The next export goes through.
+    exporter.setProgress({});
+    EXPECT_EQ(exporter.Save(target()), Rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, LongExport, ::testing::Values("txt", "csv", "db", "xlsx"),
+                         [](const ::testing::TestParamInfo<const char *> &info) { return std::string(info.param); });
 
 } // namespace
 } // namespace metrolog

@@ -1,8 +1,10 @@
 #include "CaseName.h"
+#include "FileSizeLimit.h"
 #include "ManualClock.h"
 #include "meter/Reading.h"
 #include "store/RecordStore.h"
 #include "store/JournalFolder.h"
+#include "store/RecordExporter.h"
 #include "store/Recorder.h"
 
 #include <QFile>
@@ -67,6 +69,7 @@ TEST_F(RecorderTest, StartTakesTheFirstSampleAtOnceAndEachPeriodOneMore)
     EXPECT_EQ(recorder.state().Page, 1);
     EXPECT_DOUBLE_EQ(recorder.state().LineRangeMax, 200.0);
     EXPECT_DOUBLE_EQ(recorder.state().LineRangeMin, -200.0);
+    EXPECT_EQ(recorder.state().LineRangeExponent, -3); // mA
     EXPECT_EQ(store.GetRecordCount(), 1);
 
     // Three hours, across midnight, one timer period at a time.
@@ -93,17 +96,24 @@ TEST_F(RecorderTest, StartDiscardsTheEarlierRecording)
     EXPECT_EQ(rows[0].SDATE.toStdString(), "2026-03-01 23:00:00");
 }
 
-TEST_F(RecorderTest, AFullStoreDropsSamplesButKeepsRecording)
+// The sample that fills the store ends the recording, so that the window
+// shows it stopped instead of a recording that silently takes nothing more.
+TEST_F(RecorderTest, TheSampleThatFillsTheStoreStopsTheRecordingWithOneMessage)
 {
     recorder.state().MaxRecords = 3;
     ASSERT_TRUE(recorder.Start(true, reading).accepted);
+    std::vector<QString> messages;
     for (int i = 0; i < 5; ++i) {
         clock.advance(1);
-        EXPECT_TRUE(recorder.RecordValue(reading).isEmpty());
+        const QString message = recorder.RecordValue(reading);
+        if (!message.isEmpty())
+            messages.push_back(message);
     }
     EXPECT_EQ(store.GetRecordCount(), 3);
-    EXPECT_TRUE(recorder.state().Record);
-    EXPECT_TRUE(recorder.controls().timerOn);
+    EXPECT_EQ(messages, std::vector<QString>{Recorder::limitReachedMessage(3)});
+    EXPECT_FALSE(recorder.state().Record);
+    EXPECT_FALSE(recorder.controls().timerOn);
+    EXPECT_TRUE(recorder.controls().startEnabled);
 }
 
 struct RefusedStartCase
@@ -124,7 +134,9 @@ TEST_P(RefusedStart, ChangesNothing)
     recorder.state().Page = 3;
     const std::uint64_t revision = store.revision();
 
-    EXPECT_FALSE(recorder.Start(c.connected, reading).accepted) << c.name;
+    const RecordingUpdate update = recorder.Start(c.connected, reading);
+    EXPECT_FALSE(update.accepted) << c.name;
+    EXPECT_EQ(update.message.isEmpty(), !c.connected) << c.name << ": a full store says why";
     EXPECT_FALSE(recorder.state().Record) << c.name;
     EXPECT_EQ(recorder.state().Page, 3) << c.name;
     EXPECT_EQ(store.revision(), revision) << c.name;
@@ -344,6 +356,73 @@ TEST_F(JournaledRecorderTest, AnUnwritableJournalIsToldOncePerRecordingAndTheRec
     }
 }
 
+// 150 Ω rising to 268 Ω while the meter ranges up to kΩ at 200 Ω: the
+// restored limits count in the first sample's Ω and take in 268 Ω, not
+// the 0.268 that the kΩ rows read.
+TEST_F(JournaledRecorderTest, ARestoredAutoRangeRecordingFitsItsLargestValueInTheFirstUnit)
+{
+    Reading ohms = reading;
+    ohms.UT_Unit = 4;
+    ohms.UT_ACDC = 0;
+    ohms.UT_Sign = 1.0;
+    ohms.UT_Range = 1;
+    ohms.UT_Multiply = 0.01;
+    ohms.UT_Digits = 15000;
+    ASSERT_TRUE(recorder.Start(true, ohms).accepted);
+    ohms.UT_Range = 2;
+    ohms.UT_Multiply = 0.0001;
+    ohms.UT_Digits = 2680;
+    clock.advance(1);
+    recorder.RecordValue(ohms);
+    recorder.Stop();
+
+    RecordStore fresh;
+    ASSERT_TRUE(fresh.open());
+    ManualClock otherClock{Start};
+    Recorder other{fresh, otherClock};
+    other.state().MaxCounts = 20000;
+    ASSERT_TRUE(other.Restore(recorder.journalPath()).accepted);
+    EXPECT_DOUBLE_EQ(other.state().LineRangeMax, 2000.0);
+    EXPECT_DOUBLE_EQ(other.state().LineRangeMin, -2000.0);
+    EXPECT_EQ(other.state().LineRangeExponent, 0);
+}
+
+// Each time the disk fills, that is told once, and once when the journal
+// has caught up, from a sample or from Stop; the journal then ends holding
+// every sample.
+TEST_F(JournaledRecorderTest, AFullDiskIsToldOnceAndSoIsTheCatchUp)
+{
+    ASSERT_TRUE(recorder.Start(true, reading).accepted);
+    const QString failed = QStringLiteral("Couldn't keep the recording on disk: ");
+    struct Step {
+        bool full;
+        QString message;
+    };
+    const Step steps[] = {
+        {true, failed},
+        {true, QString()},
+        {false, QStringLiteral("The recording is on disk again: 2 samples written late.")},
+        {false, QString()},
+        {true, failed},
+    };
+    int number = 0;
+    for (const Step &step : steps) {
+        ++number;
+        clock.advance(1);
+        std::optional<FileSizeLimit> full;
+        if (step.full)
+            full.emplace(1024);
+        const QString message = recorder.RecordValue(reading);
+        EXPECT_EQ(message.left(step.message.size()), step.message) << "step " << number;
+        EXPECT_EQ(message.isEmpty(), step.message.isEmpty()) << "step " << number;
+    }
+    EXPECT_EQ(recorder.Stop().message, QStringLiteral("The recording is on disk again: 1 sample written late."));
+    const std::optional<JournalSummary> summary = JournalFolder::read(recorder.journalPath());
+    ASSERT_TRUE(summary.has_value());
+    EXPECT_TRUE(summary->ended);
+    EXPECT_EQ(summary->samples, store.GetRecordCount());
+}
+
 TEST_F(JournaledRecorderTest, ARestoredRecordingShowsAsAfterAStop)
 {
     recorder.SetIntervalText(QStringLiteral("3"));
@@ -374,6 +453,7 @@ TEST_F(JournaledRecorderTest, ARestoredRecordingShowsAsAfterAStop)
     EXPECT_FALSE(other.state().Record);
     EXPECT_DOUBLE_EQ(other.state().LineRangeMax, 200.0);
     EXPECT_DOUBLE_EQ(other.state().LineRangeMin, -200.0);
+    EXPECT_EQ(other.state().LineRangeExponent, -3); // mA
     EXPECT_EQ(other.journalPath(), journal);
 
     // The running recording is not replaced by a file.
@@ -388,6 +468,96 @@ TEST_F(JournaledRecorderTest, ARestoredRecordingShowsAsAfterAStop)
     EXPECT_TRUE(bad.message.startsWith(QStringLiteral("Couldn't open the recording missing.db: ")))
         << bad.message.toStdString();
     EXPECT_EQ(fresh.GetRecordCount(), 6);
+}
+
+struct ExportedDatesCase
+{
+    const char *name;
+    const char *secondDate;
+};
+
+class RestoredExport : public ::testing::TestWithParam<ExportedDatesCase> {};
+
+// An exported database has no journal: the interval is the smallest step
+// between its samples and the limits hold its largest value, whether its
+// dates are all as the program writes them (read from what the store keeps
+// for the zoom) or not (read through the recording query).
+TEST_P(RestoredExport, TakesItsIntervalAndLimitsFromTheRows)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("exported.db"));
+    {
+        SqliteDatabase file;
+        ASSERT_TRUE(file.open(path));
+        ASSERT_TRUE(file.exec("CREATE TABLE Records (ID INT PRIMARY KEY, SDATE Date, ACDC INT, DIGITS INT, "
+                              "UNIT INT, RANGE INT, SIGN Number, MULTIPLY Number, AUTO INT);"));
+        // Every column as the program writes it: a row with any other is
+        // left out as unreadable.
+        const QByteArray rows =
+            QByteArray("INSERT INTO Records (SDATE, ACDC, DIGITS, UNIT, RANGE, SIGN, MULTIPLY, AUTO) VALUES "
+                       "('2026-03-01 10:00:00', 0, 120, 0, 0, 1, 0.001, 0), ('")
+            + GetParam().secondDate
+            + "', 0, 1500, 0, 0, -1, 0.001, 0), ('2026-03-01 10:00:15', 0, 90, 0, 0, 1, 0.001, 0), "
+              "('2026-03-01 10:00:20', 0, 25000, 0, 0, 1, 0.001, 0);";
+        ASSERT_TRUE(file.exec(rows.constData())) << file.errorText().toStdString();
+    }
+    RecordStore store;
+    ASSERT_TRUE(store.open());
+    ManualClock clock{Start};
+    Recorder recorder{store, clock};
+    recorder.state().MaxCounts = 20000;
+    const RecordingUpdate update = recorder.Restore(path);
+    ASSERT_TRUE(update.accepted) << update.message.toStdString();
+    EXPECT_EQ(recorder.state().RecordInterval, 5);
+    // 1.5 V, the overload left out, in the 2 V range of 0.001 V per count.
+    EXPECT_DOUBLE_EQ(recorder.state().LineRangeMax, 2.0);
+    EXPECT_DOUBLE_EQ(recorder.state().LineRangeMin, -2.0);
+    EXPECT_TRUE(recorder.journalPath().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RestoredExport,
+                         ::testing::Values(ExportedDatesCase{"dates as written", "2026-03-01 10:00:05"},
+                                           ExportedDatesCase{"a date with a T", "2026-03-01T10:00:05"}),
+                         caseName<ExportedDatesCase>);
+
+} // namespace
+} // namespace metrolog
+
+namespace metrolog {
+namespace {
+
+// What is at stake when the recording in memory is replaced: samples taken
+// since the start, or a journal nobody saved; not what is already in a file
+// the user chose.
+TEST_F(JournaledRecorderTest, TheRecordingIsUnsavedUntilItIsWrittenToAChosenFile)
+{
+    EXPECT_FALSE(recorder.unsaved());
+    ASSERT_TRUE(recorder.Start(true, reading).accepted);
+    EXPECT_TRUE(recorder.unsaved());
+    recorder.Stop();
+    const QString journal = recorder.journalPath();
+    recorder.markSaved();
+    EXPECT_FALSE(recorder.unsaved());
+    ASSERT_TRUE(recorder.Clear().accepted);
+
+    ASSERT_TRUE(recorder.Restore(journal).accepted);
+    EXPECT_TRUE(recorder.unsaved()) << "a journal that notes no export";
+    QString error;
+    ASSERT_TRUE(RecordingJournal::noteExport(journal, QStringLiteral("/tmp/run.csv"), Start, &error))
+        << error.toStdString();
+    ASSERT_TRUE(recorder.Restore(journal).accepted);
+    EXPECT_FALSE(recorder.unsaved()) << "a journal that notes an export";
+
+    ASSERT_TRUE(recorder.Start(true, reading).accepted);
+    recorder.Stop();
+    EXPECT_TRUE(recorder.unsaved());
+    const QString exported = mDir.filePath(QStringLiteral("run.db"));
+    RecordExporter exporter(store, recorder.state(), [](const QString &) {});
+    ASSERT_EQ(exporter.Save(exported, QString()), 1);
+    ASSERT_TRUE(recorder.Clear().accepted);
+    EXPECT_FALSE(recorder.unsaved());
+    ASSERT_TRUE(recorder.Restore(exported).accepted);
+    EXPECT_FALSE(recorder.unsaved()) << "an exported file";
 }
 
 } // namespace

@@ -15,8 +15,25 @@ import zipfile
 
 import openpyxl
 
-HEADER = ["DATE", "SECONDS", "VALUE", "UNIT", "ACDC", "AUTO"]
+HEADER = ["DATE", "SECONDS", "VALUE", "UNIT", "ACDC", "AUTO", "BASE VALUE"]
 DATE_FORMAT = "%Y-%m-%d %H:%M:%S"
+# The most series the chart has: Excel's limit.
+MAX_SERIES = 255
+
+OHM = "\u2126"
+MICRO = "\u00b5"
+DEGREE = "\u00b0"
+# Unit text: (quantity's base unit, its size in base units). The empty text
+# of a range without a unit has no known size.
+BASE_UNITS = {
+    "mV~": ("V~", 1e-3), "V~": ("V~", 1), "mV=": ("V=", 1e-3), "V=": ("V=", 1), "V": ("V", 1),
+    OHM: (OHM, 1), "k" + OHM: (OHM, 1e3), "M" + OHM: (OHM, 1e6),
+    "nF": ("F", 1e-9), MICRO + "F": ("F", 1e-6), "mF": ("F", 1e-3),
+    MICRO + "A": ("A", 1e-6), "mA": ("A", 1e-3), "A": ("A", 1),
+    "Hz": ("Hz", 1), "kHz": ("Hz", 1e3), "MHz": ("Hz", 1e6),
+    DEGREE + "C": (DEGREE + "C", 1), DEGREE + "F": (DEGREE + "F", 1), "W": ("W", 1), "%": ("%", 1),
+    "?": ("?", 1),
+}
 
 problems = []
 
@@ -66,11 +83,11 @@ def main():
     check(book.sheetnames == ["Records", "Chart", "About"], "sheets %s" % book.sheetnames)
     sheet = book["Records"]
     check(sheet.freeze_panes == "A2", "frozen at %s" % sheet.freeze_panes)
-    check(sheet.auto_filter.ref == "A1:F%d" % (len(rows) + 1), "autofilter %s" % sheet.auto_filter.ref)
+    check(sheet.auto_filter.ref == "A1:G%d" % (len(rows) + 1), "autofilter %s" % sheet.auto_filter.ref)
     header = [cell for cell in next(sheet.iter_rows(min_row=1, max_row=1))]
     check([cell.value for cell in header] == HEADER, "header %s" % [cell.value for cell in header])
     check(all(cell.font.b for cell in header), "the header is not bold")
-    for letter in "ABCDEF":
+    for letter in "ABCDEFG":
         width = sheet.column_dimensions[letter].width
         check(width is not None and width >= 8, "column %s is %s wide" % (letter, width))
     check(sheet.max_row == len(rows) + 1, "%d sheet rows for %d CSV rows" % (sheet.max_row - 1, len(rows)))
@@ -91,20 +108,62 @@ def main():
         else:
             check(cells[2].data_type == "n" and cells[2].value == float(value),
                   "%s: VALUE %r, CSV %s" % (at, cells[2].value, value))
+            decimals = len(value.partition(".")[2])
+            shows = "0." + "0" * decimals if decimals else "0"
+            check(cells[2].number_format == shows,
+                  "%s: VALUE shown as %s, CSV %s" % (at, cells[2].number_format, value))
         for cell, expected, name in ((cells[3], unit, "UNIT"), (cells[4], acdc, "ACDC"), (cells[5], auto, "AUTO")):
             # An empty text leaves the cell empty.
             check(cell.value is None if expected == "" else cell.data_type == "s" and cell.value == expected,
                   "%s: %s %r, CSV %s" % (at, name, cell.value, expected))
+        base = cells[6].value
+        if value == "OL" or unit not in BASE_UNITS:
+            check(base is None, "%s: BASE VALUE %r for %s %s" % (at, base, value, unit))
+        else:
+            expected = float(value) * BASE_UNITS[unit][1]
+            check(cells[6].data_type == "n" and base is not None and abs(base - expected) <= 1e-12 * abs(expected),
+                  "%s: BASE VALUE %r for %s %s" % (at, base, value, unit))
 
-    last_row = len(rows) + 1
-    for reference in ("Records!$B$2:$B$%d" % last_row, "Records!$C$2:$C$%d" % last_row):
-        check(reference in chart, "the chart does not plot %s" % reference)
+    # The chart draws BASE VALUE over SECONDS, one series for each stretch
+    # of rows between gaps in time (more than two intervals) and changes of
+    # quantity, so that no line joins them.
+    about_cells = {shown(row[0].value): row[1].value for row in book["About"].iter_rows() if row[0].value}
+    interval = max(int(about_cells.get("Interval (s)") or 1), 1)
+    starts = []
+    previous_seconds = previous_quantity = None
+    for index, row in enumerate(rows):
+        quantity = BASE_UNITS.get(row[3], (row[3], None))[0]
+        try:
+            seconds = (datetime.datetime.strptime(row[0], DATE_FORMAT) - first).total_seconds()
+        except ValueError:
+            seconds = None
+        gap = seconds is not None and previous_seconds is not None and seconds - previous_seconds > 2 * interval
+        if (index == 0 or gap or quantity != previous_quantity) and len(starts) < MAX_SERIES:
+            starts.append(index + 2)
+        previous_quantity = quantity
+        if seconds is not None:
+            previous_seconds = seconds
+    expected_series = [(start, (starts[i + 1] - 1) if i + 1 < len(starts) else len(rows) + 1)
+                       for i, start in enumerate(starts)]
+    series = re.findall(r"<c:ser>.*?<c:xVal>.*?<c:f>Records!\$B\$(\d+):\$B\$(\d+)</c:f>.*?"
+                        r"<c:yVal>.*?<c:f>Records!\$G\$(\d+):\$G\$(\d+)</c:f>.*?</c:ser>", chart, re.S)
+    check([(int(a), int(b)) for a, b, c, d in series] == expected_series
+          and all((a, b) == (c, d) for a, b, c, d in series),
+          "the chart's series %s, expected BASE VALUE over SECONDS of rows %s" % (series[:5], expected_series[:5]))
     check("<c:scatterChart>" in chart and '<c:symbol val="none"/>' in chart,
           "the chart is no scatter chart with straight lines")
+    # Without the element, a spreadsheet shows empty cells as gaps.
+    check("<c:dispBlanksAs" not in chart or '<c:dispBlanksAs val="gap"/>' in chart,
+          "empty cells are not shown as gaps")
+    x_axis = re.search(r"<c:valAx>.*?</c:valAx>", chart, re.S)
+    check(x_axis is not None and '<c:axPos val="b"/>' in x_axis.group(0)
+          and '<c:tickLblPos val="low"/>' in x_axis.group(0),
+          "the time axis's labels are not at the bottom of the plot")
     units = []
     for row in rows:
-        if row[3] not in units:
-            units.append(row[3])
+        quantity = BASE_UNITS.get(row[3], (row[3], None))[0]
+        if quantity not in units:
+            units.append(quantity)
     title = ", ".join(units[:3])
     check(re.search(r"<c:title>.*?<a:t>%s" % re.escape(title), chart, re.S) is not None,
           "the chart's title is not %s" % title)

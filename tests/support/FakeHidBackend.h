@@ -58,6 +58,28 @@ public:
         mState->changed.notify_all();
     }
 
+    // Feature reports to the device at `path` get no answer, as from a chip
+    // that has hung, until answer() (or an unplug, which fails them).
+    void stall(const QString &path)
+    {
+        const std::lock_guard lock(mState->mutex);
+        mState->devices[path].stalled = true;
+    }
+
+    void answer(const QString &path)
+    {
+        const std::lock_guard lock(mState->mutex);
+        mState->devices[path].stalled = false;
+        mState->changed.notify_all();
+    }
+
+    // Feature reports waiting for an answer.
+    int stalledReports() const
+    {
+        const std::lock_guard lock(mState->mutex);
+        return mState->stalledReports;
+    }
+
     // The feature reports sent to the device at `path`, in order.
     std::vector<QByteArray> featureReports(const QString &path) const
     {
@@ -84,6 +106,14 @@ public:
     {
         const std::lock_guard lock(mState->mutex);
         return mState->readsInProgress;
+    }
+
+    // Reads in progress that wait for a report (the reader's, once the chip
+    // is configured and the stale reports are dropped).
+    int waitingReads() const
+    {
+        const std::lock_guard lock(mState->mutex);
+        return mState->waitingReads;
     }
 
     int reads() const
@@ -132,6 +162,7 @@ private:
         HidDeviceInfo info;
         bool present = false;
         bool denied = false;
+        bool stalled = false;
         std::deque<QByteArray> input;
         std::vector<QByteArray> features;
     };
@@ -142,6 +173,8 @@ private:
         std::map<QString, Device> devices;
         int openHandles = 0;
         int readsInProgress = 0;
+        int waitingReads = 0;
+        int stalledReports = 0;
         int reads = 0;
         bool misused = false;
     };
@@ -157,6 +190,9 @@ private:
             std::unique_lock lock(mState->mutex);
             const Use use(*this);
             Device &device = mState->devices[mPath];
+            ++mState->stalledReports;
+            mState->changed.wait(lock, [&] { return !device.stalled || !device.present; });
+            --mState->stalledReports;
             if (!device.present)
                 return -1;
             device.features.push_back(report);
@@ -169,10 +205,13 @@ private:
             const Use use(*this);
             ++mState->reads;
             ++mState->readsInProgress;
+            const int waiting = milliseconds > 0 ? 1 : 0;
+            mState->waitingReads += waiting;
             Device &device = mState->devices[mPath];
             mState->changed.wait_for(lock, std::chrono::milliseconds(milliseconds),
                                      [&] { return !device.present || !device.input.empty(); });
             --mState->readsInProgress;
+            mState->waitingReads -= waiting;
             report.clear();
             if (!device.present)
                 return -1;

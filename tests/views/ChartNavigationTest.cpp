@@ -81,6 +81,18 @@ TEST(ValueRangeTest, FitSpansTheFullScaleOfTheReading)
     const RecordingState state = fittedState(20000, 0.01);
     EXPECT_DOUBLE_EQ(state.LineRangeMax, 200.0);
     EXPECT_DOUBLE_EQ(state.LineRangeMin, -200.0);
+    EXPECT_EQ(state.LineRangeExponent, 0);
+}
+
+// Fitted to 0.2680 kΩ, the limits are 2 in kΩ: 10^3 base units.
+TEST(ValueRangeTest, FitKeepsTheUnitOfTheReading)
+{
+    RecordingState state;
+    RangeFit(state, 0.0001, 3);
+    EXPECT_DOUBLE_EQ(state.LineRangeMax, 2.0);
+    EXPECT_EQ(state.LineRangeExponent, 3);
+    RangeFit(state, 0.01);
+    EXPECT_EQ(state.LineRangeExponent, 0);
 }
 
 struct FitCase

@@ -16,6 +16,10 @@
 namespace metrolog {
 namespace {
 
+// The rows of StoreRows::volts below 1000 counts are under a volt: the
+// charts draw them in millivolts.
+constexpr int Milli = -3;
+
 class MainChartTest : public ::testing::Test, public StoreRows
 {
 protected:
@@ -29,17 +33,34 @@ protected:
 
     Graph &graph() const { return *figure.Graph(0); }
 
+    // Resistance on the auto range: value = digits * multiply in the unit
+    // of the range (Ω for range 1, kΩ for 2 to 4, MΩ for 5 to 7).
+    static Reading ohmsReading(std::int32_t digits, std::int32_t range, double multiply)
+    {
+        Reading reading = volts(digits);
+        reading.UT_Unit = 4;
+        reading.UT_ACDC = 0;
+        reading.UT_Range = range;
+        reading.UT_Multiply = multiply;
+        return reading;
+    }
+
     std::vector<double> plottedX() const
     {
         return graph().TraceCount() == 1 ? graph().Trace(0)->x : std::vector<double>();
     }
 
-    void expectLimits(double minX, double maxX) const
+    // The value limits are volts (LineRangeExponent 0); an axis drawn in
+    // millivolts (axisExponent -3) counts them in millivolts.
+    void expectLimits(double minX, double maxX, int axisExponent = 0) const
     {
+        double perVolt = 1.0;
+        for (int e = axisExponent; e < 0; ++e)
+            perVolt *= 10.0;
         EXPECT_EQ(graph().MinX(), minX);
         EXPECT_EQ(graph().MaxX(), maxX);
-        EXPECT_EQ(graph().MinY(), state.LineRangeMin);
-        EXPECT_EQ(graph().MaxY(), state.LineRangeMax);
+        EXPECT_EQ(graph().MinY(), state.LineRangeMin * perVolt);
+        EXPECT_EQ(graph().MaxY(), state.LineRangeMax * perVolt);
     }
 
     RecordingState state;
@@ -56,7 +77,7 @@ TEST_F(MainChartTest, ASampleOnThePageBoundaryIsOnBothPages)
     ASSERT_EQ(x.size(), 101u);
     EXPECT_EQ(x.front(), 0.0);
     EXPECT_EQ(x.back(), 100.0);
-    expectLimits(0.0, 100.0);
+    expectLimits(0.0, 100.0, Milli);
 
     state.Page = 2;
     chart.RenderLine();
@@ -64,7 +85,7 @@ TEST_F(MainChartTest, ASampleOnThePageBoundaryIsOnBothPages)
     ASSERT_EQ(x.size(), 51u);
     EXPECT_EQ(x.front(), 100.0);
     EXPECT_EQ(x.back(), 150.0);
-    expectLimits(100.0, 200.0);
+    expectLimits(100.0, 200.0, Milli);
 }
 
 TEST_F(MainChartTest, TheXAxisStartsAtTheFirstSampleOfThePage)
@@ -80,7 +101,7 @@ TEST_F(MainChartTest, TheXAxisStartsAtTheFirstSampleOfThePage)
     chart.RenderLine();
 
     EXPECT_EQ(plottedX(), (std::vector<double>{37.0, 39.0}));
-    expectLimits(37.0, 57.0);
+    expectLimits(37.0, 57.0, Milli);
 }
 
 TEST_F(MainChartTest, AfterTheClockWentBackThePageStartsAtItsEarliestSample)
@@ -97,18 +118,15 @@ TEST_F(MainChartTest, AfterTheClockWentBackThePageStartsAtItsEarliestSample)
     chart.RenderLine();
 
     EXPECT_EQ(plottedX(), (std::vector<double>{2100.0, 1200.0, 1800.0, 2400.0}));
-    expectLimits(1200.0, 2400.0);
+    expectLimits(1200.0, 2400.0, Milli);
 }
 
-TEST_F(MainChartTest, PlotsTheValuesInBlueUnderTheFirstRowsUnit)
+TEST_F(MainChartTest, PlotsTheValuesInBlueUnderTheirUnit)
 {
     Reading negative = volts(12345);
     negative.UT_Sign = -1.0;
-    Reading ohms = volts(5);
-    ohms.UT_Unit = 4;
-    ohms.UT_Range = 3;
     insertAt(0, negative);
-    insertAt(1, ohms);
+    insertAt(1, volts(2500));
 
     chart.RenderLine();
 
@@ -116,13 +134,96 @@ TEST_F(MainChartTest, PlotsTheValuesInBlueUnderTheFirstRowsUnit)
     const Trace &trace = *graph().Trace(0);
     ASSERT_EQ(trace.y.size(), 2u);
     EXPECT_DOUBLE_EQ(trace.y[0], -12.345);
-    EXPECT_DOUBLE_EQ(trace.y[1], 0.005);
+    EXPECT_DOUBLE_EQ(trace.y[1], 2.5);
     EXPECT_EQ(trace.LineColor, Color(0x0000FF));
     EXPECT_EQ(trace.LineStyle, Trace::LineSolid);
     EXPECT_EQ(trace.MarkerStyle, Trace::MarkerPoint);
     EXPECT_EQ(graph().YLabel, QStringLiteral("V="));
     EXPECT_EQ(graph().XLabel, QStringLiteral("sec"));
     EXPECT_EQ(figure.BackGroundColor(), Color(0xE7E7E7));
+}
+
+// A resistance rising from 150 Ω to 268 Ω while the meter ranges up from
+// Ω (0.01 per count) to kΩ (0.0001 per count) at 200 Ω: one rising line in
+// Ω, under the limits fitted in the Ω range.
+TEST_F(MainChartTest, AnAutoRangeChangeKeepsOneUnit)
+{
+    state.LineRangeMax = 2000.0;
+    state.LineRangeMin = -2000.0;
+    for (int second = 0; second <= 118; ++second) {
+        const int ohms = 150 + second;
+        if (ohms < 200)
+            insertAt(second, ohmsReading(ohms * 100, 1, 0.01));
+        else
+            insertAt(second, ohmsReading(ohms * 10, 2, 0.0001));
+    }
+
+    chart.RenderLine();
+
+    ASSERT_EQ(graph().TraceCount(), 1);
+    const std::vector<double> &y = graph().Trace(0)->y;
+    ASSERT_EQ(y.size(), 101u);
+    for (std::size_t i = 0; i < y.size(); ++i)
+        EXPECT_NEAR(y[i], 150.0 + double(i), 1e-9) << i;
+    EXPECT_EQ(graph().YLabel, QStringLiteral("\u2126"));
+    expectLimits(0.0, 100.0);
+
+    // Fitted in the kΩ range, the limits are 2 kΩ, drawn as 2000 Ω.
+    state.LineRangeMax = 2.0;
+    state.LineRangeMin = -2.0;
+    state.LineRangeExponent = 3;
+    chart.RenderLine();
+    EXPECT_EQ(graph().MaxY(), 2000.0);
+    EXPECT_EQ(graph().MinY(), -2000.0);
+
+    // Page 2 holds only kΩ rows up to 268 Ω, still drawn in Ω.
+    state.Page = 2;
+    chart.RenderLine();
+    EXPECT_EQ(graph().YLabel, QStringLiteral("\u2126"));
+    EXPECT_NEAR(graph().Trace(0)->y.back(), 268.0, 1e-9);
+}
+
+// Megaohms are drawn in MΩ, whatever ranges the rows came in.
+TEST_F(MainChartTest, TheAxisPrefixSuitsThePlottedMagnitudes)
+{
+    insertAt(0, ohmsReading(15000, 5, 0.0001));   // 1.5 MΩ
+    insertAt(1, ohmsReading(19999, 4, 0.01));     // 199.99 kΩ
+    state.LineRangeMax = 2.0;
+    state.LineRangeMin = -2.0;
+    state.LineRangeExponent = 6;
+
+    chart.RenderLine();
+
+    EXPECT_EQ(graph().YLabel, QStringLiteral("M\u2126"));
+    const std::vector<double> &y = graph().Trace(0)->y;
+    ASSERT_EQ(y.size(), 2u);
+    EXPECT_DOUBLE_EQ(y[0], 1.5);
+    EXPECT_DOUBLE_EQ(y[1], 0.19999);
+    EXPECT_EQ(graph().MaxY(), 2.0);
+}
+
+// The switch turned from volts to ohms and back: the line breaks at each
+// turn, and the axis names both units.
+TEST_F(MainChartTest, TwoQuantitiesAreNotJoined)
+{
+    insertAt(0, volts(1500));
+    insertAt(1, volts(1600));
+    insertAt(2, ohmsReading(15000, 1, 0.01));
+    insertAt(3, ohmsReading(16000, 1, 0.01));
+    insertAt(4, volts(1700));
+
+    chart.RenderLine();
+
+    const Trace &trace = *graph().Trace(0);
+    EXPECT_EQ(trace.x, (std::vector<double>{0.0, 1.0, 1.5, 2.0, 3.0, 3.5, 4.0}));
+    ASSERT_EQ(trace.y.size(), 7u);
+    EXPECT_DOUBLE_EQ(trace.y[1], 1.6);
+    EXPECT_TRUE(std::isnan(trace.y[2]));
+    EXPECT_DOUBLE_EQ(trace.y[3], 150.0);
+    EXPECT_DOUBLE_EQ(trace.y[4], 160.0);
+    EXPECT_TRUE(std::isnan(trace.y[5]));
+    EXPECT_DOUBLE_EQ(trace.y[6], 1.7);
+    EXPECT_EQ(graph().YLabel, QStringLiteral("V=, \u2126"));
 }
 
 TEST_F(MainChartTest, AnOverloadBreaksTheLineAndStaysOutOfTheValueFit)
@@ -178,7 +279,7 @@ TEST_F(MainChartTest, AnEmptyChartFollowsTheTypedInterval)
     state.Interval = 5;
     chart.ShowEmptyChart();
     EXPECT_EQ(graph().TraceCount(), 0);
-    EXPECT_EQ(graph().YLabel, QStringLiteral("Unit"));
+    EXPECT_EQ(graph().YLabel, QString());
     EXPECT_EQ(graph().XLabel, QStringLiteral("sec"));
     EXPECT_EQ(figure.BackGroundColor(), Color(0xE7E7E7));
     expectLimits(0.0, 500.0);
@@ -191,7 +292,7 @@ TEST_F(MainChartTest, AnEmptyChartFollowsTheTypedInterval)
     state.Page = 4;
     chart.RenderLine();
     EXPECT_EQ(graph().TraceCount(), 0);
-    EXPECT_EQ(graph().YLabel, QStringLiteral("Unit"));
+    EXPECT_EQ(graph().YLabel, QString());
     expectLimits(0.0, 300.0);
 }
 
@@ -210,7 +311,7 @@ TEST_F(MainChartTest, LargePagesAndIntervalsDoNotOverflow)
     state.RecordInterval = 999;
     chart.RenderLine();
     EXPECT_EQ(plottedX().size(), 4u);
-    expectLimits(0.0, 2000000000.0 * 999);
+    expectLimits(0.0, 2000000000.0 * 999, Milli);
 
     state.Page = 2000000000;
     chart.RenderLine();
@@ -233,7 +334,7 @@ TEST_F(MainChartTest, AStoreThatCannotBeReadShowsTheEmptyChart)
     MainChart unreadable(figure, unopened, state);
     unreadable.RenderLine();
     EXPECT_EQ(graph().TraceCount(), 0);
-    EXPECT_EQ(graph().YLabel, QStringLiteral("Unit"));
+    EXPECT_EQ(graph().YLabel, QString());
     expectLimits(0.0, 100.0);
 }
 
@@ -288,7 +389,8 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"RangeUp", [](MainChartTest &, RecordingState &s) {
             s.LineRangeMax = 200.0;
             s.LineRangeMin = -200.0;
-        }}),
+        }},
+        ChangeCase{"LimitsUnit", [](MainChartTest &, RecordingState &s) { s.LineRangeExponent = 3; }}),
     [](const ::testing::TestParamInfo<ChangeCase> &info) { return info.param.name; });
 
 TEST_F(MainChartTest, RefreshShowsAnInsertedSample)

@@ -68,18 +68,27 @@ TEST_F(RecordWindowsTest, TableListsTheRowsInTimeOrderWithTheirTexts)
     acAmps.UT_ACDC = 1;
     acAmps.UT_AUTO = 2;
     acAmps.UT_Multiply = 0.01;
+    // 0.2000 kΩ: the value keeps the decimals the meter showed.
+    Reading kiloOhms = volts(2000);
+    kiloOhms.UT_Unit = 4;
+    kiloOhms.UT_Range = 2;
+    kiloOhms.UT_ACDC = 0;
+    kiloOhms.UT_Multiply = 0.0001;
     // Inserted out of time order: the table sorts by date.
     insertAt(65, acAmps);
     insertAt(0, negative);
+    insertAt(70, kiloOhms);
 
     const winTable table(store, state.MaxCounts);
     const QAbstractItemModel &model = *table.Listbox1->model();
 
-    ASSERT_EQ(model.rowCount(), 2);
+    ASSERT_EQ(model.rowCount(), 3);
     EXPECT_EQ(rowTexts(model, 0),
               (std::vector<std::string>{"2026-03-01 10:00:00", "DC", "-12.345", "V=", "AUTO", "0"}));
     EXPECT_EQ(rowTexts(model, 1),
               (std::vector<std::string>{"2026-03-01 10:01:05", "AC", "0.07", "mA", "MAN", "65"}));
+    EXPECT_EQ(rowTexts(model, 2),
+              (std::vector<std::string>{"2026-03-01 10:01:10", "", "0.2000", "k\u2126", "AUTO", "70"}));
 }
 
 TEST_F(RecordWindowsTest, TableListsALongRecordingAsTheRecordingQueryDoes)
@@ -161,7 +170,7 @@ TEST_F(OverloadRowsTest, TableReadsOLForACountOverTheWindowsLimit)
     std::vector<std::string> values;
     for (int row = 0; row < 4; ++row)
         values.push_back(model.index(row, 2).data().toString().toStdString());
-    EXPECT_EQ(values, (std::vector<std::string>{"2.5", "OL", "OL", "3"}));
+    EXPECT_EQ(values, (std::vector<std::string>{"2.500", "OL", "OL", "3.000"}));
     EXPECT_EQ(rowTexts(model, 1),
               (std::vector<std::string>{"2026-03-01 10:00:01", "DC", "OL", "V=", "AUTO", "1"}));
 }
@@ -240,18 +249,116 @@ TEST_F(RecordWindowsTest, WindowsAreFixedInSizeWithTheirCaptionsAndTips)
 
 TEST_F(RecordWindowsTest, ZoomPlotsTheWholeRecordingOverTheChartsLimits)
 {
+    // 0 to 0.25 V: drawn in millivolts, the limits of 2 V as 2000 mV.
     insertSeconds(0, 250);
     const winZoom zoom(store, state);
     const Graph &graph = *zoom.Figure1->Graph(0);
 
     ASSERT_EQ(graph.TraceCount(), 1);
     EXPECT_EQ(graph.Trace(0)->x.size(), 251u);
+    EXPECT_DOUBLE_EQ(graph.Trace(0)->y.back(), 250.0);
     EXPECT_EQ(graph.MinX(), 0.0);
     EXPECT_EQ(graph.MaxX(), 250.0);
-    EXPECT_EQ(graph.MinY(), -2.0);
-    EXPECT_EQ(graph.MaxY(), 2.0);
-    EXPECT_EQ(graph.YLabel, QStringLiteral("V="));
+    EXPECT_EQ(graph.MinY(), -2000.0);
+    EXPECT_EQ(graph.MaxY(), 2000.0);
+    EXPECT_EQ(graph.YLabel, QStringLiteral("mV="));
     EXPECT_EQ(zoom.Figure1->BackGroundColor(), Color(0xE7E7E7));
+}
+
+// Resistance on the auto range, value = digits * multiply in the range's
+// unit.
+Reading ohmsReading(std::int32_t digits, std::int32_t range, double multiply)
+{
+    Reading reading = StoreRows::volts(digits);
+    reading.UT_Unit = 4;
+    reading.UT_ACDC = 0;
+    reading.UT_Range = range;
+    reading.UT_Multiply = multiply;
+    return reading;
+}
+
+// 150 Ω rising to 268 Ω while the meter ranges up to kΩ at 200 Ω: one
+// rising line in Ω under the limits fitted in the kΩ range (2 kΩ).
+TEST_F(RecordWindowsTest, ZoomKeepsOneUnitAcrossAnAutoRangeChange)
+{
+    for (int second = 0; second <= 118; ++second) {
+        const int ohms = 150 + second;
+        insertAt(second, ohms < 200 ? ohmsReading(ohms * 100, 1, 0.01) : ohmsReading(ohms * 10, 2, 0.0001));
+    }
+    state.LineRangeExponent = 3;
+    const winZoom zoom(store, state);
+    const Graph &graph = *zoom.Figure1->Graph(0);
+
+    ASSERT_EQ(graph.TraceCount(), 1);
+    const std::vector<double> &y = graph.Trace(0)->y;
+    ASSERT_EQ(y.size(), 119u);
+    for (std::size_t i = 0; i < y.size(); ++i)
+        EXPECT_NEAR(y[i], 150.0 + double(i), 1e-9) << i;
+    EXPECT_EQ(graph.YLabel, QStringLiteral("\u2126"));
+    EXPECT_EQ(graph.MinY(), -2000.0);
+    EXPECT_EQ(graph.MaxY(), 2000.0);
+}
+
+// Volts, then the switch turned to ohms: the zoom's line breaks between
+// them, as the main chart's does.
+TEST_F(RecordWindowsTest, ZoomDoesNotJoinTwoQuantities)
+{
+    insertAt(0, volts(1500));
+    insertAt(1, volts(1600));
+    insertAt(2, ohmsReading(15000, 1, 0.01));
+    insertAt(3, ohmsReading(16000, 1, 0.01));
+    const winZoom zoom(store, state);
+    const Graph &graph = *zoom.Figure1->Graph(0);
+
+    const Trace &trace = *graph.Trace(0);
+    EXPECT_EQ(trace.x, (std::vector<double>{0.0, 1.0, 1.5, 2.0, 3.0}));
+    ASSERT_EQ(trace.y.size(), 5u);
+    EXPECT_DOUBLE_EQ(trace.y[1], 1.6);
+    EXPECT_TRUE(std::isnan(trace.y[2]));
+    EXPECT_DOUBLE_EQ(trace.y[3], 150.0);
+    EXPECT_EQ(graph.YLabel, QStringLiteral("V=, \u2126"));
+}
+
+// Whether the ticks lie one step of 1, 2 or 5 x 10^n apart on its multiples.
+::testing::AssertionResult OnRoundSteps(const std::vector<double> &ticks)
+{
+    if (ticks.size() < 3)
+        return ::testing::AssertionFailure() << ticks.size() << " ticks";
+    const double step = ticks[1] - ticks[0];
+    const double power = std::pow(10.0, std::floor(std::log10(step)));
+    const double mantissa = step / power;
+    const bool round = std::abs(mantissa - 1) < 1e-9 || std::abs(mantissa - 2) < 1e-9
+        || std::abs(mantissa - 5) < 1e-9;
+    if (!round)
+        return ::testing::AssertionFailure() << "step " << step;
+    for (std::size_t i = 0; i < ticks.size(); ++i) {
+        const double multiple = ticks[i] / step;
+        if (std::abs(multiple - std::round(multiple)) > 1e-9
+            || (i > 0 && std::abs(ticks[i] - ticks[i - 1] - step) > 1e-9 * step))
+            return ::testing::AssertionFailure() << "tick " << ticks[i] << " with step " << step;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(RecordWindowsTest, ZoomTicksFallOnRoundSteps)
+{
+    // Recordings of 164, 200000 and 1000000 seconds; only the first and
+    // last second count for the axes.
+    for (const std::int64_t last : {163, 199999, 999999}) {
+        SCOPED_TRACE(last);
+        open();
+        insertMany({{0, 1500}, {last, -1500}});
+        const winZoom zoom(store, state);
+        const Graph &graph = *zoom.Figure1->Graph(0);
+        EXPECT_TRUE(OnRoundSteps(graph.XTick()));
+        EXPECT_TRUE(OnRoundSteps(graph.YTick()));
+        // A painting fits the steps to the labels; they stay round.
+        zoom.Figure1->Render(zoom.Figure1->width(), zoom.Figure1->height());
+        EXPECT_TRUE(OnRoundSteps(graph.XTick()));
+        EXPECT_TRUE(OnRoundSteps(graph.YTick()));
+        EXPECT_EQ(graph.XTick().front(), 0.0);
+        EXPECT_EQ(graph.XTickLabelPlaces().size(), graph.XTick().size());
+    }
 }
 
 // Recordings of (second, counts) pairs for the zoom, in volts at 0.001 per
@@ -329,12 +436,11 @@ protected:
         const QImage thinned = zoom.Figure1->Render(zoom.Figure1->width(), zoom.Figure1->height());
 
         FigureCore everySample;
-        Graph &graph = ResetRecordChart(everySample);
+        Graph &graph = ResetZoomChart(everySample);
         const std::vector<SampleRecord> records = store.recordingRecords();
-        PlotRecords(graph, records, state.MaxCounts, state.RecordInterval);
-        graph.SetLimits(static_cast<double>(records.front().SECONDS),
-                        static_cast<double>(records.back().SECONDS), state.LineRangeMin,
-                        state.LineRangeMax);
+        const std::int32_t axisExponent = PlotRecords(graph, records, state.MaxCounts, state.RecordInterval);
+        SetRecordChartLimits(graph, static_cast<double>(records.front().SECONDS),
+                             static_cast<double>(records.back().SECONDS), state, axisExponent);
         const QImage every = everySample.Render(zoom.Figure1->width(), zoom.Figure1->height());
 
         ASSERT_EQ(thinned.size(), every.size());
@@ -384,7 +490,7 @@ TEST_F(RecordWindowsTest, ZoomOfAnEmptyStoreSpansDataCountSeconds)
     const Graph &graph = *zoom.Figure1->Graph(0);
 
     EXPECT_EQ(graph.TraceCount(), 0);
-    EXPECT_EQ(graph.YLabel, QStringLiteral("Unit"));
+    EXPECT_EQ(graph.YLabel, QString());
     EXPECT_EQ(graph.MinX(), 0.0);
     EXPECT_EQ(graph.MaxX(), 100.0);
     EXPECT_EQ(graph.MinY(), -2.0);
@@ -445,7 +551,7 @@ TEST(RecordViewsWithoutStoreTest, AStoreThatCannotBeReadGivesEmptyViews)
 
     const winZoom zoom(unopened, state);
     EXPECT_EQ(zoom.Figure1->Graph(0)->TraceCount(), 0);
-    EXPECT_EQ(zoom.Figure1->Graph(0)->YLabel, QStringLiteral("Unit"));
+    EXPECT_EQ(zoom.Figure1->Graph(0)->YLabel, QString());
 }
 
 } // namespace

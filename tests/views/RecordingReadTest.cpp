@@ -86,6 +86,9 @@ protected:
             EXPECT_EQ(got[i].DIGITS, want[i].DIGITS);
             EXPECT_EQ(got[i].SIGN, want[i].SIGN);
             EXPECT_EQ(got[i].MULTIPLY, want[i].MULTIPLY);
+            EXPECT_EQ(got[i].UNIT, want[i].UNIT);
+            EXPECT_EQ(got[i].RANGE, want[i].RANGE);
+            EXPECT_EQ(got[i].AUTO, want[i].AUTO);
         }
     }
 

@@ -21,9 +21,9 @@ CommandLine::CommandLine(const QStringList &arguments, const std::set<QString> &
             return;
         }
         if (equals >= 0) {
-            mOptions[name] = argument.mid(equals + 1);
+            mOptions[name].append(argument.mid(equals + 1));
         } else if (i + 1 < arguments.size()) {
-            mOptions[name] = arguments.at(++i);
+            mOptions[name].append(arguments.at(++i));
         } else {
             mError = QStringLiteral("option --%1 needs a value").arg(name);
             return;
@@ -36,7 +36,13 @@ std::optional<QString> CommandLine::option(const QString &name) const
     const auto found = mOptions.find(name);
     if (found == mOptions.end())
         return std::nullopt;
-    return found->second;
+    return found->second.last();
+}
+
+QStringList CommandLine::values(const QString &name) const
+{
+    const auto found = mOptions.find(name);
+    return found == mOptions.end() ? QStringList() : found->second;
 }
 
 std::optional<long long> CommandLine::number(const QString &name, long long fallback, long long minimum,
@@ -58,6 +64,18 @@ std::optional<long long> CommandLine::number(const QString &name, long long fall
         return std::nullopt;
     }
     return value;
+}
+
+std::optional<std::int32_t> maxCountsOption(CommandLine &line)
+{
+    // The meter's display shows up to 20000 counts before it reads overload.
+    constexpr std::int32_t DefaultMaxCounts = 20000;
+    const std::optional<long long> value =
+        line.number(QStringLiteral("max-counts"), DefaultMaxCounts, std::numeric_limits<std::int32_t>::min(),
+                    std::numeric_limits<std::int32_t>::max());
+    if (!value)
+        return std::nullopt;
+    return static_cast<std::int32_t>(*value);
 }
 
 } // namespace metrolog

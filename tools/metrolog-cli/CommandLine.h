@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <limits>
 #include <map>
 #include <optional>
@@ -22,7 +23,10 @@ public:
     bool helpRequested() const { return mHelpRequested; }
     QString error() const { return mError; }
 
+    // The option's value; given more than once, the last.
     std::optional<QString> option(const QString &name) const;
+    // Every value the option was given, in order.
+    QStringList values(const QString &name) const;
     const QStringList &operands() const { return mOperands; }
 
     // The option as a whole number from minimum to maximum, fallback when it
@@ -31,10 +35,16 @@ public:
                                     long long maximum = std::numeric_limits<long long>::max());
 
 private:
-    std::map<QString, QString> mOptions;
+    std::map<QString, QStringList> mOptions;
     QStringList mOperands;
     QString mError;
     bool mHelpRequested = false;
 };
+
+// --max-counts of decode, record and export: counts above it read as an
+// overload (OL). The window reads [UT71] maxcounts as an int32 (a negative
+// one makes every reading OL), so the option takes that range too; 20000 when
+// absent. Nothing (and line.error() set) when it is not such a number.
+std::optional<std::int32_t> maxCountsOption(CommandLine &line);
 
 } // namespace metrolog

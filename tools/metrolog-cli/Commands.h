@@ -19,12 +19,27 @@ extern const char DecodeUsage[];
 extern const char RecordUsage[];
 extern const char ExportUsage[];
 
+// What each subcommand does, and each of its options with its default:
+// the rest of its --help.
+extern const char SimulateHelp[];
+extern const char DecodeHelp[];
+extern const char RecordHelp[];
+extern const char ExportHelp[];
+
 // Writes the usage text of the given subcommands to standard output;
 // returns 0, the exit status of --help.
 int printUsage(std::initializer_list<const char *> commands);
 
+// Writes a subcommand's usage and, after a blank line, its help text to
+// standard output; returns 0.
+int printHelp(const char *usage, const char *help);
+
 // Writes "metrolog-cli: message" as one line to standard error; returns the
 // exit status to use (1 for failures, 2 for bad usage).
 int reportError(const QString &message, int status = 1);
+
+// Tells on standard error how many damaged frames the stream held, if any:
+// where a user looks when a stream gave fewer readings than expected.
+void reportDroppedFrames(qint64 droppedFrames);
 
 } // namespace metrolog

@@ -1,10 +1,12 @@
 #include "CommandLine.h"
 #include "Commands.h"
 #include "StopSignal.h"
+#include "app/SerialOpenMessages.h"
 #include "meter/AnyPortControl.h"
 #include "meter/FrameAssembler.h"
 #include "meter/FrameDecoder.h"
 #include "meter/HidCable.h"
+#include "meter/HidCaptureDecoder.h"
 #include "meter/HidapiBackend.h"
 #include "meter/MeasurementTexts.h"
 #include "meter/MeterLink.h"
@@ -26,18 +28,30 @@ namespace metrolog {
 
 const char DecodeUsage[] = "metrolog-cli decode [--max-counts N] [FILE|-|DEVICE|hid:VID:PID]\n"
                            "       metrolog-cli decode [--max-counts N] --hid-chip ch9325|he2325u|cp2110 [FILE|-]\n";
+const char DecodeHelp[] =
+    "Cuts a byte stream into meter frames and prints one line per frame: value, unit,\n"
+    "coupling and range mode, separated by tabs. Damaged frames (noise, a wrong baud rate)\n"
+    "are dropped, and their count is told on standard error at the end.\n"
+    "\n"
+    "  FILE|-              a file of the meter's bytes, or standard input (the default)\n"
+    "  DEVICE|hid:VID:PID  a serial device or a USB HID cable, read with the meter's line\n"
+    "                      settings until the device hangs up or Ctrl+C\n"
+    "  --max-counts N      counts above N print as OL (default 20000)\n"
+    "  --hid-chip CHIP     FILE is a capture of a USB HID cable's input reports, from\n"
+    "                      the bridge chip ch9325, he2325u or cp2110, decoded as it\n"
+    "                      arrives (default: a plain byte stream)\n"
+    "\n"
+    "Exit status: 0 at the end of a file, 1 failure or a device that hung up, 2 bad usage,\n"
+    "130 or 143 stopped by SIGINT or SIGTERM.\n";
 
 namespace {
-
-// The meter's display shows up to 20000 counts before it reads overload.
-constexpr long long DefaultMaxCounts = 20000;
 
 // value, unit, coupling and range mode, tab-separated.
 QString readingLine(const MeterFrame &frame, long long maxCounts)
 {
     const Reading r = DecodeStream(frame);
     const QString value = r.UT_Digits > maxCounts ? QStringLiteral("OL")
-                                                  : valueText(r.UT_Digits * r.UT_Sign * r.UT_Multiply);
+                                                  : readingValueText(r.UT_Digits, r.UT_Sign, r.UT_Multiply);
     return value + QLatin1Char('\t') + GetUNITtxt(r.UT_Unit, r.UT_Range, r.UT_AUTO) + QLatin1Char('\t')
         + GetACDCtxt(r.UT_ACDC) + QLatin1Char('\t') + GetAUTOtxt(r.UT_AUTO) + QLatin1Char('\n');
 }
@@ -54,11 +68,36 @@ bool isCharacterDevice(const QString &path)
     return stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISCHR(info.st_mode);
 }
 
+bool isDevice(const struct stat &info)
+{
+    return S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode);
+}
+
+bool isDevicePath(const QString &path)
+{
+    struct stat info {};
+    return stat(QFile::encodeName(path).constData(), &info) == 0 && isDevice(info);
+}
+
+// What a source is called in messages: its path, or for standard input the
+// file it was redirected from where the system tells.
+QString sourceName(const QString &path)
+{
+    if (path != QLatin1String("-"))
+        return path;
+    char target[4096];
+    const ssize_t n = ::readlink("/proc/self/fd/0", target, sizeof target);
+    if (n <= 0 || target[0] != '/')
+        return QStringLiteral("standard input");
+    return QStringLiteral("%1 (standard input)").arg(QFile::decodeName(QByteArray(target, n)));
+}
+
 // Reads a file, or standard input for "-", chunk by chunk as the reads
 // return, handing each chunk on; returns the exit status. Plain reads rather
 // than a buffered stream, so that lines from a pipe appear as their frames
-// arrive.
-int readChunks(const QString &path, const std::function<void(const char *, ssize_t)> &take)
+// arrive. With `refuseDevices` a device is refused by what the opened
+// descriptor is, so that one redirected to standard input is refused too.
+int readChunks(const QString &path, const std::function<void(const char *, ssize_t)> &take, bool refuseDevices = false)
 {
     const bool standardInput = path == QLatin1String("-");
     const int fd = standardInput ? STDIN_FILENO : ::open(QFile::encodeName(path).constData(), O_RDONLY);
@@ -67,7 +106,12 @@ int readChunks(const QString &path, const std::function<void(const char *, ssize
 
     char buffer[4096];
     int status = 0;
-    for (;;) {
+    struct stat info {};
+    if (refuseDevices && fstat(fd, &info) == 0 && isDevice(info)) {
+        status = reportError(
+            QStringLiteral("--hid-chip decodes a capture file, not the device %1").arg(sourceName(path)), 2);
+    }
+    while (status == 0) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
@@ -87,26 +131,34 @@ int readChunks(const QString &path, const std::function<void(const char *, ssize
 int decodeFile(const QString &path, long long maxCounts)
 {
     FrameAssembler assembler;
-    return readChunks(path, [&](const char *chunk, ssize_t size) {
+    const int status = readChunks(path, [&](const char *chunk, ssize_t size) {
         for (const MeterFrame &frame : assembler.append(QString::fromLatin1(chunk, size)))
             print(readingLine(frame, maxCounts));
         std::fflush(stdout);
     });
+    reportDroppedFrames(assembler.droppedFrames());
+    return status;
 }
 
-// A capture of a HID cable's input reports is read whole: only then are the
-// report boundaries certain, and a capture is a file of modest size.
+// A capture of a HID cable's input reports, decoded as it arrives: from a
+// pipe (`cat /dev/hidraw3 |`) the readings print while the cable sends.
 int decodeCapture(const QString &path, HidChip chip, long long maxCounts)
 {
-    QByteArray capture;
-    const int status = readChunks(path, [&](const char *chunk, ssize_t size) { capture.append(chunk, size); });
-    if (status != 0)
-        return status;
+    HidCaptureDecoder decoder(chip);
     FrameAssembler assembler;
-    for (const MeterFrame &frame : assembler.append(QString::fromLatin1(hidCapturePayload(chip, capture))))
-        print(readingLine(frame, maxCounts));
-    std::fflush(stdout);
-    return 0;
+    const int status = readChunks(
+        path,
+        [&](const char *chunk, ssize_t size) {
+            const QByteArray payload = decoder.append(chunk, size);
+            if (payload.isEmpty())
+                return;
+            for (const MeterFrame &frame : assembler.append(QString::fromLatin1(payload)))
+                print(readingLine(frame, maxCounts));
+            std::fflush(stdout);
+        },
+        true);
+    reportDroppedFrames(assembler.droppedFrames());
+    return status;
 }
 
 // A serial device or a USB HID cable, read through the program's own port
@@ -125,7 +177,7 @@ int decodeSerialPort(const QString &device, long long maxCounts)
     link.stopSupervision();
     link.Serial1().setSerialPort(*port);
     if (!link.Serial1().Open())
-        return reportError(QStringLiteral("cannot open the %1 %2: %3").arg(kind, device, link.Serial1().LastErrorText()));
+        return reportError(oneLineMessage(startupOpenFailureMessage(link.Serial1())));
 
     QObject::connect(&link, &MeterLink::frameReceived, [&link, maxCounts] {
         print(readingLine(link.Data(), maxCounts));
@@ -148,6 +200,7 @@ int decodeSerialPort(const QString &device, long long maxCounts)
     watch.start(50);
     QCoreApplication::exec();
     link.Serial1().Close();
+    reportDroppedFrames(link.droppedFrames());
     return status;
 }
 
@@ -156,11 +209,11 @@ int decodeSerialPort(const QString &device, long long maxCounts)
 int runDecode(const QStringList &arguments)
 {
     CommandLine line(arguments, {QStringLiteral("max-counts"), QStringLiteral("hid-chip")});
-    const auto maxCounts = line.number(QStringLiteral("max-counts"), DefaultMaxCounts, 0);
+    const auto maxCounts = maxCountsOption(line);
     if (!line.isValid())
         return reportError(line.error(), 2);
     if (line.helpRequested())
-        return printUsage({DecodeUsage});
+        return printHelp(DecodeUsage, DecodeHelp);
     if (line.operands().size() > 1)
         return reportError(QStringLiteral("unexpected argument \"%1\"").arg(line.operands().at(1)), 2);
     const QString source = line.operands().value(0, QStringLiteral("-"));
@@ -168,7 +221,7 @@ int runDecode(const QStringList &arguments)
         const std::optional<HidChip> chip = hidChipByName(*chipName);
         if (!chip)
             return reportError(QStringLiteral("unknown --hid-chip \"%1\" (ch9325, he2325u or cp2110)").arg(*chipName), 2);
-        if (source != QLatin1String("-") && isCharacterDevice(source))
+        if (source != QLatin1String("-") && isDevicePath(source))
             return reportError(QStringLiteral("--hid-chip decodes a capture file, not the device %1").arg(source), 2);
         return decodeCapture(source, *chip, *maxCounts);
     }

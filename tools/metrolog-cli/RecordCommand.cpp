@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 #include "Commands.h"
 #include "StopSignal.h"
+#include "TerminalProgress.h"
 
 #include "app/RecordingSession.h"
 #include "app/SerialOpenMessages.h"
@@ -22,7 +23,10 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,12 +34,47 @@ namespace metrolog {
 
 const char RecordUsage[] =
     "metrolog-cli record DEVICE [--interval SECONDS] [--duration SECONDS | --count N]\n"
-    "                    [--output FILE|-] [--journal FILE] [--max-counts N]\n";
+    "                           [--output FILE|-] [--journal FILE] [--max-counts N]\n";
+const char RecordHelp[] =
+    "Records the meter without a window, by the window's rules: the first sample once the\n"
+    "meter sends, then one per interval on whole seconds, none while it is silent.\n"
+    "\n"
+    "  DEVICE              the meter's serial device (/dev/ttyUSB0), a simulated meter's\n"
+    "                      path or link, or a USB HID cable (hid:1a86:e008)\n"
+    "  --interval SECONDS  seconds between samples, 1 to 86400 (default 1)\n"
+    "  --duration SECONDS  stop after this many seconds (default: run until stopped)\n"
+    "  --count N           stop after N samples (default: run until stopped)\n"
+    "  --output FILE|-     also write the samples to FILE when the recording ends, as\n"
+    "                      .txt, .csv, .db or .xlsx by its extension; - writes CSV lines\n"
+    "                      to standard output as they are taken (default: the journal\n"
+    "                      only); may be given more than once, - at most once; a workbook\n"
+    "                      holds at most 1048575 samples: a longer --duration or --count\n"
+    "                      is refused, a recording without either stops there\n"
+    "  --journal FILE      the journal, a new file (default: a new file in\n"
+    "                      ~/.local/share/Metrolog/recordings/, where the window looks);\n"
+    "                      a journal that cannot be made leaves the samples to the\n"
+    "                      outputs, and with no --output the recording is refused\n"
+    "  --max-counts N      counts above N are an overload, OL (default 20000)\n"
+    "\n"
+    "Ctrl+C, SIGTERM or SIGHUP end the recording with the output complete, and so does\n"
+    "the reader of --output - going away (| head). Exit status: 0 recorded, 1 the device,\n"
+    "the journal or the output could not be opened or written, or the meter sent nothing\n"
+    "and no sample was taken, 2 bad usage.\n";
 const char ExportUsage[] = "metrolog-cli export RECORDING.db --output FILE [--max-counts N]\n";
+const char ExportHelp[] =
+    "Writes a recording (a journal, or a database the program exported) to FILE as the\n"
+    "window's export does.\n"
+    "\n"
+    "  RECORDING.db        the recording to export\n"
+    "  --output FILE       the file to write, as .txt, .csv, .db or .xlsx by its extension\n"
+    "                      (required)\n"
+    "  --max-counts N      counts above N are written as OL (default 20000)\n"
+    "\n"
+    "Ctrl+C, SIGTERM or SIGHUP stop it at once, leaving an earlier FILE as it was.\n"
+    "Exit status: 0 written, 1 the recording could not be read or FILE not written,\n"
+    "2 bad usage.\n";
 
 namespace {
-
-constexpr long long DefaultMaxCounts = 20000;
 
 // The journal folder of the window: the same files, so the window opens them.
 QString defaultJournalFolder()
@@ -75,46 +114,175 @@ void writeError(const QString &line)
     std::fflush(stderr);
 }
 
-// What the recorder tells about itself while it runs: on a terminal one
-// line kept up to date in place, elsewhere (a log, a service's journal) a
-// line a minute and one whenever the link comes or goes.
+// Whether the two descriptors are the same terminal.
+bool sameTerminal(int first, int second)
+{
+    struct stat a {};
+    struct stat b {};
+    return isatty(first) == 1 && isatty(second) == 1 && fstat(first, &a) == 0 && fstat(second, &b) == 0
+        && a.st_rdev == b.st_rdev;
+}
+
+// The output name's extension, which the window's export may do without:
+// on a command line "notcsv" is more likely a slip than a CSV file.
+bool hasExportExtension(const QString &file)
+{
+    const QString extension = QFileInfo(file).suffix().toLower();
+    return extension == QLatin1String("txt") || extension == QLatin1String("csv")
+        || extension == QLatin1String("db") || extension == QLatin1String("xlsx");
+}
+
+QString extensionError(const QString &file)
+{
+    return QStringLiteral("--output %1: the name must end in .txt, .csv, .db or .xlsx").arg(file);
+}
+
+// Why a workbook cannot hold the samples the run may take (the first, then
+// one per interval), or an empty text.
+QString workbookLimitError(const QString &file, long long interval, long long duration, long long count)
+{
+    const long long limit = RecordExporter::MaxWorkbookRows;
+    QString planned;
+    if (count > limit)
+        planned = QStringLiteral("--count asks for %1").arg(count);
+    else if (duration > 0 && duration / interval + 1 > limit)
+        planned = QStringLiteral("--duration %1 at --interval %2 takes up to %3")
+                      .arg(duration)
+                      .arg(interval)
+                      .arg(duration / interval + 1);
+    if (planned.isEmpty())
+        return QString();
+    return QStringLiteral("--output %1: a workbook holds at most %2 samples, %3; write .csv, .txt or .db "
+                          "instead")
+        .arg(file)
+        .arg(limit)
+        .arg(planned);
+}
+
+// "1 sample", "2 samples".
+QString samplesText(std::int64_t samples)
+{
+    return QString::number(samples) + (samples == 1 ? QStringLiteral(" sample") : QStringLiteral(" samples"));
+}
+
+// Standard output, for the CSV lines of --output -. A reader that goes away
+// (`| head -3`) ends the recording as a stop signal does and is no error;
+// any other failed write ends it too, with error() set.
+class StandardOutput
+{
+public:
+    bool write(const QByteArray &text)
+    {
+        const char *data = text.constData();
+        qsizetype left = text.size();
+        while (left > 0 && !mClosed) {
+            const ssize_t written = ::write(STDOUT_FILENO, data, static_cast<size_t>(left));
+            if (written >= 0) {
+                data += written;
+                left -= written;
+            } else if (errno != EINTR) {
+                end(errno == EPIPE ? QString() : QString::fromLocal8Bit(std::strerror(errno)));
+            }
+        }
+        return !mClosed;
+    }
+
+    // Learns of a reader that went away before the next line is due, which
+    // may be an interval of a day away.
+    void checkReader()
+    {
+        pollfd out{STDOUT_FILENO, 0, 0};
+        if (!mClosed && ::poll(&out, 1, 0) == 1 && (out.revents & (POLLERR | POLLHUP)) != 0)
+            end(QString());
+    }
+
+    QString error() const { return mError; }
+
+private:
+    void end(const QString &error)
+    {
+        mClosed = true;
+        mError = error;
+        requestStop();
+    }
+
+    bool mClosed = false;
+    QString mError;
+};
+
+// Where the meter stands, as the status line says it.
+enum class MeterState { Waiting, Connected, Silent };
+
+QString meterStateText(MeterState state)
+{
+    switch (state) {
+    case MeterState::Waiting:
+        return QStringLiteral("waiting for the meter");
+    case MeterState::Connected:
+        return QStringLiteral("meter connected");
+    case MeterState::Silent:
+        break;
+    }
+    return QStringLiteral("meter silent");
+}
+
+// What the recorder tells about itself while it runs. On a terminal of its
+// own, one line kept up to date in place. Where that line could run into
+// other lines (the CSV rows of --output -, or standard output on the same
+// terminal) and elsewhere (a log, a service's journal): event lines, one
+// at the start and the end, one a minute and one whenever the meter starts
+// or stops sending.
 class Progress
 {
 public:
-    Progress() : mTerminal(isatty(STDERR_FILENO) == 1) { mClock.start(); }
+    explicit Progress(bool inPlace) : mInPlace(inPlace) { mClock.start(); }
 
-    void update(std::int64_t samples, const QString &reading, bool live, bool force = false)
+    // `elapsed` counts the seconds since the first sample, on the clock
+    // that dates the samples.
+    void update(std::int64_t samples, qint64 elapsed, const QString &reading, MeterState meter,
+                bool force = false)
     {
-        const qint64 seconds = mClock.elapsed() / 1000;
-        const QString line = QStringLiteral("%1 samples, %2, %3, %4")
-                                 .arg(samples)
-                                 .arg(elapsedText(seconds))
+        const QString line = QStringLiteral("%1, %2, %3, %4")
+                                 .arg(samplesText(samples))
+                                 .arg(elapsedText(elapsed))
                                  .arg(reading.isEmpty() ? QStringLiteral("no reading yet") : reading)
-                                 .arg(live ? QStringLiteral("meter connected") : QStringLiteral("meter silent"));
-        if (mTerminal) {
+                                 .arg(meterStateText(meter));
+        if (mInPlace) {
+            mLine = line;
             writeError(QStringLiteral("\r\033[K") + line);
             return;
         }
-        const bool linkChanged = mHaveLive && live != mLive;
-        if (force || linkChanged || seconds / 60 != mLastMinute)
+        const qint64 minute = mClock.elapsed() / 60000;
+        const bool meterChanged = mHaveMeter && meter != mMeter;
+        if (force || meterChanged || minute != mLastMinute)
             writeError(line + QLatin1Char('\n'));
-        mLastMinute = seconds / 60;
-        mLive = live;
-        mHaveLive = true;
+        mLastMinute = minute;
+        mMeter = meter;
+        mHaveMeter = true;
+    }
+
+    // A message of its own line, above the status line.
+    void message(const QString &text)
+    {
+        if (mInPlace)
+            writeError(QStringLiteral("\r\033[K") + text + QLatin1Char('\n') + mLine);
+        else
+            writeError(text + QLatin1Char('\n'));
     }
 
     void finish()
     {
-        if (mTerminal)
+        if (mInPlace)
             writeError(QStringLiteral("\n"));
     }
 
 private:
-    bool mTerminal;
+    bool mInPlace;
+    QString mLine;
     QElapsedTimer mClock;
     qint64 mLastMinute = 0;
-    bool mLive = false;
-    bool mHaveLive = false;
+    MeterState mMeter = MeterState::Waiting;
+    bool mHaveMeter = false;
 };
 
 } // namespace
@@ -125,7 +293,7 @@ int runRecord(const QStringList &arguments)
                                  QStringLiteral("output"), QStringLiteral("journal"),
                                  QStringLiteral("max-counts")});
     if (line.helpRequested())
-        return printUsage({RecordUsage});
+        return printHelp(RecordUsage, RecordHelp);
     if (!line.isValid())
         return reportError(line.error(), 2);
     if (line.operands().size() != 1)
@@ -133,29 +301,73 @@ int runRecord(const QStringList &arguments)
     const std::optional<long long> interval = line.number(QStringLiteral("interval"), 1, 1, 86400);
     const std::optional<long long> duration = line.number(QStringLiteral("duration"), 0, 1);
     const std::optional<long long> count = line.number(QStringLiteral("count"), 0, 1);
-    const std::optional<long long> maxCounts =
-        line.number(QStringLiteral("max-counts"), DefaultMaxCounts, std::numeric_limits<std::int32_t>::min(),
-                    std::numeric_limits<std::int32_t>::max());
+    const std::optional<std::int32_t> maxCounts = maxCountsOption(line);
     if (!interval || !duration || !count || !maxCounts)
         return reportError(line.error(), 2);
     if (line.option(QStringLiteral("duration")) && line.option(QStringLiteral("count")))
         return reportError(QStringLiteral("give --duration or --count, not both"), 2);
-    const QString output = line.option(QStringLiteral("output")).value_or(QString());
-    const bool streaming = output == QLatin1String("-");
-    if (!output.isEmpty() && !streaming && RecordExporter::FormatOf(output) == RecordExporter::Format::None)
-        return reportError(QStringLiteral("--output %1: the name must end in .txt, .csv, .db or .xlsx").arg(output), 2);
-    if (!output.isEmpty() && !streaming) {
+    bool streaming = false;
+    QStringList outputs;
+    for (const QString &output : line.values(QStringLiteral("output"))) {
+        if (output == QLatin1String("-") && streaming)
+            return reportError(QStringLiteral("give --output - once"), 2);
+        if (output == QLatin1String("-"))
+            streaming = true;
+        else if (!hasExportExtension(output))
+            return reportError(extensionError(output), 2);
+        else
+            outputs.append(output);
+    }
+    bool workbook = false;
+    for (const QString &output : outputs) {
+        if (RecordExporter::FormatOf(output) != RecordExporter::Format::Workbook)
+            continue;
+        workbook = true;
+        const QString tooMany = workbookLimitError(output, *interval, *duration, *count);
+        if (!tooMany.isEmpty())
+            return reportError(tooMany, 2);
+    }
+    const std::optional<QString> journalFile = line.option(QStringLiteral("journal"));
+    for (const QString &output : outputs) {
+        if (journalFile && sameFile(*journalFile, output))
+            return reportError(QStringLiteral("--output %1 is the journal file; give another name").arg(output), 2);
+    }
+    for (const QString &output : outputs) {
         // The output is written only when the recording ends, perhaps days
         // later: a target that cannot be written is said now.
         AtomicFile probe(output);
         if (!probe.open())
-            return reportError(RecordExporter::ResultMessage(-1, output) + QStringLiteral(" (")
-                               + probe.errorString() + QLatin1Char(')'));
+            return reportError(RecordExporter::ResultMessage(-1, output, probe.reason()));
     }
-    const std::optional<QString> journalFile = line.option(QStringLiteral("journal"));
-    if (journalFile && !output.isEmpty() && !streaming && sameFile(*journalFile, output))
-        return reportError(QStringLiteral("--output %1 is the journal file; give another name").arg(output), 2);
     const QString device = line.operands().front();
+
+    // Nobody is there to save a recording kept in memory only: without a
+    // journal the outputs must keep the samples, the CSV lines of --output -
+    // included (the reader keeps them, and the recording ends when it goes).
+    const QString journalFolder = journalFile ? QString() : defaultJournalFolder();
+    const auto journalProblem = [&] {
+        return journalFile ? RecordingJournal::problemCreatingAt(*journalFile)
+                           : RecordingJournal::problemCreatingIn(journalFolder);
+    };
+    QStringList keepers = outputs;
+    if (streaming)
+        keepers.append(QStringLiteral("standard output"));
+    const auto journalRefusal = [](const QString &problem) {
+        return QStringLiteral("Couldn't make the journal: %1. With no --output the samples would be kept nowhere; "
+                              "give --journal a new file in a folder you may write.")
+            .arg(problem);
+    };
+    const auto journalWarning = [&](const QString &problem) {
+        return QStringLiteral("metrolog-cli: Couldn't make the journal: %1. The samples go to %2 only.")
+            .arg(problem, keepers.join(QStringLiteral(" and ")));
+    };
+    bool journaled = true;
+    if (const QString problem = journalProblem(); !problem.isEmpty()) {
+        if (keepers.isEmpty())
+            return reportError(journalRefusal(problem));
+        writeError(journalWarning(problem) + QLatin1Char('\n'));
+        journaled = false;
+    }
 
     SystemClock clock;
     const auto hid = std::make_shared<HidapiBackend>();
@@ -168,10 +380,10 @@ int runRecord(const QStringList &arguments)
     state.Interval = static_cast<std::int32_t>(*interval);
 
     Recorder &recorder = session.recorder();
-    if (const std::optional<QString> journal = line.option(QStringLiteral("journal")))
-        recorder.setJournalFile(*journal);
-    else
-        recorder.setJournalFolder(defaultJournalFolder());
+    if (journaled && journalFile)
+        recorder.setJournalFile(*journalFile);
+    else if (journaled)
+        recorder.setJournalFolder(journalFolder);
     recorder.setJournalDevice(device);
     recorder.setJournalVersion(QStringLiteral(METROLOG_VERSION));
 
@@ -179,20 +391,29 @@ int runRecord(const QStringList &arguments)
     const std::optional<SerialPortEntry> found = systemPortList(*hid)->FindByDeviceName(device);
     serial.setSerialPort(found ? *found : SerialPortEntry{device, device, device});
     if (!serial.Open())
-        return reportError(startupOpenFailureMessage(serial).replace(QStringLiteral("\n\n"), QStringLiteral(" ")));
+        return reportError(oneLineMessage(startupOpenFailureMessage(serial)));
     session.link().setConnected(true);
     session.link().resetFrame();
 
     installStopSignalHandlers();
-    Progress progress;
+    ignoreBrokenPipe();
+    StandardOutput standardOutput;
+    Progress progress(isatty(STDERR_FILENO) == 1 && !streaming && !sameTerminal(STDOUT_FILENO, STDERR_FILENO));
     RecordExporter exporter(session.store(), state, [](const QString &message) {
         writeError(QStringLiteral("metrolog-cli: ") + message + QLatin1Char('\n'));
     });
     std::int64_t samples = 0;
+    // Why the recording was refused once the meter sent.
+    QString refusal;
     QString lastReading;
     bool started = false;
     QElapsedTimer running;
     running.start();
+    // The first sample's time, as the store dates it.
+    std::optional<QDateTime> firstSample;
+    const auto elapsed = [&]() -> qint64 {
+        return firstSample ? std::max<qint64>(0, firstSample->secsTo(clock.now())) : 0;
+    };
 
     const auto showReading = [&] {
         const Reading &r = session.reading();
@@ -201,28 +422,36 @@ int runRecord(const QStringList &arguments)
         lastReading = shown.valueText(state.MaxCounts) + QLatin1Char(' ')
             + GetUNITtxt(r.UT_Unit, r.UT_Range, r.UT_AUTO);
     };
+    const auto meterState = [&] {
+        return !started ? MeterState::Waiting : session.live() ? MeterState::Connected : MeterState::Silent;
+    };
     const auto afterSample = [&](const QString &message) {
         if (!message.isEmpty())
-            writeError(QStringLiteral("metrolog-cli: ") + message + QLatin1Char('\n'));
+            progress.message(QStringLiteral("metrolog-cli: ") + message);
         const std::int64_t now = session.store().GetRecordCount();
-        if (now > samples && streaming) {
-            if (const std::optional<SampleRecord> row = session.store().lastRecord()) {
-                const QByteArray text = RecordExporter::TextLine(2, *row, state.MaxCounts);
-                std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stdout);
-                std::fflush(stdout);
-            }
+        if (now > samples) {
+            const std::optional<SampleRecord> row = session.store().lastRecord();
+            if (row && !firstSample)
+                firstSample = QDateTime::fromString(row->SDATE, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            if (row && streaming)
+                standardOutput.write(RecordExporter::TextLine(2, *row, state.MaxCounts));
         }
         samples = std::max<std::int64_t>(samples, now);
-        progress.update(samples, lastReading, session.live());
+        progress.update(samples, elapsed(), lastReading, meterState());
         if (*count > 0 && samples >= *count)
             QCoreApplication::quit();
+        // A recording without an end stops where its workbook is full, which
+        // is then written.
+        if (workbook && samples >= RecordExporter::MaxWorkbookRows) {
+            progress.message(QStringLiteral("metrolog-cli: a workbook holds at most %1 samples: the recording "
+                                            "stops here")
+                                 .arg(RecordExporter::MaxWorkbookRows));
+            QCoreApplication::quit();
+        }
     };
 
-    if (streaming) {
-        const QByteArray header = RecordExporter::TextHeader(2);
-        std::fwrite(header.constData(), 1, static_cast<size_t>(header.size()), stdout);
-        std::fflush(stdout);
-    }
+    if (streaming)
+        standardOutput.write(RecordExporter::TextHeader(2));
     // The first sample is taken once the meter has sent a reading, so that
     // the recording never starts with an empty one.
     QObject::connect(&session.link(), &MeterLink::frameReceived, [&] {
@@ -230,56 +459,85 @@ int runRecord(const QStringList &arguments)
         if (started)
             return;
         started = true;
+        // The meter may first send hours after the start, when the journal
+        // tried then can no longer be made.
+        if (const QString problem = journaled ? journalProblem() : QString(); !problem.isEmpty()) {
+            if (keepers.isEmpty()) {
+                refusal = journalRefusal(problem);
+                QCoreApplication::quit();
+                return;
+            }
+            progress.message(journalWarning(problem));
+            recorder.setJournalFile(QString());
+            recorder.setJournalFolder(QString());
+        }
         const RecordingUpdate update = session.start();
         afterSample(update.message);
     });
-    QObject::connect(&session, &RecordingSession::sampleDue, [&] { afterSample(session.takeSample()); });
+    QObject::connect(&session, &RecordingSession::sampleDue, [&] { afterSample(session.takeSample().message); });
 
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (streaming)
+            standardOutput.checkReader();
         if (stopRequested() || (*duration > 0 && running.elapsed() >= *duration * 1000)) {
             QCoreApplication::quit();
             return;
         }
-        progress.update(samples, lastReading, session.live());
+        progress.update(samples, elapsed(), lastReading, meterState());
     });
     watch.start(100);
-    progress.update(0, QString(), false, true);
+    progress.update(0, 0, QString(), meterState(), true);
     QCoreApplication::exec();
 
-    session.stop();
-    progress.update(samples, lastReading, session.live(), true);
+    const QString stopped = session.stop().message;
+    progress.update(samples, elapsed(), lastReading, meterState(), true);
     progress.finish();
-    if (!output.isEmpty() && !streaming) {
+    if (!stopped.isEmpty())
+        writeError(QStringLiteral("metrolog-cli: ") + stopped + QLatin1Char('\n'));
+    reportDroppedFrames(session.link().droppedFrames());
+    if (!refusal.isEmpty())
+        return reportError(refusal);
+    // Nothing to keep: an output file already there stays as it was.
+    if (samples == 0 && !started)
+        return reportError(QStringLiteral("no sample was taken: %1 sent no reading (hold the meter's SEND key for "
+                                          "a second to make it send)")
+                               .arg(device));
+    if (samples == 0)
+        return reportError(QStringLiteral("no sample was taken from %1").arg(device));
+    int status = 0;
+    for (const QString &output : outputs) {
         const int written = exporter.Save(output, recorder.journalPath());
-        if (written < 0)
-            return reportError(RecordExporter::ResultMessage(written, output));
-        if (written > 0 && !recorder.journalPath().isEmpty()) {
+        if (written < 0) {
+            status = reportError(RecordExporter::ResultMessage(written, output, exporter.errorText()));
+            continue;
+        }
+        if (!recorder.journalPath().isEmpty()) {
             QString ignored;
             RecordingJournal::noteExport(recorder.journalPath(), QFileInfo(output).absoluteFilePath(),
                                          clock.now(), &ignored);
         }
     }
-    return 0;
+    if (!standardOutput.error().isEmpty())
+        status = reportError(QStringLiteral("standard output: ") + standardOutput.error());
+    return status;
 }
 
 int runExport(const QStringList &arguments)
 {
     CommandLine line(arguments, {QStringLiteral("output"), QStringLiteral("max-counts")});
     if (line.helpRequested())
-        return printUsage({ExportUsage});
+        return printHelp(ExportUsage, ExportHelp);
     if (!line.isValid())
         return reportError(line.error(), 2);
-    const std::optional<long long> maxCounts =
-        line.number(QStringLiteral("max-counts"), DefaultMaxCounts, std::numeric_limits<std::int32_t>::min(),
-                    std::numeric_limits<std::int32_t>::max());
+    const std::optional<std::int32_t> maxCounts = maxCountsOption(line);
     if (!maxCounts)
         return reportError(line.error(), 2);
     const std::optional<QString> output = line.option(QStringLiteral("output"));
     if (line.operands().size() != 1 || !output)
         return reportError(QStringLiteral("export takes one RECORDING.db and --output FILE; see --help"), 2);
-    if (RecordExporter::FormatOf(*output) == RecordExporter::Format::None)
-        return reportError(QStringLiteral("--output %1: the name must end in .txt, .csv, .db or .xlsx").arg(*output), 2);
+    if (!hasExportExtension(*output))
+        return reportError(extensionError(*output), 2);
 
     RecordStore store;
     if (!store.open())
@@ -287,7 +545,9 @@ int runExport(const QStringList &arguments)
     const QString recording = line.operands().front();
     if (sameFile(recording, *output))
         return reportError(QStringLiteral("--output %1 is the recording read; give another name").arg(*output), 2);
-    const QString why = store.restoreFrom(recording);
+    TerminalProgress reading("reading");
+    const QString why = store.restoreFrom(recording, reading.callback());
+    reading.clear();
     if (!why.isEmpty())
         return reportError(QStringLiteral("%1 is not a recording: %2").arg(recording, why));
     if (store.skippedRows() > 0)
@@ -298,9 +558,12 @@ int runExport(const QStringList &arguments)
         writeError(QStringLiteral("metrolog-cli: ") + message + QLatin1Char('\n'));
     });
     // A journal describes its recording on a workbook's sheet About.
+    TerminalProgress exporting("exporting");
+    exporter.setProgress(exporting.callback());
     const int written = exporter.Save(*output, recording);
+    exporting.clear();
     if (written < 0)
-        return reportError(RecordExporter::ResultMessage(written, *output));
+        return reportError(RecordExporter::ResultMessage(written, *output, exporter.errorText()));
     // An empty recording writes the header alone (a workbook not at all), as
     // the window does, and says so.
     std::fprintf(written > 0 ? stdout : stderr, "%s\n", qPrintable(RecordExporter::ResultMessage(written, *output)));

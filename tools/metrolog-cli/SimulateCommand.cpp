@@ -23,6 +23,22 @@ namespace metrolog {
 const char SimulateUsage[] =
     "metrolog-cli simulate [--link PATH] [--scenario dc|walk|overload|noisy] [--replay FILE]\n"
     "                             [--interval-ms N] [--count N]\n";
+const char SimulateHelp[] =
+    "Opens a pseudo-terminal and sends meter frames on it at the meter's 2400 baud; the\n"
+    "first line on standard output is its device path.\n"
+    "\n"
+    "  --link PATH         also make a symbolic link to the device at PATH, which must\n"
+    "                      not exist yet; removed at the end (default: no link)\n"
+    "  --scenario NAME     what to send (default dc): dc a DC voltage around 1.5 V,\n"
+    "                      walk every function and range, overload resistance in\n"
+    "                      overload, noisy dc with garbage between the frames\n"
+    "  --replay FILE       send the bytes of FILE (at most 1 MiB) frame by frame instead\n"
+    "                      of a scenario (default: none)\n"
+    "  --interval-ms N     milliseconds from one frame to the next (default 800)\n"
+    "  --count N           stop after N frames (default: run until stopped)\n"
+    "\n"
+    "Exit status: 0 all frames sent, 1 failure, 2 bad usage, 130 or 143 stopped by\n"
+    "SIGINT or SIGTERM before the end.\n";
 
 namespace {
 
@@ -137,7 +153,7 @@ int runSimulate(const QStringList &arguments)
     if (!line.isValid())
         return reportError(line.error(), 2);
     if (line.helpRequested())
-        return printUsage({SimulateUsage});
+        return printHelp(SimulateUsage, SimulateHelp);
     if (!line.operands().isEmpty())
         return reportError(QStringLiteral("unexpected argument \"%1\"").arg(line.operands().first()), 2);
 

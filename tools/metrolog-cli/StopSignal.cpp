@@ -7,6 +7,7 @@ namespace metrolog {
 namespace {
 
 volatile std::sig_atomic_t stopSignal = 0;
+bool stopAsked = false;
 
 void onStopSignal(int signal)
 {
@@ -28,7 +29,17 @@ void installStopSignalHandlers()
 
 bool stopRequested()
 {
-    return stopSignal != 0;
+    return stopSignal != 0 || stopAsked;
+}
+
+void requestStop()
+{
+    stopAsked = true;
+}
+
+void ignoreBrokenPipe()
+{
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 int interruptedStatus()

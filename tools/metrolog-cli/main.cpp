@@ -1,5 +1,7 @@
 #include "Commands.h"
 
+#include "files/UnfinishedFiles.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <cstdio>
@@ -7,6 +9,9 @@
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // An export that a signal stops leaves no partial file; the commands
+    // that stop on a signal in their own way install their handlers later.
+    metrolog::UnfinishedFiles::unlinkOnStopSignals();
     QStringList arguments = QCoreApplication::arguments().mid(1);
     // Names reach the system as their text's bytes: one whose bytes are not
     // text would be read or written under another name.
@@ -20,9 +25,20 @@ int main(int argc, char **argv)
     if (arguments.isEmpty())
         return metrolog::reportError(QStringLiteral("missing command (simulate, decode, record or export); see --help"), 2);
     const QString command = arguments.takeFirst();
-    if (command == QLatin1String("--help") || command == QLatin1String("-h"))
-        return metrolog::printUsage({metrolog::SimulateUsage, metrolog::DecodeUsage, metrolog::RecordUsage,
-                                     metrolog::ExportUsage});
+    if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
+        metrolog::printUsage({metrolog::SimulateUsage, metrolog::DecodeUsage, metrolog::RecordUsage,
+                              metrolog::ExportUsage});
+        std::fputs("\n"
+                   "  simulate  send meter frames on a pseudo-terminal, as a meter would\n"
+                   "  decode    print the readings of a byte stream, a file, a port or a USB cable\n"
+                   "  record    record the meter without a window\n"
+                   "  export    write a recording file as .txt, .csv, .db or .xlsx\n"
+                   "\n"
+                   "metrolog-cli COMMAND --help describes a command's options and their defaults;\n"
+                   "metrolog-cli --version prints the version.\n",
+                   stdout);
+        return 0;
+    }
     if (command == QLatin1String("--version")) {
         std::fputs("metrolog-cli " METROLOG_VERSION "\n", stdout);
         return 0;
@@ -51,10 +67,26 @@ int printUsage(std::initializer_list<const char *> commands)
     return 0;
 }
 
+int printHelp(const char *usage, const char *help)
+{
+    printUsage({usage});
+    std::fputs("\n", stdout);
+    std::fputs(help, stdout);
+    return 0;
+}
+
 int reportError(const QString &message, int status)
 {
     std::fputs(("metrolog-cli: " + message + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
     return status;
+}
+
+void reportDroppedFrames(qint64 droppedFrames)
+{
+    if (droppedFrames == 1)
+        reportError(QStringLiteral("1 damaged frame was dropped"));
+    else if (droppedFrames > 1)
+        reportError(QStringLiteral("%1 damaged frames were dropped").arg(droppedFrames));
 }
 
 } // namespace metrolog

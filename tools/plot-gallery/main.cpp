@@ -1,7 +1,8 @@
 // Renders a few figures of the plotting library to PNG files, one per kind
 // of use: a grid of graphs, log axes, stems, every line and marker style,
-// legends at each place, text labels, the main window's chart and the zoom
-// window's (a day's recording, and a single sample).
+// legends at each place, text labels, the main window's chart (a first page
+// and a page a million seconds in) and the zoom window's (a day's
+// recording, 200000 and 1000000 seconds, and a single sample).
 // Usage: plot-gallery [output folder]
 #include "plot/FigureCore.h"
 #include "plot/Graph.h"
@@ -169,12 +170,57 @@ void MainChart(FigureCore &figure)
     graph->SetLimits(0, 100, 0, 10);
 }
 
-// A whole day's recording at one sample a second, as the zoom window shows it.
-void ZoomRecording(FigureCore &figure)
+// The last page of a recording a million seconds long, over -2 ... 2: the
+// widest x labels meet the y labels at the box's corner and the last one,
+// "1000000", ends on the box's right edge.
+void MainChartFarPage(FigureCore &figure)
 {
     figure.Initialize();
     figure.setBackGroundColor(0xE7E7E7);
     Graph *graph = figure.Graph(0);
+    graph->XLabel = "sec";
+    graph->YLabel = "V=";
+    const std::vector<double> x = Range(101, 999900.0, 1.0);
+    graph->Plot(x, Map(x, [](double t) { return 1.2 * std::sin(t / 7); }), "- . b 1");
+    graph->SetLimits(999900, 1000000, -2, 2);
+}
+
+// The zoom window's chart: round ticks over the recording's length.
+Graph *ZoomChart(FigureCore &figure)
+{
+    figure.Initialize();
+    figure.setBackGroundColor(0xE7E7E7);
+    Graph *graph = figure.Graph(0);
+    graph->setRoundTicks(true);
+    return graph;
+}
+
+// A recording of `seconds` seconds at one sample a second, value limits
+// -limit ... limit.
+void ZoomOf(FigureCore &figure, double seconds, double limit)
+{
+    Graph *graph = ZoomChart(figure);
+    graph->XLabel = "sec";
+    graph->YLabel = "V=";
+    const std::vector<double> x = Range(2001, 0.0, (seconds - 1) / 2000);
+    graph->Plot(x, Map(x, [limit](double t) { return limit * 0.6 * std::sin(t / 40000); }), "- . b 1");
+    graph->SetLimits(0, seconds - 1, -limit, limit);
+}
+
+void ZoomTwoHundredThousand(FigureCore &figure)
+{
+    ZoomOf(figure, 200000, 2);
+}
+
+void ZoomMillion(FigureCore &figure)
+{
+    ZoomOf(figure, 1000000, 20000);
+}
+
+// A whole day's recording at one sample a second, as the zoom window shows it.
+void ZoomRecording(FigureCore &figure)
+{
+    Graph *graph = ZoomChart(figure);
     graph->XLabel = "sec";
     graph->YLabel = "V DC";
     const std::vector<double> x = Range(86400, 0.0, 1.0);
@@ -187,9 +233,7 @@ void ZoomRecording(FigureCore &figure)
 
 void ZoomOneSample(FigureCore &figure)
 {
-    figure.Initialize();
-    figure.setBackGroundColor(0xE7E7E7);
-    Graph *graph = figure.Graph(0);
+    Graph *graph = ZoomChart(figure);
     graph->XLabel = "sec";
     graph->YLabel = "Unit";
     graph->Plot({0.0}, {3.3}, "- . b 1");
@@ -231,6 +275,9 @@ int main(int argc, char **argv)
         {"legends", Legends, 900, 600},     {"labels", Labels, 600, 420},
         {"main-chart", MainChart, 450, 220}, {"zoom-recording", ZoomRecording, 668, 477},
         {"zoom-one-sample", ZoomOneSample, 668, 477},
+        {"main-chart-far-page", MainChartFarPage, 450, 220},
+        {"zoom-200000", ZoomTwoHundredThousand, 668, 477},
+        {"zoom-1000000", ZoomMillion, 668, 477},
     };
     bool ok = true;
     for (const Entry &entry : entries) {

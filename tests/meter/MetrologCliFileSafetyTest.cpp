@@ -1,0 +1,219 @@
+#include "meter/Reading.h"
+#include "store/RecordExporter.h"
+#include "store/RecordStore.h"
+#include "store/RecordingState.h"
+#include "store/SqliteDatabase.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace metrolog {
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// An exported recording of `rows` samples of 12.345 V=, made through the
+// store as the window makes one.
+void makeRecording(const QString &file, int rows)
+{
+    RecordStore store;
+    ASSERT_TRUE(store.open());
+    Reading reading;
+    reading.UT_Unit = 1;
+    reading.UT_Range = 1;
+    reading.UT_Digits = 12345;
+    reading.UT_Sign = 1.0;
+    reading.UT_Multiply = 0.001;
+    reading.UT_AUTO = 1;
+    ASSERT_TRUE(store.insertSample(reading, QDateTime(QDate(2026, 3, 1), QTime(10, 0))));
+    ASSERT_TRUE(store.database().exec(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                       "INSERT INTO SampleRecords SELECT s.* FROM SampleRecords AS s, n;")
+            .arg(rows - 1)
+            .toUtf8()
+            .constData()));
+    RecordingState state;
+    RecordExporter exporter(store, state, [](const QString &) {});
+    ASSERT_EQ(exporter.Save(file), rows);
+}
+
+struct StopCase {
+    const char *format;
+    int signal;
+};
+
+// A stop signal while an export writes: the export ends by the signal, no
+// temporary file is left beside the target, and the earlier file is as it
+// was. A large recording keeps the export busy well past the moment its
+// temporary file appears.
+TEST(MetrologCliExport, AStopSignalLeavesNoPartialFileAndTheEarlierFileAsItWas)
+{
+    QTemporaryDir dir;
+    const QString recording = dir.filePath(QStringLiteral("big.db"));
+    makeRecording(recording, 400000);
+    const StopCase cases[] = {{"csv", SIGTERM}, {"txt", SIGINT}, {"db", SIGHUP}, {"xlsx", SIGTERM}};
+    for (const StopCase &c : cases) {
+        const QString folder = dir.filePath(QString::fromLatin1(c.format));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString target = folder + QStringLiteral("/big.") + QLatin1String(c.format);
+        const QByteArray earlier = "an earlier file, kept whole\n";
+        QFile before(target);
+        ASSERT_TRUE(before.open(QIODevice::WriteOnly));
+        before.write(earlier);
+        before.close();
+
+        QProcess cli;
+        cli.start(QStringLiteral(METROLOG_CLI_PATH), {QStringLiteral("export"), recording, QStringLiteral("--output"), target});
+        ASSERT_TRUE(cli.waitForStarted(5000)) << c.format;
+        QElapsedTimer waited;
+        waited.start();
+        bool writing = false;
+        while (!writing && cli.state() == QProcess::Running && waited.elapsed() < 60000) {
+            writing = QDir(folder).entryList(QDir::Files).size() > 1;
+            if (!writing)
+                cli.waitForFinished(1);
+        }
+        ASSERT_TRUE(writing) << c.format << ": " << cli.readAllStandardError().toStdString();
+        ::kill(static_cast<pid_t>(cli.processId()), c.signal);
+        ASSERT_TRUE(cli.waitForFinished(20000)) << c.format;
+
+        EXPECT_EQ(cli.exitStatus(), QProcess::CrashExit) << c.format << ": ended before the signal";
+        EXPECT_EQ(cli.exitCode(), c.signal) << c.format;
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("big.") + QLatin1String(c.format)})
+            << c.format;
+        EXPECT_EQ(readAll(target), earlier) << c.format;
+    }
+}
+
+// What an export did to its files, as a preloaded library in the child
+// notes it: renames and syncs, one a line.
+struct SyncedExport {
+    int exitCode = -1;
+    QByteArray error;
+    QStringList log;
+};
+
+SyncedExport exportNotingSyncs(const QTemporaryDir &dir, const QString &recording, const QString &target,
+                               bool failFolderSync)
+{
+    const QString log = dir.filePath(QStringLiteral("sync.log"));
+    QFile::remove(log);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(SYNC_LOG_PRELOAD));
+    // A sanitized tool wants its own runtime first; the preloaded library
+    // does not mind.
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("verify_asan_link_order=0"));
+    environment.insert(QStringLiteral("METROLOG_SYNC_LOG"), log);
+    if (failFolderSync)
+        environment.insert(QStringLiteral("METROLOG_FAIL_FOLDER_SYNC"), QStringLiteral("1"));
+    QProcess cli;
+    cli.setProcessEnvironment(environment);
+    cli.start(QStringLiteral(METROLOG_CLI_PATH), {QStringLiteral("export"), recording, QStringLiteral("--output"), target});
+    SyncedExport result;
+    if (!cli.waitForFinished(20000))
+        return result;
+    result.exitCode = cli.exitCode();
+    result.error = cli.readAllStandardError();
+    result.log = QString::fromLocal8Bit(readAll(log)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return result;
+}
+
+// The new name lives in the folder: until the folder is synced a power cut
+// may bring back the earlier file, or none. A folder that fails to sync
+// fails the export, which says so, with the new file in place.
+TEST(MetrologCliExport, TheFolderIsSyncedAfterTheRename)
+{
+    QTemporaryDir dir;
+    const QString recording = dir.filePath(QStringLiteral("small.db"));
+    makeRecording(recording, 3);
+    const QString folder = QDir(dir.path()).canonicalPath() + QStringLiteral("/out");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const char *format : {"csv", "txt", "db", "xlsx"}) {
+        const QString target = folder + QStringLiteral("/small.") + QLatin1String(format);
+        const SyncedExport run = exportNotingSyncs(dir, recording, target, false);
+        EXPECT_EQ(run.exitCode, 0) << format << ": " << run.error.toStdString();
+        qsizetype renamed = -1;
+        for (qsizetype i = 0; i < run.log.size() && renamed < 0; ++i) {
+            if (run.log[i].startsWith(QStringLiteral("rename %1.").arg(target)) && run.log[i].endsWith(QLatin1Char(' ') + target))
+                renamed = i;
+        }
+        ASSERT_GE(renamed, 0) << format << ":\n" << run.log.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(run.log.mid(renamed + 1).contains(QStringLiteral("fsync folder ") + folder))
+            << format << ":\n" << run.log.join(QLatin1Char('\n')).toStdString();
+
+        const SyncedExport failing = exportNotingSyncs(dir, recording, target, true);
+        EXPECT_EQ(failing.exitCode, 1) << format;
+        EXPECT_TRUE(failing.error.endsWith(
+            QStringLiteral("metrolog-cli: ERROR: Couldn't write file %1: its folder could not be synced "
+                           "(Input/output error); the file is in place, but a power cut may lose it\n")
+                .arg(target)
+                .toUtf8()))
+            << format << ": " << failing.error.toStdString();
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files).filter(QStringLiteral("small.") + QLatin1String(format)),
+                  QStringList{QStringLiteral("small.") + QLatin1String(format)})
+            << format;
+    }
+}
+
+struct PlanCase {
+    const char *name;
+    QStringList arguments;  // after the device; %DIR% is the scratch folder
+    const char *refusal;    // empty where the plan fits
+};
+
+// A workbook's rows end at 1048575 samples: a run planned past that is
+// refused before the device is opened, not after days of recording.
+TEST(MetrologCliRecord, AWorkbookThatCannotHoldThePlannedSamplesIsRefusedAtTheStart)
+{
+    QTemporaryDir dir;
+    const PlanCase cases[] = {
+        {"duration", {"--duration", "2000000", "--output", "%DIR%/x.xlsx"},
+         "--output %DIR%/x.xlsx: a workbook holds at most 1048575 samples, --duration 2000000 at --interval 1 "
+         "takes up to 2000001; write .csv, .txt or .db instead"},
+        {"duration at an interval", {"--interval", "2", "--duration", "2097152", "--output", "%DIR%/x.xlsx"},
+         "--duration 2097152 at --interval 2 takes up to 1048577"},
+        {"count", {"--count", "1048576", "--output", "%DIR%/x.xlsx"}, "--count asks for 1048576"},
+        {"count that fits", {"--count", "1048575", "--output", "%DIR%/x.xlsx"}, ""},
+        {"duration that fits", {"--interval", "2", "--duration", "2097148", "--output", "%DIR%/x.xlsx"}, ""},
+        {"no end", {"--output", "%DIR%/x.xlsx"}, ""},
+        {"text file", {"--duration", "2000000", "--output", "%DIR%/x.csv"}, ""},
+    };
+    for (const PlanCase &c : cases) {
+        QStringList arguments{QStringLiteral("record"), QStringLiteral("/dev/null")};
+        for (const QString &argument : c.arguments)
+            arguments << QString(argument).replace(QStringLiteral("%DIR%"), dir.path());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
+        QProcess cli;
+        cli.setProcessEnvironment(environment);
+        cli.start(QStringLiteral(METROLOG_CLI_PATH), arguments);
+        ASSERT_TRUE(cli.waitForFinished(20000)) << c.name;
+        const QByteArray error = cli.readAllStandardError();
+        if (*c.refusal == '\0') {
+            // Past the check, as far as the device, which is no meter.
+            EXPECT_EQ(cli.exitCode(), 1) << c.name;
+            EXPECT_TRUE(error.contains("/dev/null is not a serial port")) << c.name << ": " << error.toStdString();
+            continue;
+        }
+        EXPECT_EQ(cli.exitCode(), 2) << c.name;
+        const QByteArray refusal = QString::fromUtf8(c.refusal).replace(QStringLiteral("%DIR%"), dir.path()).toUtf8();
+        EXPECT_TRUE(error.startsWith("metrolog-cli: ") && error.contains(refusal) && error.count('\n') == 1)
+            << c.name << ": " << error.toStdString();
+        EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("x.xlsx")))) << c.name;
+    }
+}
+
+} // namespace
+} // namespace metrolog
