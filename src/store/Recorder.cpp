@@ -159,6 +159,7 @@ RecordingUpdate Recorder::Start(bool Connected, const Reading &reading, bool tim
     mState.Record = true;
     mJournal.close();
     mJournalPath.clear();
+    mJournalOwn = false;
     mJournalFailureShown = false;
     QString journalMessage;
     if (!mJournalFolder.isEmpty() || !mJournalFile.isEmpty()) {
@@ -170,8 +171,10 @@ RecordingUpdate Recorder::Start(bool Connected, const Reading &reading, bool tim
         const bool created = mJournalFile.isEmpty() ? mJournal.create(mJournalFolder, header)
                                                      : mJournal.createAt(mJournalFile, header);
         mJournalFile.clear();
-        if (created)
+        if (created) {
             mJournalPath = mJournal.filePath();
+            mJournalOwn = true;
+        }
         else
             journalMessage = journalFailure(mJournal.errorText());
     }
@@ -234,12 +237,21 @@ RecordingUpdate Recorder::Restore(const QString &path, const ProgressCallback &p
     const std::optional<JournalSummary> journal = JournalFolder::read(path);
     mState.RecordInterval = journal ? journal->interval : smallestStep(*rows);
     mJournalPath = journal ? path : QString();
+    mJournalOwn = false;
     mUnsaved = journal && journal->exports == 0 && !rows->empty();
     mState.Page = 1;
     fitLimits(*rows);
+    if (const std::int64_t skipped = mStore.skippedRows(); skipped > 0)
+        update.message = skippedRowsMessage(skipped, name);
     update.accepted = true;
     update.controls = controls();
     return update;
+}
+
+QString Recorder::skippedRowsMessage(std::int64_t rows, const QString &file)
+{
+    return rows == 1 ? QStringLiteral("1 row of %1 was not readable and was left out").arg(file)
+                     : QStringLiteral("%1 rows of %2 were not readable and were left out").arg(rows).arg(file);
 }
 
 std::int32_t Recorder::smallestStep(const std::vector<RecordStore::PlotRow> &rows)

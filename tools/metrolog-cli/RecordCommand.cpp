@@ -83,6 +83,23 @@ QString defaultJournalFolder()
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/recordings");
 }
 
+// True when the two names lead to one file: the same file where both exist
+// (through links too), else the same name in the same folder.
+bool sameFile(const QString &a, const QString &b)
+{
+    struct stat first {};
+    struct stat second {};
+    const bool firstExists = ::stat(QFile::encodeName(a).constData(), &first) == 0;
+    const bool secondExists = ::stat(QFile::encodeName(b).constData(), &second) == 0;
+    if (firstExists || secondExists)
+        return firstExists && secondExists && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    const QFileInfo firstInfo(a);
+    const QFileInfo secondInfo(b);
+    const QString folder = QFileInfo(firstInfo.absolutePath()).canonicalFilePath();
+    return firstInfo.fileName() == secondInfo.fileName() && !folder.isEmpty()
+        && folder == QFileInfo(secondInfo.absolutePath()).canonicalFilePath();
+}
+
 QString elapsedText(qint64 seconds)
 {
     return QStringLiteral("%1:%2:%3")
@@ -310,6 +327,11 @@ int runRecord(const QStringList &arguments)
         if (!tooMany.isEmpty())
             return reportError(tooMany, 2);
     }
+    const std::optional<QString> journalFile = line.option(QStringLiteral("journal"));
+    for (const QString &output : outputs) {
+        if (journalFile && sameFile(*journalFile, output))
+            return reportError(QStringLiteral("--output %1 is the journal file; give another name").arg(output), 2);
+    }
     for (const QString &output : outputs) {
         // The output is written only when the recording ends, perhaps days
         // later: a target that cannot be written is said now.
@@ -322,7 +344,6 @@ int runRecord(const QStringList &arguments)
     // Nobody is there to save a recording kept in memory only: without a
     // journal the outputs must keep the samples, the CSV lines of --output -
     // included (the reader keeps them, and the recording ends when it goes).
-    const std::optional<QString> journalFile = line.option(QStringLiteral("journal"));
     const QString journalFolder = journalFile ? QString() : defaultJournalFolder();
     const auto journalProblem = [&] {
         return journalFile ? RecordingJournal::problemCreatingAt(*journalFile)
@@ -522,11 +543,15 @@ int runExport(const QStringList &arguments)
     if (!store.open())
         return reportError(QStringLiteral("Database error: ") + store.errorText());
     const QString recording = line.operands().front();
+    if (sameFile(recording, *output))
+        return reportError(QStringLiteral("--output %1 is the recording read; give another name").arg(*output), 2);
     TerminalProgress reading("reading");
     const QString why = store.restoreFrom(recording, reading.callback());
     reading.clear();
     if (!why.isEmpty())
         return reportError(QStringLiteral("%1 is not a recording: %2").arg(recording, why));
+    if (store.skippedRows() > 0)
+        reportError(Recorder::skippedRowsMessage(store.skippedRows(), recording));
     RecordingState state;
     state.MaxCounts = static_cast<std::int32_t>(*maxCounts);
     RecordExporter exporter(store, state, [](const QString &message) {

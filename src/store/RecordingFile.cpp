@@ -1,0 +1,137 @@
+#include "store/RecordingFile.h"
+
+#include "store/SqliteStatement.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace metrolog {
+
+namespace {
+
+constexpr const char *SideFiles[] = {"-wal", "-journal", "-shm"};
+
+} // namespace
+
+bool RecordingFile::open(const QString &path)
+{
+    mError.clear();
+    mCopy.reset();
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        mError = QStringLiteral("the file does not exist");
+        return false;
+    }
+    if (!info.isFile()) {
+        mError = QStringLiteral("it is not a file");
+        return false;
+    }
+    bool sideFiles = false;
+    for (const char *side : SideFiles)
+        sideFiles = sideFiles || QFileInfo::exists(path + QLatin1String(side));
+    mSize = info.size();
+    if (!sideFiles) {
+        mRead = path;
+        mImmutable = true;
+        if (!mDatabase.openForReading(path, true)) {
+            mError = mDatabase.errorText();
+            return false;
+        }
+        return true;
+    }
+    mCopy = std::make_unique<QTemporaryDir>();
+    const QString copy = mCopy->filePath(QStringLiteral("recording.db"));
+    bool copied = mCopy->isValid() && QFile::copy(path, copy);
+    // The shared-memory file is left behind: SQLite rebuilds it from the log.
+    for (const char *side : {"-wal", "-journal"}) {
+        const QString from = path + QLatin1String(side);
+        if (copied && QFileInfo::exists(from))
+            copied = QFile::copy(from, copy + QLatin1String(side));
+    }
+    if (!copied) {
+        mError = QStringLiteral("it cannot be copied to be read (%1)").arg(mCopy->path());
+        return false;
+    }
+    mRead = copy;
+    mImmutable = false;
+    // The copy is brought to its last commit first, which takes writing: a
+    // rollback journal is played back, a log checkpointed into it.
+    {
+        SqliteDatabase recovered;
+        if (!recovered.openExisting(copy) || !recovered.exec("SELECT count(*) FROM sqlite_master;")) {
+            mError = recovered.errorText();
+            return false;
+        }
+    }
+    if (!mDatabase.openForReading(copy, false)) {
+        mError = mDatabase.errorText();
+        return false;
+    }
+    return true;
+}
+
+bool RecordingFile::hasTable(const char *table, std::initializer_list<const char *> columns)
+{
+    SqliteStatement kind = mDatabase.prepare("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE;");
+    kind.bindText(1, QString::fromLatin1(table));
+    const SqliteStatement::Step found = kind.step();
+    if (found == SqliteStatement::Step::Error) {
+        mError = mDatabase.errorText();
+        return false;
+    }
+    if (found == SqliteStatement::Step::Done) {
+        mError = QStringLiteral("it has no table %1").arg(QLatin1String(table));
+        return false;
+    }
+    if (!kind.columnText(0).trimmed().startsWith(QLatin1String("CREATE TABLE"), Qt::CaseInsensitive)) {
+        mError = QStringLiteral("its table %1 is not an ordinary table").arg(QLatin1String(table));
+        return false;
+    }
+    kind = SqliteStatement();
+
+    // table_xinfo also lists the computed (generated) columns, with hidden
+    // 2 or 3; hidden 1 is a virtual table's.
+    const QByteArray pragma = QByteArray("SELECT name, hidden FROM pragma_table_xinfo('") + table + "');";
+    SqliteStatement listed = mDatabase.prepare(pragma.constData());
+    QStringList names;
+    SqliteStatement::Step step;
+    while ((step = listed.step()) == SqliteStatement::Step::Row) {
+        if (listed.columnInt64(1) != 0) {
+            mError = QStringLiteral("its table %1 has computed columns").arg(QLatin1String(table));
+            return false;
+        }
+        names.push_back(listed.columnText(0));
+    }
+    if (step != SqliteStatement::Step::Done) {
+        mError = mDatabase.errorText();
+        return false;
+    }
+    for (const char *column : columns) {
+        if (!names.contains(QLatin1String(column), Qt::CaseInsensitive)) {
+            mError = QStringLiteral("its table %1 lacks the column %2").arg(QLatin1String(table), QLatin1String(column));
+            return false;
+        }
+    }
+    return true;
+}
+
+QByteArray RecordingFile::sampleTable()
+{
+    // A journal holds SampleRecords, an exported database Records.
+    for (const char *table : {"SampleRecords", "Records"}) {
+        SqliteStatement present =
+            mDatabase.prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE;");
+        present.bindText(1, QString::fromLatin1(table));
+        const SqliteStatement::Step step = present.step();
+        if (step == SqliteStatement::Step::Error) {
+            mError = mDatabase.errorText();
+            return QByteArray();
+        }
+        if (step == SqliteStatement::Step::Row)
+            return hasTable(table, SampleColumns) ? QByteArray(table) : QByteArray();
+    }
+    mError = QStringLiteral("it holds no recorded samples");
+    return QByteArray();
+}
+
+} // namespace metrolog
