@@ -1,12 +1,14 @@
 #include "files/AtomicFile.h"
 
+#include "files/FileNameBytes.h"
 #include "files/UnfinishedFiles.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -24,16 +26,39 @@ constexpr int MaxNameAttempts = 100;
 
 QByteArray encoded(const QString &path)
 {
-    return QFile::encodeName(path);
+    return fileNameBytes(path);
 }
 
-// The file at the end of a chain of symbolic links, or the path itself.
-QFileInfo linkedFile(const QString &path)
+bool isSymLink(const QByteArray &path)
 {
-    QFileInfo info(path);
-    for (int i = 0; i < MaxLinks && info.isSymLink(); ++i)
-        info.setFile(info.symLinkTarget());
-    return info;
+    struct stat status{};
+    return ::lstat(path.constData(), &status) == 0 && S_ISLNK(status.st_mode);
+}
+
+QByteArray folderOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash <= 0 ? QByteArray("/") : path.left(slash);
+}
+
+// The file at the end of a chain of symbolic links, or the path itself, as
+// an absolute path; the bytes themselves, as a name need not be text.
+QByteArray linkedFile(QByteArray path)
+{
+    if (!path.startsWith('/')) {
+        char *folder = ::getcwd(nullptr, 0);
+        path = QByteArray(folder ? folder : ".") + '/' + path;
+        std::free(folder);
+    }
+    for (int i = 0; i < MaxLinks && isSymLink(path); ++i) {
+        QByteArray target(PATH_MAX, Qt::Uninitialized);
+        const ssize_t length = ::readlink(path.constData(), target.data(), static_cast<size_t>(target.size()));
+        if (length < 0 || length >= target.size())
+            break;
+        target.truncate(length);
+        path = target.startsWith('/') ? target : folderOf(path) + '/' + target;
+    }
+    return path;
 }
 
 QString randomSuffix()
@@ -59,9 +84,9 @@ AtomicFile::~AtomicFile()
 
 bool AtomicFile::open()
 {
-    const QFileInfo linked = linkedFile(mTarget);
-    mTarget = linked.absoluteFilePath();
-    if (linked.isSymLink()) {
+    const QByteArray linked = linkedFile(encoded(mTarget));
+    mTarget = QFileInfo(fileNameFromBytes(linked)).absoluteFilePath();
+    if (isSymLink(linked)) {
         errno = ELOOP;
         return failWithSystemError();
     }

@@ -1,7 +1,8 @@
 #include "store/JournalLock.h"
 
+#include "files/FileNameBytes.h"
+
 #include <QDir>
-#include <QFile>
 
 #include <cerrno>
 #include <cstring>
@@ -48,7 +49,7 @@ bool JournalLock::lock(const QString &journalPath)
     mError.clear();
     mHeldByAnother = false;
     const QString lockPath = lockPathFor(journalPath);
-    const QByteArray path = QFile::encodeName(lockPath);
+    const QByteArray path = fileNameBytes(lockPath);
     // A holder removes the file as it lets go; whoever opened it just before
     // then locks a file that no longer guards the journal and must try anew.
     for (int attempt = 0; attempt < 8; ++attempt) {

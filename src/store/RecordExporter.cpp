@@ -1,6 +1,7 @@
 #include "store/RecordExporter.h"
 
 #include "files/AtomicFile.h"
+#include "files/FileNameBytes.h"
 #include "meter/MeasurementTexts.h"
 #include "store/RecordStore.h"
 #include "store/RecordingState.h"
@@ -160,7 +161,7 @@ int RecordExporter::SaveDB(const QString &file)
     // The rows go across in one statement on the store's own connection.
     SqliteDatabase &store = mStore.database();
     SqliteStatement attach = store.prepare(AttachSql);
-    attach.bindText(1, out.temporaryPath());
+    attach.bindTextBytes(1, fileNameBytes(out.temporaryPath()));
     if (attach.step() != SqliteStatement::Step::Done) {
         const QString why = store.errorText();
         mReporter(QStringLiteral("Database error: ") + why);

@@ -1,6 +1,7 @@
 #include "store/RecordExporter.h"
 
 #include "files/AtomicFile.h"
+#include "files/FileNameBytes.h"
 #include "meter/Overload.h"
 #include "meter/QuantityUnit.h"
 #include "meter/ValueText.h"
@@ -16,7 +17,6 @@
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -340,8 +340,8 @@ int RecordExporter::SaveXLSX(const QString &file, const QString &journal, Workbo
     // file when it is closed. Its own temporary files go into the same
     // folder, which has room for the workbook, where /tmp may be a small
     // memory file system.
-    const QByteArray temporary = QFile::encodeName(out.temporaryPath());
-    QByteArray folder = QFile::encodeName(QFileInfo(out.temporaryPath()).absolutePath());
+    const QByteArray temporary = fileNameBytes(out.temporaryPath());
+    QByteArray folder = fileNameBytes(QFileInfo(out.temporaryPath()).absolutePath());
     const CNumbers cNumbers;
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;

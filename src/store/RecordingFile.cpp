@@ -1,9 +1,13 @@
 #include "store/RecordingFile.h"
 
+#include "files/FileNameBytes.h"
 #include "store/SqliteStatement.h"
 
 #include <QFile>
-#include <QFileInfo>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace metrolog {
 
@@ -11,25 +15,55 @@ namespace {
 
 constexpr const char *SideFiles[] = {"-wal", "-journal", "-shm"};
 
+bool exists(const QByteArray &path)
+{
+    struct stat status {};
+    return ::stat(path.constData(), &status) == 0;
+}
+
+// QFile::copy would open the source by its name as text, which is another
+// name where the name is not text.
+bool copyFile(const QByteArray &from, const QString &to)
+{
+    const int fd = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
+    QFile in;
+    if (fd < 0 || !in.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    QFile out(to);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    for (;;) {
+        const QByteArray chunk = in.read(1 << 20);
+        if (chunk.isEmpty())
+            return in.error() == QFileDevice::NoError && out.flush();
+        if (out.write(chunk) != chunk.size())
+            return false;
+    }
+}
+
 } // namespace
 
 bool RecordingFile::open(const QString &path)
 {
     mError.clear();
     mCopy.reset();
-    const QFileInfo info(path);
-    if (!info.exists()) {
+    const QByteArray name = fileNameBytes(path);
+    struct stat status {};
+    if (::stat(name.constData(), &status) != 0) {
         mError = QStringLiteral("the file does not exist");
         return false;
     }
-    if (!info.isFile()) {
+    if (!S_ISREG(status.st_mode)) {
         mError = QStringLiteral("it is not a file");
         return false;
     }
     bool sideFiles = false;
     for (const char *side : SideFiles)
-        sideFiles = sideFiles || QFileInfo::exists(path + QLatin1String(side));
-    mSize = info.size();
+        sideFiles = sideFiles || exists(name + side);
+    mSize = status.st_size;
     if (!sideFiles) {
         mRead = path;
         mImmutable = true;
@@ -41,12 +75,12 @@ bool RecordingFile::open(const QString &path)
     }
     mCopy = std::make_unique<QTemporaryDir>();
     const QString copy = mCopy->filePath(QStringLiteral("recording.db"));
-    bool copied = mCopy->isValid() && QFile::copy(path, copy);
+    bool copied = mCopy->isValid() && copyFile(name, copy);
     // The shared-memory file is left behind: SQLite rebuilds it from the log.
     for (const char *side : {"-wal", "-journal"}) {
-        const QString from = path + QLatin1String(side);
-        if (copied && QFileInfo::exists(from))
-            copied = QFile::copy(from, copy + QLatin1String(side));
+        const QByteArray from = name + side;
+        if (copied && exists(from))
+            copied = copyFile(from, copy + QLatin1String(side));
     }
     if (!copied) {
         mError = QStringLiteral("it cannot be copied to be read (%1)").arg(mCopy->path());

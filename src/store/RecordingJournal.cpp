@@ -1,16 +1,17 @@
 #include "store/RecordingJournal.h"
 
+#include "files/FileNameBytes.h"
 #include "store/RecordStore.h"
 #include "store/SampleInsert.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace metrolog {
@@ -44,11 +45,17 @@ QString answerText(RestoreAnswer answer)
     return QString();
 }
 
+bool isFile(const QString &path)
+{
+    struct stat status {};
+    return ::stat(fileNameBytes(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
 // Makes the file only if nothing is at the path yet, so that an earlier
 // recording (or anything else) is never opened as this one.
 bool createExclusive(const QString &path, QString *error)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = ::open(fileNameBytes(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
         *error = QString::fromLocal8Bit(std::strerror(errno));
         return false;
@@ -118,7 +125,7 @@ QString RecordingJournal::problemCreatingAt(const QString &path)
     JournalLock lock;
     const bool locked = lock.lock(path);
     lock.unlock();
-    QFile::remove(path);
+    ::unlink(fileNameBytes(path).constData());
     return locked ? QString() : lock.errorText();
 }
 
@@ -127,7 +134,7 @@ QString RecordingJournal::problemCreatingIn(const QString &folder)
     if (!QDir().mkpath(folder))
         return QStringLiteral("the folder %1 cannot be made").arg(QDir::toNativeSeparators(folder));
     // A hidden name without ".db", which no one takes for a journal.
-    QByteArray probe = QFile::encodeName(QDir(folder).filePath(QStringLiteral(".write-test-XXXXXX")));
+    QByteArray probe = fileNameBytes(QDir(folder).filePath(QStringLiteral(".write-test-XXXXXX")));
     const int fd = ::mkostemp(probe.data(), O_CLOEXEC);
     if (fd < 0)
         return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(folder), QString::fromLocal8Bit(std::strerror(errno)));
@@ -141,12 +148,12 @@ bool RecordingJournal::start(const QString &path, const JournalHeader &header)
     // Locked before it holds anything, so that it never looks like the
     // journal of a recording that is no longer running.
     if (!mLock.lock(path)) {
-        QFile::remove(path);
+        ::unlink(fileNameBytes(path).constData());
         return fail(mLock.errorText());
     }
     if (!mDatabase.open(path)) {
         const QString text = mDatabase.errorText();
-        QFile::remove(path);
+        ::unlink(fileNameBytes(path).constData());
         mLock.unlock();
         return fail(text);
     }
@@ -178,9 +185,9 @@ bool RecordingJournal::start(const QString &path, const JournalHeader &header)
         const QString text = mDatabase.errorText();
         mInsert = SqliteStatement();
         mDatabase.close();
-        QFile::remove(path);
-        QFile::remove(path + QStringLiteral("-wal"));
-        QFile::remove(path + QStringLiteral("-shm"));
+        ::unlink(fileNameBytes(path).constData());
+        ::unlink(fileNameBytes(path + QStringLiteral("-wal")).constData());
+        ::unlink(fileNameBytes(path + QStringLiteral("-shm")).constData());
         mLock.unlock();
         return fail(text);
     }
@@ -237,7 +244,7 @@ bool RecordingJournal::writeUnwritten()
 bool RecordingJournal::noteExport(const QString &journalPath, const QString &file,
                                   const QDateTime &when, QString *error)
 {
-    if (!QFileInfo(journalPath).isFile()) {
+    if (!isFile(journalPath)) {
         *error = QStringLiteral("%1 is missing").arg(QDir::toNativeSeparators(journalPath));
         return false;
     }
@@ -259,7 +266,7 @@ bool RecordingJournal::noteExport(const QString &journalPath, const QString &fil
 
 bool RecordingJournal::noteAnswer(const QString &journalPath, RestoreAnswer answer, QString *error)
 {
-    if (!QFileInfo(journalPath).isFile()) {
+    if (!isFile(journalPath)) {
         *error = QStringLiteral("%1 is missing").arg(QDir::toNativeSeparators(journalPath));
         return false;
     }

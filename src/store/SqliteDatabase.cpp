@@ -1,14 +1,15 @@
 #include "store/SqliteDatabase.h"
 
+#include "files/FileNameBytes.h"
 #include "store/SqliteStatement.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 #include <sqlite3.h>
 
+#include <cstdlib>
 #include <utility>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace metrolog {
 
@@ -53,7 +54,7 @@ SqliteDatabase &SqliteDatabase::operator=(SqliteDatabase &&other) noexcept
 
 QByteArray SqliteDatabase::fileName(const QString &path)
 {
-    const QByteArray bytes = QFile::encodeName(path);
+    const QByteArray bytes = fileNameBytes(path);
     return bytes.startsWith('/') ? bytes : "./" + bytes;
 }
 
@@ -72,7 +73,14 @@ bool SqliteDatabase::openExisting(const QString &location)
 QByteArray SqliteDatabase::readOnlyUri(const QString &path, bool immutable)
 {
     const QByteArray name = fileName(path);
-    const QByteArray absolute = name.startsWith('/') ? name : QFile::encodeName(QDir::currentPath()) + '/' + name;
+    QByteArray absolute = name;
+    if (!name.startsWith('/')) {
+        // The folder's own bytes: QDir::currentPath() is text, another name
+        // where the folder's name is not.
+        char *folder = ::getcwd(nullptr, 0);
+        absolute = QByteArray(folder ? folder : ".") + '/' + name;
+        std::free(folder);
+    }
     // Every byte of the path but the plainest escaped, so that nothing in
     // it reads as the URI's query or fragment.
     QByteArray uri = "file:";
@@ -130,7 +138,8 @@ bool SqliteDatabase::openForReading(const QString &path, bool immutable)
     sqlite3_db_config(mHandle, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, &ignored);
     sqlite3_limit(mHandle, SQLITE_LIMIT_LENGTH, MaxValueBytes);
     sqlite3_limit(mHandle, SQLITE_LIMIT_ATTACHED, 0);
-    boundWork(QFileInfo(path).size());
+    struct stat status {};
+    boundWork(::stat(fileNameBytes(path).constData(), &status) == 0 ? status.st_size : 0);
     return true;
 }
 

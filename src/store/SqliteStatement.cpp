@@ -54,10 +54,13 @@ bool SqliteStatement::bindDouble(int index, double value)
 
 bool SqliteStatement::bindText(int index, const QString &value)
 {
-    const QByteArray utf8 = value.toUtf8();
+    return bindTextBytes(index, value.toUtf8());
+}
+
+bool SqliteStatement::bindTextBytes(int index, const QByteArray &bytes)
+{
     return mStatement
-        && sqlite3_bind_text(mStatement, index, utf8.constData(), int(utf8.size()),
-                             SQLITE_TRANSIENT)
+        && sqlite3_bind_text(mStatement, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT)
                == SQLITE_OK;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -36,6 +37,9 @@ public:
     bool bindInt(int index, std::int64_t value);
     bool bindDouble(int index, double value);
     bool bindText(int index, const QString &value);
+    // Text that is bytes as they are, such as a file name for ATTACH, which
+    // need not be UTF-8.
+    bool bindTextBytes(int index, const QByteArray &bytes);
 
     bool columnIsNull(int column) const;
     std::int64_t columnInt64(int column) const;

@@ -1,11 +1,16 @@
 #include "store/WorkbookCheck.h"
 
+#include "files/FileNameBytes.h"
+
 #include <QFile>
 
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace metrolog {
 
@@ -232,9 +237,13 @@ bool scanMember(QFile &file, const Member &member, PartScan &scan)
 
 bool workbookIsWhole(const QString &path, const std::vector<SheetDataSize> &sheets)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const int fd = ::open(fileNameBytes(path).constData(), O_RDONLY | O_CLOEXEC);
+    QFile file;
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
         return false;
+    }
     const std::vector<Member> members = centralDirectory(file);
     if (members.empty())
         return false;

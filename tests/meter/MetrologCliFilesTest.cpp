@@ -8,7 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <set>
+#include <vector>
+
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -204,27 +210,83 @@ TEST(MetrologCliExportFiles, TheOutputMayNotBeTheRecording)
     EXPECT_EQ(folderPrint(dir.path()), before);
 }
 
-// A name that is not text in the system's encoding is refused, rather than
-// read or written under another name.
-TEST(MetrologCliExportFiles, ANameThatIsNotTextIsRefused)
+// The tool in `folder` with arguments that are bytes, as a shell passes
+// them; its exit status, and its standard output in `out`.
+int runCliWithBytes(const QByteArray &folder, const std::vector<QByteArray> &arguments, QByteArray *out)
 {
-    QTemporaryDir dir;
-    journal(dir.filePath(QStringLiteral("rec.db")), 3);
+    const QByteArray outFile = folder + "/stdout.txt";
     const pid_t child = fork();
     if (child == 0) {
-        if (chdir(QFile::encodeName(dir.path()).constData()) != 0)
+        if (chdir(folder.constData()) != 0)
             _exit(100);
+        const int output = ::open(outFile.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         const int null = ::open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
+        dup2(output, STDOUT_FILENO);
         dup2(null, STDERR_FILENO);
-        execl(METROLOG_CLI_PATH, METROLOG_CLI_PATH, "export", "rec.db", "--output", "\xff.csv", nullptr);
+        std::vector<char *> argv{const_cast<char *>(METROLOG_CLI_PATH)};
+        for (const QByteArray &argument : arguments)
+            argv.push_back(const_cast<char *>(argument.constData()));
+        argv.push_back(nullptr);
+        execv(METROLOG_CLI_PATH, argv.data());
         _exit(101);
     }
     int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 2);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList(QStringLiteral("rec.db")));
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    QFile file;
+    const int fd = ::open(outFile.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0 && file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        *out = file.readAll();
+    ::unlink(outFile.constData());
+    return WEXITSTATUS(status);
+}
+
+// The names in a folder, as the system holds them.
+std::set<QByteArray> namesIn(const QByteArray &folder)
+{
+    std::set<QByteArray> names;
+    if (DIR *dir = opendir(folder.constData())) {
+        while (const dirent *entry = readdir(dir)) {
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                names.insert(QByteArray(entry->d_name));
+        }
+        closedir(dir);
+    }
+    return names;
+}
+
+// Removes a folder of files by their bytes, which QTemporaryDir, removing
+// them by their text, cannot where a name is not text.
+void removeFolder(const QByteArray &folder)
+{
+    for (const QByteArray &name : namesIn(folder))
+        ::unlink((folder + '/' + name).constData());
+    ::rmdir(folder.constData());
+}
+
+// A name is bytes, not text: one that is not UTF-8 is read and written as
+// given, in a folder whose name is not text either, and a message shows it.
+TEST(MetrologCliExportFiles, ANameThatIsNotTextIsUsedAsGiven)
+{
+    QTemporaryDir dir;
+    const QByteArray top = QFile::encodeName(dir.path());
+    ASSERT_EQ(::mkdir((top + "/\xfd").constData(), 0777), 0);
+    ASSERT_EQ(::rename(QFile::encodeName(journal(dir.filePath(QStringLiteral("rec.db")), 3)).constData(),
+                       (top + "/\xfd/rec\xff.db").constData()),
+              0);
+    for (const char *format : {"csv", "db", "xlsx"}) {
+        const QByteArray output = QByteArray("\xfd/out\xfe.") + format;
+        QByteArray out;
+        EXPECT_EQ(runCliWithBytes(top, {"export", "\xfd/rec\xff.db", "--output", output}, &out), 0) << format;
+        EXPECT_EQ(out, QByteArray("3 data records written to out\\xFE.") + format + '\n') << format;
+    }
+    EXPECT_EQ(namesIn(top + "/\xfd"), (std::set<QByteArray>{"rec\xff.db", "out\xfe.csv", "out\xfe.db", "out\xfe.xlsx"}));
+    QFile csv;
+    const int fd = ::open((top + "/\xfd/out\xfe.csv").constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_TRUE(fd >= 0 && csv.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+    EXPECT_EQ(csv.readAll().count('\n'), 4);
+    csv.close();
+    removeFolder(top + "/\xfd");
 }
 
 } // namespace

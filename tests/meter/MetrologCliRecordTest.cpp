@@ -3,6 +3,8 @@
 #include "MeterFrameBytes.h"
 #include "PtyMeterSimulator.h"
 
+#include "files/FileNameBytes.h"
+
 #include "store/JournalFolder.h"
 #include "store/JournalLock.h"
 #include "store/RecordExporter.h"
@@ -27,6 +29,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <memory>
@@ -643,7 +646,7 @@ public:
         posix_spawn_file_actions_addclose(&actions, mMaster);
         std::vector<QByteArray> texts{QByteArray(METROLOG_CLI_PATH), QByteArray("record")};
         for (const QString &argument : arguments)
-            texts.push_back(QFile::encodeName(argument));
+            texts.push_back(fileNameBytes(argument));
         std::vector<char *> argv;
         for (QByteArray &text : texts)
             argv.push_back(text.data());
@@ -695,6 +698,50 @@ private:
     bool mEnded = false;
     QByteArray mShown;
 };
+
+// A name is bytes, not text: a journal and an output whose names are not
+// UTF-8, in a folder whose name is not either, are made under exactly those
+// bytes, and nothing under another name.
+TEST(MetrologCliRecord, NamesThatAreNotTextAreUsedAsGiven)
+{
+    QTemporaryDir dir;
+    const QString link = dir.filePath(QStringLiteral("meter"));
+    PacedMeter meter(link);
+    const QByteArray folder = QFile::encodeName(dir.path()) + "/\xfd";
+    ASSERT_EQ(::mkdir(folder.constData(), 0777), 0);
+    const QString journal = fileNameFromBytes(folder + "/j\xff.db");
+    TerminalRun tool({link, QStringLiteral("--count"), QStringLiteral("2"), QStringLiteral("--journal"), journal,
+                      QStringLiteral("--output"), fileNameFromBytes(folder + "/out\xfe.csv")},
+                     false, dir.filePath(QStringLiteral("stdout")));
+    ASSERT_TRUE(tool.started());
+    ASSERT_EQ(tool.exitCode(), 0) << tool.shown().toStdString();
+
+    RecordStore store;
+    ASSERT_TRUE(store.open());
+    EXPECT_EQ(store.restoreFrom(journal), QString());
+    EXPECT_EQ(store.GetRecordCount(), 2);
+    QFile csv;
+    const int fd = ::open((folder + "/out\xfe.csv").constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_TRUE(fd >= 0 && csv.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+    EXPECT_EQ(csv.readAll().count('\n'), 3);
+
+    QStringList names;
+    if (DIR *entries = opendir(folder.constData())) {
+        while (const dirent *entry = readdir(entries)) {
+            const QByteArray name(entry->d_name);
+            if (name == "." || name == "..")
+                continue;
+            names.append(QString::fromLatin1(name.toHex()));
+            // Removed by its bytes: QTemporaryDir removes files by their text.
+            ::unlink((folder + '/' + name).constData());
+        }
+        closedir(entries);
+    }
+    ::rmdir(folder.constData());
+    names.sort();
+    // j\xff.db and out\xfe.csv; the journal's lock and log are gone.
+    EXPECT_EQ(names, (QStringList{QStringLiteral("6aff2e6462"), QStringLiteral("6f7574fe2e637376")}));
+}
 
 struct TerminalCase {
     const char *name;
@@ -883,7 +930,7 @@ public:
         posix_spawn_file_actions_addclose(&actions, ends[1]);
         std::vector<QByteArray> texts{QByteArray(METROLOG_CLI_PATH), QByteArray("record")};
         for (const QString &argument : arguments)
-            texts.push_back(QFile::encodeName(argument));
+            texts.push_back(fileNameBytes(argument));
         std::vector<char *> argv;
         for (QByteArray &text : texts)
             argv.push_back(text.data());

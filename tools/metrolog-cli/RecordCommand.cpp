@@ -6,6 +6,7 @@
 #include "app/RecordingSession.h"
 #include "app/SerialOpenMessages.h"
 #include "files/AtomicFile.h"
+#include "files/FileNameBytes.h"
 #include "meter/AnyPortControl.h"
 #include "meter/HidapiBackend.h"
 #include "meter/MeasurementTexts.h"
@@ -89,15 +90,16 @@ bool sameFile(const QString &a, const QString &b)
 {
     struct stat first {};
     struct stat second {};
-    const bool firstExists = ::stat(QFile::encodeName(a).constData(), &first) == 0;
-    const bool secondExists = ::stat(QFile::encodeName(b).constData(), &second) == 0;
+    const bool firstExists = ::stat(fileNameBytes(a).constData(), &first) == 0;
+    const bool secondExists = ::stat(fileNameBytes(b).constData(), &second) == 0;
     if (firstExists || secondExists)
         return firstExists && secondExists && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
     const QFileInfo firstInfo(a);
     const QFileInfo secondInfo(b);
-    const QString folder = QFileInfo(firstInfo.absolutePath()).canonicalFilePath();
-    return firstInfo.fileName() == secondInfo.fileName() && !folder.isEmpty()
-        && folder == QFileInfo(secondInfo.absolutePath()).canonicalFilePath();
+    const bool sameFolder = ::stat(fileNameBytes(firstInfo.path()).constData(), &first) == 0
+        && ::stat(fileNameBytes(secondInfo.path()).constData(), &second) == 0 && first.st_dev == second.st_dev
+        && first.st_ino == second.st_ino;
+    return firstInfo.fileName() == secondInfo.fileName() && sameFolder;
 }
 
 QString elapsedText(qint64 seconds)
@@ -110,7 +112,7 @@ QString elapsedText(qint64 seconds)
 
 void writeError(const QString &line)
 {
-    std::fputs(line.toLocal8Bit().constData(), stderr);
+    std::fputs(readableFileName(line).toLocal8Bit().constData(), stderr);
     std::fflush(stderr);
 }
 
@@ -566,7 +568,7 @@ int runExport(const QStringList &arguments)
         return reportError(RecordExporter::ResultMessage(written, *output, exporter.errorText()));
     // An empty recording writes the header alone (a workbook not at all), as
     // the window does, and says so.
-    std::fprintf(written > 0 ? stdout : stderr, "%s\n", qPrintable(RecordExporter::ResultMessage(written, *output)));
+    std::fprintf(written > 0 ? stdout : stderr, "%s\n", qPrintable(readableFileName(RecordExporter::ResultMessage(written, *output))));
     return 0;
 }
 

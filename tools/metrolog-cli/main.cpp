@@ -1,9 +1,9 @@
 #include "Commands.h"
 
+#include "files/FileNameBytes.h"
 #include "files/UnfinishedFiles.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <cstdio>
 
 int main(int argc, char **argv)
@@ -12,16 +12,12 @@ int main(int argc, char **argv)
     // An export that a signal stops leaves no partial file; the commands
     // that stop on a signal in their own way install their handlers later.
     metrolog::UnfinishedFiles::unlinkOnStopSignals();
-    QStringList arguments = QCoreApplication::arguments().mid(1);
-    // Names reach the system as their text's bytes: one whose bytes are not
-    // text would be read or written under another name.
-    for (int i = 1; i < argc; ++i) {
-        if (QFile::encodeName(QFile::decodeName(argv[i])) != QByteArray(argv[i]))
-            return metrolog::reportError(
-                QStringLiteral("\"%1\" is not text in this system's encoding; rename the file")
-                    .arg(QFile::decodeName(argv[i])),
-                2);
-    }
+    // From argv itself: QCoreApplication::arguments() turns bytes that are
+    // not text into U+FFFD, and a file name given must reach the system as
+    // the bytes it was.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(metrolog::fileNameFromBytes(QByteArray(argv[i])));
     if (arguments.isEmpty())
         return metrolog::reportError(QStringLiteral("missing command (simulate, decode, record or export); see --help"), 2);
     const QString command = arguments.takeFirst();
@@ -77,7 +73,7 @@ int printHelp(const char *usage, const char *help)
 
 int reportError(const QString &message, int status)
 {
-    std::fputs(("metrolog-cli: " + message + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
+    std::fputs(("metrolog-cli: " + readableFileName(message) + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
     return status;
 }
 
