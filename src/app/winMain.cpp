@@ -352,6 +352,10 @@ void winMain::Event_Open()
         recorder().setJournalVersion(QCoreApplication::applicationVersion());
     }
 
+    // Before the open: a port that fails to open must stay blank, not
+    // silent (dashes).
+    link().resetFrame();
+
     if (!SerialPortName.isEmpty()) {
         const std::unique_ptr<PortList> ports = mServices.portList();
         const std::optional<SerialPortEntry> found = ports->FindByDeviceName(SerialPortName);
@@ -369,8 +373,6 @@ void winMain::Event_Open()
     } else {
         bvlConnect_Action();
     }
-
-    link().resetFrame();
 
     if (!store().open())
         showMessage(QStringLiteral("Database error: ") + store().errorText());
