@@ -527,10 +527,16 @@ bool winMain::mayQuit()
 {
     // A running recording's journal stays unfinished, so the next start
     // offers its samples back.
-    if (state().Record)
-        return mServices.messages->askYesNoDefaultNo(
-            QStringLiteral("A recording of %1 samples is running. Stop the recording and quit?")
-                .arg(GetRecordCount()));
+    if (state().Record) {
+        if (!mServices.messages->askYesNoDefaultNo(
+                QStringLiteral("A recording of %1 samples is running. Stop the recording and quit?")
+                    .arg(GetRecordCount())))
+            return false;
+        if (state().Record)
+            return true;
+        // It stopped at its limit while the question was open: its journal
+        // ended normally and will not be offered back, so it is unsaved.
+    }
     return mayReplaceRecording();
 }
 
