@@ -352,6 +352,10 @@ void winMain::Event_Open()
         recorder().setJournalVersion(QCoreApplication::applicationVersion());
     }
 
+    // Before the open: a port that fails to open must stay blank, not
+    // silent (dashes).
+    link().resetFrame();
+
     if (!SerialPortName.isEmpty()) {
         const std::unique_ptr<PortList> ports = mServices.portList();
         const std::optional<SerialPortEntry> found = ports->FindByDeviceName(SerialPortName);
@@ -369,8 +373,6 @@ void winMain::Event_Open()
     } else {
         bvlConnect_Action();
     }
-
-    link().resetFrame();
 
     if (!store().open())
         showMessage(QStringLiteral("Database error: ") + store().errorText());
@@ -527,10 +529,16 @@ bool winMain::mayQuit()
 {
     // A running recording's journal stays unfinished, so the next start
     // offers its samples back.
-    if (state().Record)
-        return mServices.messages->askYesNoDefaultNo(
-            QStringLiteral("A recording of %1 samples is running. Stop the recording and quit?")
-                .arg(GetRecordCount()));
+    if (state().Record) {
+        if (!mServices.messages->askYesNoDefaultNo(
+                QStringLiteral("A recording of %1 samples is running. Stop the recording and quit?")
+                    .arg(GetRecordCount())))
+            return false;
+        if (state().Record)
+            return true;
+        // It stopped at its limit while the question was open: its journal
+        // ended normally and will not be offered back, so it is unsaved.
+    }
     return mayReplaceRecording();
 }
 

@@ -27,6 +27,9 @@ void MeterLink::resetFrame()
 {
     mAssembler.clear();
     mData.fill(0);
+    // Zeroed Data is no reading: nothing may be shown or sampled from it
+    // before the port delivers its first frame.
+    mTimeOut = true;
 }
 
 void MeterLink::startSupervision()

@@ -66,7 +66,8 @@ public:
     // The damaged frames received and dropped since the link was made.
     qint64 droppedFrames() const { return mAssembler.droppedFrames(); }
 
-    // Empties the receive buffer and zeroes Data, as when the window opens.
+    // Empties the receive buffer and zeroes Data, as when the window opens,
+    // and makes the link silent (TimeOut) until the next complete frame.
     void resetFrame();
 
     void startSupervision();

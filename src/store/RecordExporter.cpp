@@ -232,7 +232,9 @@ QString RecordExporter::ResultMessage(int result, const QString &file, const QSt
         return QString();
     const QString name = QFileInfo(file).fileName();
     if (result > 0)
-        return QString::number(result) + QStringLiteral(" data records written to ") + name;
+        return QString::number(result)
+            + (result == 1 ? QStringLiteral(" data record written to ") : QStringLiteral(" data records written to "))
+            + name;
     if (result == 0)
         return QStringLiteral("ERROR: No data records to be written to ") + name;
     // The whole path: the folder may be what is wrong.

@@ -29,6 +29,8 @@ public:
     bool askYesNoDefaultNo(const QString &text) override
     {
         asked.push_back(text);
+        if (whileAsking)
+            whileAsking();
         return answer;
     }
     SaveChoice askSaveDiscardCancel(const QString &text) override
@@ -40,6 +42,8 @@ public:
     std::vector<QString> asked;
     bool answer = true;
     SaveChoice saveChoice = SaveChoice::Cancel;
+    // What goes on while a Yes/No question (default No) is open.
+    std::function<void()> whileAsking;
 };
 
 // Instead of blocking in exec(), hands the dialog to the test, which presses

@@ -137,6 +137,26 @@ TEST_F(MainWindowFixture, ShowsDashesOnceTheMeterStopsSending)
     EXPECT_TRUE(window->link().Connected());
 }
 
+// Between the port's opening and the meter's first frame there is no
+// reading: the display shows dashes, and a recording started then takes its
+// first sample from the first frame, never a zero reading of no unit.
+TEST_F(MainWindowFixture, NothingIsShownOrRecordedBeforeTheFirstFrameAfterTheOpen)
+{
+    openOnMeter();
+    window->UpdateUI();
+    EXPECT_EQ(digitsLeftToRight(), (std::vector<int>{11, 11, 11, 11, 11}));
+    window->bvlStart_Action();
+    ASSERT_TRUE(window->state().Record);
+    EXPECT_EQ(window->GetRecordCount(), 0);
+
+    receive(meterFrameBytes(countDigits(12345), 4, 1, 0, 1));
+    window->UpdateUI();
+    EXPECT_EQ(digitsLeftToRight(), (std::vector<int>{1, 2, 3, 4, 5}));
+    clock.time = clock.time.addSecs(1);
+    window->Timer3_Interval_Action();
+    EXPECT_EQ(window->GetRecordCount(), 1);
+}
+
 TEST_F(MainWindowFixture, StoredPortThatFailsToOpenLeavesTheDisplayBlank)
 {
     writeFile(settingsPath, "\n[SERIAL]\nserialport=/dev/metrolog-no-such-port\n");

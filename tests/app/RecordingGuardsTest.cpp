@@ -202,5 +202,32 @@ TEST_F(RecordingGuards, ExitWhileRecordingAsksToStopAndQuit)
     EXPECT_FALSE(window->controls().Timer3_Interval->isActive());
 }
 
+// The recording goes on while the question is open; one that stops at its
+// limit meanwhile is no longer offered back at the next start, so Yes must
+// not quit without the question about its unsaved samples.
+TEST_F(RecordingGuards, ARecordingThatStopsAtItsLimitDuringTheExitQuestionIsNotLost)
+{
+    openWithSettings("[DB]\nmaxrecords=3\n");
+    window->show();
+    receive(meterFrameBytes(countDigits(12345), 4, 1, 0, 1));
+    window->UpdateUI();
+    window->bvlStart_Action();
+    clock.time = clock.time.addSecs(1);
+    window->Timer3_Interval_Action();
+
+    messages.whileAsking = [this] {
+        clock.time = clock.time.addSecs(1);
+        window->Timer3_Interval_Action();
+    };
+    messages.answer = true;
+    messages.saveChoice = SaveChoice::Cancel;
+    window->bvlExit_Action();
+    ASSERT_FALSE(window->state().Record);
+    ASSERT_EQ(messages.asked.size(), 2u);
+    EXPECT_EQ(messages.asked[1], unsavedQuestion(3));
+    EXPECT_EQ(quits, 0);
+    EXPECT_EQ(window->GetRecordCount(), 3);
+}
+
 } // namespace
 } // namespace metrolog

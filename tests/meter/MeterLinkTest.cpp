@@ -65,6 +65,19 @@ TEST_F(MeterLinkTest, ResetFrameEmptiesTheBufferAndZeroesData)
     EXPECT_EQ(link->Data(), MeterFrame{});
 }
 
+// A port just opened (or opened again by the user) has delivered nothing
+// yet: the zeroed Data is no reading, so the link is silent until the first
+// frame, however recently the previous one arrived.
+TEST_F(MeterLinkTest, AfterResetFrameTheLinkIsSilentUntilTheNextFrame)
+{
+    fake->receive(QStringLiteral("000001102\r\n"));
+    ASSERT_FALSE(link->TimeOut());
+    link->resetFrame();
+    EXPECT_TRUE(link->TimeOut());
+    fake->receive(QStringLiteral("099610300\r\n"));
+    EXPECT_FALSE(link->TimeOut());
+}
+
 TEST_F(MeterLinkTest, ALostPortIsOpenedAgainOncePerPeriodUntilItOpens)
 {
     fake->Open();

@@ -1008,6 +1008,7 @@ TEST_P(ResultMessage, NamesTheFileAndWhyItFailed)
 INSTANTIATE_TEST_SUITE_P(
     Cases, ResultMessage,
     ::testing::Values(MessageCase{"written", 3, "3 data records written to DataFile.csv"},
+                      MessageCase{"one written", 1, "1 data record written to DataFile.csv"},
                       MessageCase{"nothing", 0, "ERROR: No data records to be written to DataFile.csv"},
                       MessageCase{"failed", -1, "ERROR: Couldn't write file /home/user/Desktop/DataFile.csv: "
                                                 "No space left on device"}),
