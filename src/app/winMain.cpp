@@ -430,7 +430,7 @@ void winMain::offerUnfinishedRecording()
         const JournalSummary &recording = journal.summary;
         const QString question =
             QStringLiteral("The recording started %1 (%2 samples) did not end normally. Restore it?")
-                .arg(recording.started.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+                .arg(recording.started.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
                 .arg(recording.samples);
         const bool restore = mServices.messages->askYesNo(question);
         if (restore && !openRecording(recording.path))

@@ -142,6 +142,18 @@ TEST_F(MainWindowFixture, EveryUnfinishedRecordingIsOfferedNewestFirst)
     EXPECT_EQ(window->store().GetRecordCount(), 0);
 }
 
+// A recording made in another time zone is asked about in this
+// machine's time, which orders it among the others as the user reads them.
+TEST_F(MainWindowFixture, TheOfferGivesTheStartInLocalTime)
+{
+    const QDateTime here(QDate(2026, 12, 14), QTime(9, 0, 0));
+    const QDateTime elsewhere(here.date(), here.time(), Qt::OffsetFromUTC, here.offsetFromUtc() + 7200);
+    leaveUnfinishedJournal(journalFolder, elsewhere, 2);
+    messages.answer = false;
+    openOnMeter();
+    EXPECT_EQ(messages.asked, (std::vector<QString>{restoreQuestion(here.addSecs(-7200), 2)}));
+}
+
 // Yes restores the newest; the window shows one recording, so the older
 // waits for the next start instead of replacing it.
 TEST_F(MainWindowFixture, EachUnfinishedRecordingIsAskedAboutOnce)
