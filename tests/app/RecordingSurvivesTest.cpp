@@ -236,7 +236,7 @@ TEST_F(MainWindowFixture, StartUpKeepsTheNewestJournalsTheSettingsAskFor)
     messages.answer = false;
     makeWindow();
     window->Event_Open();
-    EXPECT_EQ(messages.asked, std::vector<QString>{restoreQuestion(day.addDays(1), 1)});
+    EXPECT_EQ(messages.asked, std::vector<QString>{restoreQuestion(day.addDays(1).toLocalTime(), 1)});
     for (const QString &kept : {running.filePath(), crashed, before, after, noJournal})
         EXPECT_TRUE(QFile::exists(kept)) << kept.toStdString();
     for (const QString &deleted : {declined, ended})
