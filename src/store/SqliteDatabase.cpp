@@ -42,6 +42,11 @@ bool SqliteDatabase::openExisting(const QString &location)
     return openWith(location, SQLITE_OPEN_READWRITE);
 }
 
+bool SqliteDatabase::openReadOnly(const QString &location)
+{
+    return openWith(location, SQLITE_OPEN_READONLY);
+}
+
 bool SqliteDatabase::openWith(const QString &location, int flags)
 {
     close();

@@ -30,6 +30,9 @@ public:
     // Opens an existing database file only: a missing file is an error
     // instead of a new empty database.
     bool openExisting(const QString &location);
+    // Opens an existing database file for reading only: SQLite refuses
+    // every write, so the file stays as it was.
+    bool openReadOnly(const QString &location);
     // Closes the connection; false when SQLite could not release the file
     // cleanly (for a file database: data may not have reached the disk).
     bool close();

@@ -36,6 +36,9 @@ public:
     bool bindInt(int index, std::int64_t value);
     bool bindDouble(int index, double value);
     bool bindText(int index, const QString &value);
+    // Binds a column of another statement's current row as it stands, with
+    // its type, as INSERT ... SELECT would take it.
+    bool bindColumn(int index, const SqliteStatement &row, int column);
 
     bool columnIsNull(int column) const;
     std::int64_t columnInt64(int column) const;

@@ -14,6 +14,7 @@
 #include "meter/ValueText.h"
 #include "store/JournalFolder.h"
 #include "store/RecordExporter.h"
+#include "store/RecordingFile.h"
 #include "store/RecordingJournal.h"
 #include "store/SystemClock.h"
 
@@ -518,18 +519,16 @@ int runExport(const QStringList &arguments)
     if (!hasExportExtension(*output))
         return reportError(extensionError(*output), 2);
 
-    RecordStore store;
-    if (!store.open())
-        return reportError(QStringLiteral("Database error: ") + store.errorText());
+    // The rows go from the file to the output a block at a time: a
+    // recording of any length costs the same memory.
     const QString recording = line.operands().front();
-    TerminalProgress reading("reading");
-    const QString why = store.restoreFrom(recording, reading.callback());
-    reading.clear();
+    RecordingFile file;
+    const QString why = file.open(recording);
     if (!why.isEmpty())
         return reportError(QStringLiteral("%1 is not a recording: %2").arg(recording, why));
     RecordingState state;
     state.MaxCounts = static_cast<std::int32_t>(*maxCounts);
-    RecordExporter exporter(store, state, [](const QString &message) {
+    RecordExporter exporter(file, state, [](const QString &message) {
         writeError(QStringLiteral("metrolog-cli: ") + message + QLatin1Char('\n'));
     });
     // A journal describes its recording on a workbook's sheet About.
