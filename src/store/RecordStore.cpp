@@ -192,6 +192,7 @@ bool RecordStore::open()
     mEarliest = SqliteStatement();
     mIndexedPage = SqliteStatement();
     mShadow = Shadow();
+    mDropped = 0;
     ++mRevision;
     if (!mDatabase.open(QStringLiteral(":memory:")))
         return false;
@@ -313,7 +314,8 @@ std::int32_t RecordStore::GetRecordCount()
             return -1;
         known.count = count;
     }
-    return static_cast<std::int32_t>(std::min<std::int64_t>(*known.count, std::numeric_limits<std::int32_t>::max()));
+    return static_cast<std::int32_t>(
+        std::min<std::int64_t>(*known.count + mDropped, std::numeric_limits<std::int32_t>::max()));
 }
 
 bool RecordStore::insertSample(const Reading &reading, const QDateTime &taken)
@@ -368,6 +370,7 @@ bool RecordStore::insertSample(const Reading &reading, const QDateTime &taken)
 void RecordStore::deleteAll()
 {
     const bool deleted = mDatabase.exec(DeleteAllSql);
+    mDropped = 0;
     ++mRevision;
     const std::optional<Mark> after = mark();
     mShadow = Shadow();
@@ -378,6 +381,17 @@ void RecordStore::deleteAll()
         mShadow.sampleDates = true;
         mShadow.rowidInTimeOrder = true;
     }
+}
+
+void RecordStore::dropEarlierRows()
+{
+    const std::int64_t before = mDatabase.totalChanges();
+    if (mDatabase.exec("DELETE FROM SampleRecords WHERE rowid < (SELECT max(rowid) FROM SampleRecords);"))
+        mDropped += mDatabase.totalChanges() - before;
+    ++mRevision;
+    // What was known of the rows went with them; a single row is surveyed
+    // again at no cost.
+    mShadow = Shadow();
 }
 
 bool RecordStore::exportRows(const char *sql, std::int64_t &written, QString &error,
@@ -550,6 +564,7 @@ QString RecordStore::copyRecording(const QByteArray &table, const QByteArray &co
         // be read through the index.
         if (surveyed)
             keepSurvey(std::move(found));
+        mDropped = 0;
         return QString();
     }
     const QString error = stopped ? QString::fromLatin1(RestoreCancelled) : mDatabase.errorText();

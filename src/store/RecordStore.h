@@ -70,6 +70,13 @@ public:
     // looked at, as nothing can be done about it.
     void deleteAll();
 
+    // Deletes every row but the one inserted last, for a recording whose
+    // journal file holds them all: the store then costs the same memory at
+    // any length. GetRecordCount() goes on counting the rows dropped until
+    // the rows are replaced (open, deleteAll, restoreFrom); every other
+    // read sees the last row only.
+    void dropEarlierRows();
+
     // The rows of one chart page in time order: SECONDS from
     // (Page - 1) * DataCount * RecordInterval to Page * DataCount *
     // RecordInterval, both ends included, so a sample on a boundary is on
@@ -223,6 +230,8 @@ private:
     SqliteStatement mIndexedPage;
     Shadow mShadow;
     std::uint64_t mRevision = 0;
+    // Rows dropped by dropEarlierRows() since the rows were last replaced.
+    std::int64_t mDropped = 0;
 };
 
 } // namespace metrolog

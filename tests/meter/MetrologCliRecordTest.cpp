@@ -422,6 +422,34 @@ TEST(MetrologCliExport, AJournalExportsAsTheWindowWouldAndNoRecordingIsRefused)
     EXPECT_FALSE(QFile::exists(target));
 }
 
+// The recording keeps only its last sample in memory and writes its outputs
+// from the journal: they are what the window writes of the journal.
+TEST(MetrologCliRecord, TheOutputsAreTheJournalsExport)
+{
+    QTemporaryDir dir;
+    const QString link = dir.filePath(QStringLiteral("meter"));
+    PacedMeter meter(link);
+    const QString journal = dir.filePath(QStringLiteral("journal.db"));
+    QStringList arguments{link, QStringLiteral("--count"), QStringLiteral("4"), QStringLiteral("--journal"), journal};
+    const char *formats[] = {"txt", "csv", "db"};
+    for (const char *format : formats)
+        arguments << QStringLiteral("--output") << dir.filePath(QStringLiteral("cli.") + QLatin1String(format));
+    Recorder recorder(dir, arguments);
+    ASSERT_EQ(recorder.exitCode(), 0) << recorder.standardError().toStdString();
+
+    RecordStore store;
+    ASSERT_TRUE(store.open());
+    ASSERT_EQ(store.restoreFrom(journal), QString());
+    RecordingState state;
+    RecordExporter window(store, state, [](const QString &) {});
+    for (const char *format : formats) {
+        const QString mine = dir.filePath(QStringLiteral("window.") + QLatin1String(format));
+        ASSERT_EQ(window.Save(mine), 4) << format;
+        const QByteArray theirs = readAll(dir.filePath(QStringLiteral("cli.") + QLatin1String(format)));
+        EXPECT_TRUE(theirs == readAll(mine)) << format;
+    }
+}
+
 // A long export tells how far it has come on standard error when that is
 // a terminal, in place on one line that it clears at the end; into a pipe
 // or a log it writes nothing there.

@@ -27,6 +27,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -360,6 +361,9 @@ int runRecord(const QStringList &arguments)
     state.Interval = static_cast<std::int32_t>(*interval);
 
     Recorder &recorder = session.recorder();
+    // The journal keeps the recording; the store holds the last sample, for
+    // the status line and the stream.
+    recorder.setLean(true);
     if (journaled && journalFile)
         recorder.setJournalFile(*journalFile);
     else if (journaled)
@@ -486,12 +490,32 @@ int runRecord(const QStringList &arguments)
     if (samples == 0)
         return reportError(QStringLiteral("no sample was taken from %1").arg(device));
     int status = 0;
+    // The outputs come from the journal when it holds every sample (the
+    // store then holds the last one only), else from the store, which then
+    // holds them all.
+    RecordingFile journal;
+    std::optional<RecordExporter> fromJournal;
+    if (!outputs.isEmpty() && recorder.journalHoldsAll()) {
+        const QString why = journal.open(recorder.journalPath());
+        if (!why.isEmpty())
+            return reportError(QStringLiteral("%1 could not be read: %2").arg(recorder.journalPath(), why));
+        fromJournal.emplace(journal, state, [](const QString &message) {
+            writeError(QStringLiteral("metrolog-cli: ") + message + QLatin1Char('\n'));
+        });
+    }
+    QStringList written;
     for (const QString &output : outputs) {
-        const int written = exporter.Save(output, recorder.journalPath());
-        if (written < 0) {
-            status = reportError(RecordExporter::ResultMessage(written, output, exporter.errorText()));
-            continue;
-        }
+        RecordExporter &writer = fromJournal ? *fromJournal : exporter;
+        const int rows = writer.Save(output, recorder.journalPath());
+        if (rows < 0)
+            status = reportError(RecordExporter::ResultMessage(rows, output, writer.errorText()));
+        else
+            written.append(output);
+    }
+    // The notes are written once the journal is no longer read.
+    fromJournal.reset();
+    journal.close();
+    for (const QString &output : written) {
         if (!recorder.journalPath().isEmpty()) {
             QString ignored;
             RecordingJournal::noteExport(recorder.journalPath(), QFileInfo(output).absoluteFilePath(),
