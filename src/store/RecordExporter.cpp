@@ -33,9 +33,11 @@ constexpr const char *CopySql = "INSERT INTO export.Records SELECT * FROM main.S
 // declared as the store's, which gives each value the same type, and from
 // there in the same one copy, which lays out the pages of the new file
 // alike. The table is temporary, on disk, so memory stays the same at any
-// length.
+// length, and without a rollback journal, which would protect nothing (a
+// failed export throws the file away) and cost a third of the time.
 constexpr const char *CreateStagingSql =
-    "PRAGMA temp_store=FILE; CREATE TEMP TABLE Staging (ID INT PRIMARY KEY, SDATE Date, ACDC INT, DIGITS INT, "
+    "PRAGMA temp_store=FILE; PRAGMA temp.journal_mode=OFF; "
+    "CREATE TEMP TABLE Staging (ID INT PRIMARY KEY, SDATE Date, ACDC INT, DIGITS INT, "
     "UNIT INT, RANGE INT, SIGN Number, MULTIPLY Number, AUTO INT);";
 constexpr const char *StageSql = "INSERT INTO temp.Staging VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9);";
 constexpr const char *CopyStagedSql = "INSERT INTO main.Records SELECT * FROM temp.Staging;";
