@@ -17,7 +17,8 @@ class SqliteStatement;
 struct SampleRecord;
 struct RecordingState;
 
-// Writes every row of the store to a file the user chose: tab-separated
+// Writes every row of the store (or of a recording file, read as it goes)
+// to a file the user chose: tab-separated
 // text, CSV ("DATE;ACDC;VALUE;UNIT;AUTO"), an SQLite database with the
 // table Records or an Excel workbook. Every format replaces its target alike (AtomicFile): under a
 // temporary name beside it, renamed over it only when complete and on disk,
