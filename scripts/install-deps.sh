@@ -12,7 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
   xvfb xauth x11-utils imagemagick xdotool
-  dpkg-dev file locales
+  dpkg-dev file locales lintian desktop-file-utils
 )
 
 missing=()

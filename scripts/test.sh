@@ -11,7 +11,9 @@ bash scripts/install-deps.sh
 jobs=$(nproc)
 
 echo "== Release build"
-bash scripts/build.sh build/release -DCMAKE_BUILD_TYPE=Release -DMETROLOG_TESTS=ON -DMETROLOG_BENCH=ON
+# Built as the package is, with Debian's hardening flags.
+bash scripts/build.sh build/release -DCMAKE_BUILD_TYPE=Release -DMETROLOG_TESTS=ON -DMETROLOG_BENCH=ON \
+  -DMETROLOG_HARDENING=ON
 ctest --test-dir build/release --output-on-failure -j "$jobs"
 
 echo "== Debian package"

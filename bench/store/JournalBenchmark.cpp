@@ -214,7 +214,7 @@ void BM_ExportFromFile(benchmark::State &state)
     RecordingState limits;
     const auto fromFile = [&] {
         RecordingFile file;
-        if (!file.open(path).isEmpty())
+        if (!file.openRecording(path).isEmpty())
             return false;
         RecordExporter exporter(file, limits, [](const QString &) {});
         return exporter.Save(target, path) == rows;

@@ -53,10 +53,14 @@ double cpuSeconds()
 // "cpu_ratio" in processor time. "peak_kb" is how far the resident memory
 // rose at its peak above what it held before the workbook export, which
 // must not grow with the rows; the process's peak is set back first, as
-// filling the store went far above any export.
+// filling the store went far above any export. The second argument 1 writes
+// the cells through libxlsxwriter's own calls, as a build whose library the
+// fast rows do not allow does.
 void BM_ExportWorkbook(benchmark::State &state)
 {
     const int rows = int(state.range(0));
+    const RecordExporter::WorkbookCells cells =
+        state.range(1) != 0 ? RecordExporter::WorkbookCells::Public : RecordExporter::WorkbookCells::Fastest;
     RecordStore store;
     fill(store, rows);
     QTemporaryDir folder;
@@ -87,7 +91,7 @@ void BM_ExportWorkbook(benchmark::State &state)
         const double growth = residentGrowthMiB([&] {
             begin = std::chrono::steady_clock::now();
             cpuBegin = cpuSeconds();
-            if (exporter.SaveXLSX(book) != rows)
+            if (exporter.SaveXLSX(book, QString(), cells) != rows)
                 state.SkipWithError("workbook export failed");
             bookCpu += cpuSeconds() - cpuBegin;
             elapsed = seconds(std::chrono::steady_clock::now() - begin);
@@ -101,8 +105,9 @@ void BM_ExportWorkbook(benchmark::State &state)
     state.counters["cpu_ratio"] = bookCpu / csvCpu;
     state.counters["peak_kb"] = peak;
 }
-BENCHMARK(BM_ExportWorkbook)->Arg(50000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExportWorkbook)->Arg(1000000)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportWorkbook)->Args({50000, 0})->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportWorkbook)->Args({50000, 1})->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportWorkbook)->Args({1000000, 0})->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace metrolog

@@ -459,6 +459,8 @@ bool winMain::openRecording(const QString &path)
         return false;
     }
     applyRecordingControls(update.controls);
+    if (!update.message.isEmpty())
+        showMessage(update.message);
     return true;
 }
 
@@ -693,12 +695,13 @@ bool winMain::saveRecording()
         return false;
     if (written > 0) {
         recorder().markSaved();
-        if (!recorder().journalPath().isEmpty()) {
+        const QString ownJournal = recorder().ownJournalPath();
+        if (!ownJournal.isEmpty()) {
             // The journal remembers where its recording went; a failure to
             // note it costs nothing the user needs.
             QString ignored;
-            RecordingJournal::noteExport(recorder().journalPath(), QFileInfo(*file).absoluteFilePath(),
-                                         mServices.clock->now(), &ignored);
+            RecordingJournal::noteExport(ownJournal, QFileInfo(*file).absoluteFilePath(), mServices.clock->now(),
+                                         &ignored);
         }
     }
     showMessage(RecordExporter::ResultMessage(written, *file, mExporter->errorText()));

@@ -1,5 +1,6 @@
 #include "store/JournalFolder.h"
 
+#include "store/RecordingFile.h"
 #include "store/SqliteDatabase.h"
 #include "store/SqliteStatement.h"
 
@@ -139,11 +140,12 @@ std::optional<JournalSummary> JournalFolder::newest() const
 
 std::optional<JournalSummary> JournalFolder::read(const QString &journalPath)
 {
-    if (!QFileInfo(journalPath).isFile())
+    // Only read: the file may be anything placed in the folder.
+    RecordingFile file;
+    if (!file.open(journalPath) || !file.hasTable("Recording", {"STARTED", "ENDED", "INTERVAL", "DEVICE", "VERSION"})
+        || !file.hasTable("SampleRecords", RecordingFile::SampleColumns))
         return std::nullopt;
-    SqliteDatabase database;
-    if (!database.openExisting(journalPath))
-        return std::nullopt;
+    SqliteDatabase &database = file.database();
     // Journals made before the column ANSWER existed have none.
     SqliteStatement info = database.prepare("SELECT STARTED, ENDED, INTERVAL, DEVICE, VERSION, ANSWER FROM Recording;");
     const bool withAnswer = info.isValid();

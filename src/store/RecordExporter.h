@@ -101,7 +101,12 @@ public:
     // libxlsxwriter does not notice every failed write of its own.
     // Returns as SaveTXT, except that an empty store writes nothing, and a
     // store of more than MaxWorkbookRows rows is reported and gives -1.
-    int SaveXLSX(const QString &file, const QString &journal = QString());
+    // `cells` Public writes every cell through libxlsxwriter's own calls,
+    // the way a build or library the fast rows do not allow does (tests
+    // compare the two).
+    enum class WorkbookCells { Fastest, Public };
+    int SaveXLSX(const QString &file, const QString &journal = QString(),
+                 WorkbookCells cells = WorkbookCells::Fastest);
 
     // The header line and the line of one row of the text export (format as
     // SaveTXT's, row with its ACDC), each with its "\n": what a recorder

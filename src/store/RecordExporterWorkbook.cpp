@@ -12,7 +12,7 @@
 #include "store/SampleRecord.h"
 #include "store/SqliteStatement.h"
 #include "store/WorkbookCheck.h"
-#include "store/WorksheetRows.h"
+#include "store/WorkbookFastRows.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -185,20 +185,6 @@ QByteArray cellRange(lxw_col_t column, std::int64_t firstRow, std::int64_t lastR
         + ":$" + letter + '$' + QByteArray::number(lastRow + 1);
 }
 
-// Writes out a constant-memory worksheet's last row and gives the bytes of
-// rows in its temporary file, or -1 when they did not all get there:
-// libxlsxwriter does not look at the outcome of those writes.
-std::int64_t rowsWritten(lxw_worksheet *sheet)
-{
-    FILE *rows = sheet->optimize_tmpfile;
-    if (!rows)
-        return -1;
-    lxw_worksheet_write_single_row(sheet);
-    if (std::fflush(rows) != 0 || std::ferror(rows))
-        return -1;
-    return std::ftell(rows);
-}
-
 // The number formats of VALUE cells, "0", "0.0", "0.00" and so on, made as
 // the rows need them: a cell shows the value with the decimals the text
 // exports write for it, which are those the meter's display showed.
@@ -207,27 +193,106 @@ class DecimalFormats
 public:
     explicit DecimalFormats(lxw_workbook *book) : mBook(book) {}
 
-    // The cell format's index, 0 (General) beyond MostFormatDecimals and
-    // -1 when the format could not be made.
-    std::int32_t style(int decimals)
+    // The cell format, none (General) beyond MostFormatDecimals; false
+    // when the format could not be made.
+    bool format(int decimals, lxw_format **format)
     {
+        *format = nullptr;
         if (decimals < 0 || decimals > MostFormatDecimals)
-            return 0;
-        std::int32_t &style = mStyles[std::size_t(decimals)];
-        if (style == 0) {
-            lxw_format *format = workbook_add_format(mBook);
-            if (!format)
-                return -1;
+            return true;
+        lxw_format *&made = mFormats[std::size_t(decimals)];
+        if (!made) {
+            made = workbook_add_format(mBook);
+            if (!made)
+                return false;
             const QByteArray code = decimals == 0 ? QByteArray("0") : "0." + QByteArray(decimals, '0');
-            format_set_num_format(format, code.constData());
-            style = lxw_format_get_xf_index(format);
+            format_set_num_format(made, code.constData());
         }
-        return style;
+        *format = made;
+        return true;
     }
 
 private:
     lxw_workbook *mBook;
-    std::array<std::int32_t, MostFormatDecimals + 1> mStyles{};
+    std::array<lxw_format *, MostFormatDecimals + 1> mFormats{};
+};
+
+// The cells of the records, row by row: into the library's file of rows
+// where WorkbookFastRows allows it, else through the library's cell calls,
+// which write the same cells.
+class RecordCells
+{
+public:
+    RecordCells(lxw_worksheet *sheet, std::unique_ptr<WorkbookFastRows> fast)
+        : mSheet(sheet), mFast(std::move(fast))
+    {
+    }
+
+    void startRow(lxw_row_t row)
+    {
+        mRow = row;
+        if (mFast)
+            mFast->rows().startRow(row);
+    }
+    void number(lxw_col_t column, double value, lxw_format *format = nullptr)
+    {
+        mRowHasCells = true;
+        if (mFast)
+            mFast->rows().number(column, value, format ? style(format) : 0);
+        else if (worksheet_write_number(mSheet, mRow, column, value, format) != LXW_NO_ERROR)
+            mFailed = true;
+    }
+    // A UTF-8 text, NUL-terminated at `size`; an empty one leaves the cell
+    // empty. False for a text longer than a cell holds.
+    bool text(lxw_col_t column, const char *text, std::size_t size)
+    {
+        mRowHasCells = mRowHasCells || size > 0;
+        if (mFast)
+            return mFast->rows().text(column, text, size);
+        return size == 0 || worksheet_write_string(mSheet, mRow, column, text, nullptr) == LXW_NO_ERROR;
+    }
+    bool endRow()
+    {
+        // The library leaves a row without cells out of the sheet.
+        if (mFast || mRowHasCells)
+            ++mRowsInSheet;
+        mRowHasCells = false;
+        return mFast ? mFast->rows().endRow() : !mFailed;
+    }
+
+    // The rows given that the sheet holds.
+    std::int64_t rowsInSheet() const { return mRowsInSheet; }
+
+    bool fast() const { return mFast != nullptr; }
+
+    // After the last row: the bytes of rows in the sheet's file where the
+    // rows are fast, else 0; -1 when they did not all get there.
+    std::int64_t finish()
+    {
+        if (mFailed)
+            return -1;
+        return mFast ? mFast->finish(mRow) : 0;
+    }
+
+private:
+    std::int32_t style(lxw_format *format)
+    {
+        // The formats are few: the date's and the decimals'.
+        if (format != mLastFormat) {
+            mLastFormat = format;
+            mLastStyle = WorkbookFastRows::style(format);
+        }
+        return mLastStyle;
+    }
+
+    lxw_worksheet *mSheet;
+    std::unique_ptr<WorkbookFastRows> mFast;
+    lxw_row_t mRow = 0;
+    bool mRowHasCells = false;
+    std::int64_t mRowsInSheet = 0;
+    bool mFailed = false;
+    lxw_format *mLastFormat = nullptr;
+    std::int32_t mLastStyle = 0;
 };
 
 // Whether any of the libxlsxwriter calls given to it failed.
@@ -247,7 +312,7 @@ private:
 
 } // namespace
 
-int RecordExporter::SaveXLSX(const QString &file, const QString &journal)
+int RecordExporter::SaveXLSX(const QString &file, const QString &journal, WorkbookCells cells)
 {
     mError.clear();
     const std::int64_t count = rowCount();
@@ -307,13 +372,10 @@ int RecordExporter::SaveXLSX(const QString &file, const QString &journal)
     for (lxw_col_t column = DateColumn; column <= BaseValueColumn; ++column)
         errors << worksheet_write_string(records, 0, column, header[column], bold);
     worksheet_freeze_panes(records, 1, 0);
-    // The header row goes into the file of rows before the records do.
-    lxw_worksheet_write_single_row(records);
-    if (errors.failed() || !records->optimize_tmpfile)
+    if (errors.failed())
         return failed(systemReason(unfinished));
-    WorksheetRows sheetRows(records->optimize_tmpfile);
-    const std::int32_t dateStyle = lxw_format_get_xf_index(dateTime);
-    DecimalFormats valueStyles(book.get());
+    RecordCells sheetRows(records, cells == WorkbookCells::Fastest ? WorkbookFastRows::open(records) : nullptr);
+    DecimalFormats valueFormats(book.get());
     bool written = true;
 
     const std::optional<JournalSummary> journaled =
@@ -342,7 +404,7 @@ int RecordExporter::SaveXLSX(const QString &file, const QString &journal)
     while (written && rows < count && (step = select.step()) == SqliteStatement::Step::Row) {
         if (!goesOn(rows, total))
             return Cancelled;
-        sheetRows.startRow(static_cast<std::uint32_t>(rows + 1));
+        sheetRows.startRow(static_cast<lxw_row_t>(rows + 1));
         const std::int32_t unitCode = select.columnInt(RecordStore::ColumnUNIT);
         const std::int32_t range = select.columnInt(RecordStore::ColumnRANGE);
         const int status = select.columnInt(RecordStore::ColumnAUTO);
@@ -364,7 +426,7 @@ int RecordExporter::SaveXLSX(const QString &file, const QString &journal)
                 first = time;
             last = time;
             const std::int64_t seconds = time->seconds - first->seconds;
-            sheetRows.number(DateColumn, time->serial, dateStyle);
+            sheetRows.number(DateColumn, time->serial, dateTime);
             sheetRows.number(SecondsColumn, static_cast<double>(seconds));
             if (previousSeconds && isRecordingGap(*previousSeconds, seconds, interval))
                 newSeries = true;
@@ -382,12 +444,11 @@ int RecordExporter::SaveXLSX(const QString &file, const QString &journal)
         if (overload) {
             ++overloads;
         } else if (std::isfinite(value)) {
-            const std::int32_t style =
-                valueStyles.style(readingValueDecimals(sample.DIGITS, sample.SIGN, sample.MULTIPLY));
-            if (style < 0)
+            lxw_format *format = nullptr;
+            if (!valueFormats.format(readingValueDecimals(sample.DIGITS, sample.SIGN, sample.MULTIPLY), &format))
                 written = false;
             else
-                sheetRows.number(ValueColumn, exportedNumber(value), style);
+                sheetRows.number(ValueColumn, exportedNumber(value), format);
         } else {
             const QByteArray text = valueText(value).toUtf8();
             written = written && sheetRows.text(ValueColumn, text.constData(), std::size_t(text.size()));
@@ -412,14 +473,11 @@ int RecordExporter::SaveXLSX(const QString &file, const QString &journal)
     // A read that breaks off would leave rows out of the workbook.
     if (rows < count && step == SqliteStatement::Step::Error)
         return failed(QStringLiteral("the recording could not be read: ") + readError());
-    if (!written || !sheetRows.flush())
+    if (!written)
         return failed(systemReason(unfinished));
     if (rows == 0)
         return 0;
-    // The rows went past the library, which takes the sheet's extent from
-    // the cells it was given: only the header's.
-    records->dim_rowmax = static_cast<lxw_row_t>(rows);
-    const std::int64_t recordsBytes = rowsWritten(records);
+    const std::int64_t recordsBytes = sheetRows.finish();
     if (recordsBytes < 0)
         return failed(systemReason(unfinished));
     errors << worksheet_autofilter(records, 0, DateColumn, static_cast<lxw_row_t>(rows), BaseValueColumn);
@@ -486,9 +544,18 @@ int RecordExporter::SaveXLSX(const QString &file, const QString &journal)
     aboutNumber("Interval (s)", interval);
     aboutText("Device", device);
     aboutText("Program version", version);
-    const std::int64_t aboutBytes = rowsWritten(about);
-    if (errors.failed() || aboutBytes < 0)
+    if (errors.failed())
         return failed(systemReason(unfinished));
+    // The bytes of rows are known only where the file of rows can be looked
+    // at; the rows are counted either way.
+    SheetDataSize recordsPart{"xl/worksheets/sheet1.xml", 1 + sheetRows.rowsInSheet()};
+    SheetDataSize aboutPart{"xl/worksheets/sheet2.xml", std::int64_t(line)};
+    if (sheetRows.fast()) {
+        recordsPart.bytes = recordsBytes;
+        aboutPart.bytes = WorkbookFastRows::rowBytes(about);
+        if (aboutPart.bytes < 0)
+            return failed(systemReason(unfinished));
+    }
 
     // The closing tells nothing while it compresses the sheets, a second
     // at a million rows, so it runs on a thread of its own while this one
@@ -496,11 +563,10 @@ int RecordExporter::SaveXLSX(const QString &file, const QString &journal)
     // nothing of the store. workbook_close frees the workbook whether or
     // not it could write it.
     const QString temporaryPath = out.temporaryPath();
-    auto closing = [book = std::move(book), temporaryPath, recordsBytes, aboutBytes]() mutable {
+    auto closing = [book = std::move(book), temporaryPath, recordsPart, aboutPart]() mutable {
         const CNumbers threadNumbers;
         return workbook_close(book.release()) == LXW_NO_ERROR
-            && workbookIsWhole(temporaryPath, {{"xl/worksheets/sheet1.xml", recordsBytes},
-                                               {"xl/worksheets/sheet2.xml", aboutBytes}});
+            && workbookIsWhole(temporaryPath, {recordsPart, aboutPart});
     };
     bool stopped = false;
     bool closed = false;

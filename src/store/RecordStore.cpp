@@ -1,6 +1,7 @@
 #include "store/RecordStore.h"
 
 #include "meter/Reading.h"
+#include "store/RecordingFile.h"
 #include "store/SampleInsert.h"
 
 #include <QDateTime>
@@ -51,8 +52,9 @@ constexpr const char *SurveySql =
 // milliseconds' work, so that a progress dialog repaints smoothly, and
 // few enough reports to cost nothing measurable.
 constexpr std::int64_t ProgressRows = 4096;
-// A restore copies this many rows per statement, and reports in between.
-constexpr std::int64_t RestoreChunkRows = 16384;
+// SQLite runs about this many steps of its virtual machine per row of a
+// restore's copy, which checks each row's columns on the way (SQLite 3.40).
+constexpr std::int64_t RestoreStepsPerRow = 83;
 // SQLite runs about this many steps of its virtual machine per row of an
 // export's copy: four for the row and three for its entry in the ID index
 // (SQLite 3.40). The progress of the copy, which runs as one statement
@@ -194,8 +196,11 @@ bool RecordStore::open()
     mShadow = Shadow();
     mDropped = 0;
     ++mRevision;
-    if (!mDatabase.open(QStringLiteral(":memory:")))
+    if (!mDatabase.openInMemory())
         return false;
+    // Recording files are attached to be read: nothing in their schemas is
+    // trusted to run.
+    mDatabase.exec("PRAGMA trusted_schema=OFF;");
     mDatabase.exec(CreateTableSql);
     mDatabase.exec(CreateIndexSql);
     return true;
@@ -440,126 +445,106 @@ const std::vector<RecordStore::PlotRow> *RecordStore::plotRowsInTimeOrder()
     return now.rowidInTimeOrder.value_or(false) ? &now.plotRows : nullptr;
 }
 
-QString RecordStore::restoreFrom(const QString &path, const ProgressCallback &progress)
+QString RecordStore::restoreFrom(const QString &path, const ProgressCallback &progress, RecordingFile::Origin origin)
 {
+    mSkipped = 0;
     if (!mDatabase.isOpen())
         return mDatabase.errorText();
-    const QFileInfo info(path);
-    if (!info.exists())
-        return QStringLiteral("the file does not exist");
-    if (!info.isFile())
-        return QStringLiteral("it is not a file");
+    RecordingFile file;
+    if (!file.open(path, origin))
+        return file.errorText();
+    const QByteArray table = file.sampleTable();
+    if (table.isEmpty())
+        return file.errorText();
 
     SqliteStatement attach = mDatabase.prepare("ATTACH DATABASE ?1 AS recording;");
-    attach.bindText(1, path);
+    attach.bindText(1, QString::fromLatin1(file.uri()));
     if (attach.step() != SqliteStatement::Step::Done)
         return mDatabase.errorText();
     attach = SqliteStatement();
+    // Values as large as a file read may hold, and the work of reading it.
+    const int longest = sqlite3_limit(mDatabase.handle(), SQLITE_LIMIT_LENGTH, SqliteDatabase::MaxValueBytes);
+    mDatabase.boundWork(file.size());
 
     QString error;
-    QByteArray table;
     {
-        // A journal holds SampleRecords, an exported database Records.
-        SqliteStatement tables = mDatabase.prepare(
-            "SELECT name FROM recording.sqlite_master WHERE type = 'table' "
-            "AND name IN ('SampleRecords', 'Records') ORDER BY name DESC;");
-        const SqliteStatement::Step step = tables.step();
-        if (step == SqliteStatement::Step::Row)
-            table = tables.columnText(0).toUtf8();
-        else if (step == SqliteStatement::Step::Done)
-            error = QStringLiteral("it holds no recorded samples");
+        // Checked again on this connection: the file is not held between.
+        SqliteStatement kind = mDatabase.prepare(
+            "SELECT 1 FROM recording.sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE;");
+        kind.bindText(1, QString::fromLatin1(table));
+        if (kind.step() != SqliteStatement::Step::Row)
+            error = QStringLiteral("it changed while it was read");
+    }
+    const QByteArray columns = "ID, SDATE, ACDC, DIGITS, UNIT, RANGE, SIGN, MULTIPLY, AUTO";
+    SqliteStatement count = mDatabase.prepare(("SELECT count(*) FROM recording." + table + ";").constData());
+    SqliteStatement copy = mDatabase.prepare(("INSERT INTO main.SampleRecords (" + columns + ") SELECT " + columns
+                                              + " FROM recording." + table + " WHERE " + RecordingFile::SampleRowSql
+                                              + " ORDER BY rowid;").constData());
+    std::int64_t total = 0;
+    if (error.isEmpty() && (!count.isValid() || !copy.isValid()))
+        error = mDatabase.errorText();
+    if (error.isEmpty()) {
+        if (count.step() == SqliteStatement::Step::Row)
+            total = count.columnInt64(0);
         else
             error = mDatabase.errorText();
+        count = SqliteStatement();
     }
     if (error.isEmpty()) {
-        const QByteArray columns = "ID, SDATE, ACDC, DIGITS, UNIT, RANGE, SIGN, MULTIPLY, AUTO";
-        const QByteArray probe = "SELECT " + columns + " FROM recording." + table + " LIMIT 0;";
-        SqliteStatement check = mDatabase.prepare(probe.constData());
-        if (!check.isValid()) {
-            error = QStringLiteral("its table %1 lacks the sample columns").arg(QString::fromUtf8(table));
-        } else {
-            check = SqliteStatement();
-            error = copyRecording(table, columns, progress);
-        }
+        RecordingFile::bindSampleRowValues(copy);
+        error = copyRecording(copy, total, progress);
     }
+    copy = SqliteStatement();
+    mDatabase.unboundWork();
+    sqlite3_limit(mDatabase.handle(), SQLITE_LIMIT_LENGTH, longest);
     mDatabase.exec("DETACH DATABASE recording;");
     return error;
 }
 
-QString RecordStore::copyRecording(const QByteArray &table, const QByteArray &columns,
-                                   const ProgressCallback &progress)
+QString RecordStore::copyRecording(SqliteStatement &copy, std::int64_t rows, const ProgressCallback &progress)
 {
-    constexpr std::int64_t Highest = std::numeric_limits<std::int64_t>::max();
-    const QByteArray source = "recording." + table;
-    // The rows go across in blocks of a span of rowids, the next block
-    // starting at the next rowid there is, so that a file's sparse rowids
-    // cost no empty blocks. The progress counts three steps per row copied
-    // and one per row surveyed, roughly the time each takes, of as many
-    // rows as the file's rowids span: that of every file this program
-    // writes.
-    std::optional<std::int64_t> first;
-    std::int64_t total = 0;
-    SqliteStatement span = mDatabase.prepare(("SELECT min(rowid), max(rowid) FROM " + source + ";").constData());
-    const bool spanRead = span.step() == SqliteStatement::Step::Row;
-    if (spanRead && !span.columnIsNull(0)) {
-        first = span.columnInt64(0);
-        const std::uint64_t rows =
-            static_cast<std::uint64_t>(span.columnInt64(1)) - static_cast<std::uint64_t>(*first);
-        total = static_cast<std::int64_t>(std::min<std::uint64_t>(rows, Highest / 8) + 1) * 4;
-    }
-    span = SqliteStatement();
-    SqliteStatement nextRowid = mDatabase.prepare(
-        ("SELECT rowid FROM " + source + " WHERE rowid > ?1 ORDER BY rowid LIMIT 1;").constData());
-    SqliteStatement copyBlock = mDatabase.prepare(
-        ("INSERT INTO main.SampleRecords (" + columns + ") SELECT " + columns + " FROM " + source
-         + " WHERE rowid >= ?1 AND rowid <= ?2 ORDER BY rowid;")
-            .constData());
-
+    // The progress counts three steps per row copied and one per row
+    // surveyed, roughly the time each takes. The copy runs as one
+    // statement, to keep SQLite's record-for-record transfer; its progress
+    // is estimated from the instructions it has run.
+    const std::int64_t total = rows * 4;
+    bool stopped = progress && !progress(0, total);
     const std::optional<Mark> before = mark();
     const bool known = before && mShadow.valid && mShadow.mark == *before;
-    const bool begun = mDatabase.exec("BEGIN;");
-    bool copied = begun && spanRead && nextRowid.isValid() && copyBlock.isValid() && mDatabase.exec(DeleteAllSql);
-    bool stopped = false;
+    const bool begun = !stopped && mDatabase.exec("BEGIN;");
+    bool copied = begun && mDatabase.exec(DeleteAllSql);
     const std::int64_t changesBefore = mDatabase.totalChanges();
-    for (std::int64_t from = first.value_or(0); copied && first;) {
-        const std::int64_t to = from > Highest - (RestoreChunkRows - 1) ? Highest : from + (RestoreChunkRows - 1);
-        copyBlock.reset();
-        copyBlock.bindInt(1, from);
-        copyBlock.bindInt(2, to);
-        copied = copyBlock.step() == SqliteStatement::Step::Done;
-        copyBlock.reset();
-        if (!copied || to == Highest)
-            break;
-        nextRowid.reset();
-        nextRowid.bindInt(1, to);
-        const SqliteStatement::Step next = nextRowid.step();
-        copied = next != SqliteStatement::Step::Error;
-        if (next != SqliteStatement::Step::Row)
-            break;
-        from = nextRowid.columnInt64(0);
-        nextRowid.reset();
-        const std::int64_t rows = mDatabase.totalChanges() - changesBefore;
-        if (progress && !progress(std::min(rows * 3, total), total)) {
-            stopped = true;
-            break;
+    if (copied) {
+        if (progress) {
+            std::int64_t nextReport = ProgressRows;
+            mDatabase.watchWork([&](std::int64_t instructions) {
+                const std::int64_t done = std::min(instructions / RestoreStepsPerRow, rows);
+                if (done < nextReport)
+                    return true;
+                nextReport = done + ProgressRows;
+                stopped = !progress(done * 3, total);
+                return !stopped;
+            });
         }
+        copied = copy.step() == SqliteStatement::Step::Done;
+        mDatabase.watchWork({});
+        copy.reset();
     }
-    nextRowid = SqliteStatement();
-    copyBlock = SqliteStatement();
+    const std::int64_t copiedRows = mDatabase.totalChanges() - changesBefore;
 
     // The new rows are surveyed before they are committed, so that a stop
     // there still leaves the rows as they were.
     Survey found;
     bool surveyed = false;
     if (copied && !stopped) {
-        const std::int64_t copiedSteps = std::min((mDatabase.totalChanges() - changesBefore) * 3, total);
-        surveyed = readSurvey(found, [&](std::int64_t rows) {
-            stopped = progress && !progress(std::min(copiedSteps + rows, total), total);
+        surveyed = readSurvey(found, [&](std::int64_t surveyedRows) {
+            stopped = progress && !progress(std::min(rows * 3 + surveyedRows, total), total);
             return !stopped;
         });
     }
     if (copied && !stopped && mDatabase.exec("COMMIT;")) {
         ++mRevision;
+        mSkipped = rows - copiedRows;
         // The view of the new rows: their count, and whether the pages can
         // be read through the index.
         if (surveyed)
@@ -570,9 +555,9 @@ QString RecordStore::copyRecording(const QByteArray &table, const QByteArray &co
     const QString error = stopped ? QString::fromLatin1(RestoreCancelled) : mDatabase.errorText();
     // Rolled back, the rows are those before; the changes the attempt
     // counted are taken as the new mark.
-    const bool rolledBack = mDatabase.exec("ROLLBACK;");
+    const bool rolledBack = !begun || mDatabase.exec("ROLLBACK;");
     const std::optional<Mark> after = mark();
-    if (known && begun && rolledBack && after && after->schema == before->schema)
+    if (known && rolledBack && after && after->schema == before->schema)
         mShadow.mark = *after;
     else
         mShadow.valid = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/ProgressCallback.h"
+#include "store/RecordingFile.h"
 #include "store/SqliteDatabase.h"
 #include "store/SqliteStatement.h"
 #include "store/SampleRecord.h"
@@ -105,14 +106,20 @@ public:
 
     // Replaces the rows with those of a recording file: a journal (table
     // SampleRecords) or a database this program exported (table Records).
-    // Every row keeps its order and its values exactly. Returns an empty
+    // The file is only read (see RecordingFile). Every row keeps its order
+    // and its values exactly; a row whose columns are not what the program
+    // writes is left out and counted in skippedRows(). Returns an empty
     // text on success, else why the file is not such a recording; the rows
     // then stay as they were. `progress` is told how far the restore has
-    // come (the copy, then a look at the new rows) between blocks of rows,
-    // never from within SQLite, so it may use the store; when it stops the
-    // restore, the rows stay as they were and the text is RestoreCancelled.
-    QString restoreFrom(const QString &path, const ProgressCallback &progress = {});
+    // come (the copy, then a look at the new rows); during the copy it is
+    // told from within SQLite's run of it, so it must not use the store.
+    // When it stops the restore, the rows stay as they were and the text
+    // is RestoreCancelled.
+    QString restoreFrom(const QString &path, const ProgressCallback &progress = {},
+                        RecordingFile::Origin origin = RecordingFile::Origin::Elsewhere);
     static constexpr const char *RestoreCancelled = "cancelled";
+    // The rows the last successful restore left out as unreadable.
+    std::int64_t skippedRows() const { return mSkipped; }
 
     // Runs an export's copy of the rows: `sql` reads the store and writes
     // only into an attached database. `written` receives the rows it wrote.
@@ -207,9 +214,9 @@ private:
     // cannot be read or `rowsRead` gave false.
     bool readSurvey(Survey &found, const std::function<bool(std::int64_t)> &rowsRead = {});
     void keepSurvey(Survey &&found);
-    // Replaces the rows with those of `table` of the attached database
-    // "recording" in one transaction; empty on success, else why not.
-    QString copyRecording(const QByteArray &table, const QByteArray &columns, const ProgressCallback &progress);
+    // Replaces the rows with those `copy` inserts from the attached file of
+    // `rows` rows, in one transaction; empty on success, else why not.
+    QString copyRecording(SqliteStatement &copy, std::int64_t rows, const ProgressCallback &progress);
     // `used` is false when the store's earliest SDATE cannot be read as a
     // sample date; the page query must answer then.
     std::vector<SampleRecord> indexedPage(std::int64_t lower, std::int64_t upper, bool &used);
@@ -232,6 +239,7 @@ private:
     std::uint64_t mRevision = 0;
     // Rows dropped by dropEarlierRows() since the rows were last replaced.
     std::int64_t mDropped = 0;
+    std::int64_t mSkipped = 0;
 };
 
 } // namespace metrolog

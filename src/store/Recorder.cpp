@@ -137,7 +137,7 @@ QString Recorder::RecordValue(const Reading &reading, bool timedOut)
         if (mLean && heldAll && !mJournalHoldsAll) {
             // The earlier rows are in the journal only: they come back, and
             // the sample just taken after them.
-            if (mStore.restoreFrom(mJournalPath).isEmpty())
+            if (mStore.restoreFrom(mJournalPath, {}, RecordingFile::Origin::MadeHere).isEmpty())
                 mStore.insertSample(reading, taken);
         }
         if (mLean && mJournalHoldsAll)
@@ -169,6 +169,7 @@ RecordingUpdate Recorder::Start(bool Connected, const Reading &reading, bool tim
     mState.Record = true;
     mJournal.close();
     mJournalPath.clear();
+    mJournalOwn = false;
     mJournalFailureShown = false;
     mJournalHoldsAll = false;
     QString journalMessage;
@@ -182,8 +183,10 @@ RecordingUpdate Recorder::Start(bool Connected, const Reading &reading, bool tim
                                                      : mJournal.createAt(mJournalFile, header);
         mJournalFile.clear();
         mJournalHoldsAll = created;
-        if (created)
+        if (created) {
             mJournalPath = mJournal.filePath();
+            mJournalOwn = true;
+        }
         else
             journalMessage = journalFailure(mJournal.errorText());
     }
@@ -249,12 +252,21 @@ RecordingUpdate Recorder::Restore(const QString &path, const ProgressCallback &p
     mState.RecordInterval = journal ? journal->interval : smallestStep(*rows);
     mJournalPath = journal ? path : QString();
     mJournalHoldsAll = false;
+    mJournalOwn = false;
     mUnsaved = journal && journal->exports == 0 && !rows->empty();
     mState.Page = 1;
     fitLimits(*rows);
+    if (const std::int64_t skipped = mStore.skippedRows(); skipped > 0)
+        update.message = skippedRowsMessage(skipped, name);
     update.accepted = true;
     update.controls = controls();
     return update;
+}
+
+QString Recorder::skippedRowsMessage(std::int64_t rows, const QString &file)
+{
+    return rows == 1 ? QStringLiteral("1 row of %1 was not readable and was left out").arg(file)
+                     : QStringLiteral("%1 rows of %2 were not readable and were left out").arg(rows).arg(file);
 }
 
 std::int32_t Recorder::smallestStep(const std::vector<RecordStore::PlotRow> &rows)

@@ -78,9 +78,10 @@ public:
     // store and shows it as after a Stop: Page 1, RecordInterval that of the
     // recording, the value limits the smallest step of the range buttons
     // that holds every sample. Refused while recording. On failure the
-    // message says why and the store is unchanged. `progress` is told how
-    // far the load has come (RecordStore::restoreFrom); when it stops the
-    // load, nothing changes and the message is empty.
+    // message says why and the store is unchanged; on success it tells of
+    // rows left out as unreadable, if any. `progress` is told how far the
+    // load has come (RecordStore::restoreFrom); when it stops the load,
+    // nothing changes and the message is empty.
     RecordingUpdate Restore(const QString &path, const ProgressCallback &progress = {});
     // Empties the store and sets Page = 1, only while not recording.
     RecordingUpdate Clear();
@@ -121,7 +122,15 @@ public:
     // The journal of the running or last recording (or of a restored one);
     // empty when there is none.
     QString journalPath() const { return mJournalPath; }
+    // The journal this program wrote for the recording in the store, the
+    // only file an export is noted in; empty for a recording opened from a
+    // file, which is never written.
+    QString ownJournalPath() const { return mJournalOwn ? mJournalPath : QString(); }
     void setJournalPath(const QString &path) { mJournalPath = path; }
+
+    // "N rows of FILE were not readable and were left out": what a restore
+    // that skipped rows says with its result.
+    static QString skippedRowsMessage(std::int64_t rows, const QString &file);
 
     // The message given when a recording cannot be journaled.
     static QString journalFailureMessage(const QString &why);
@@ -149,6 +158,7 @@ private:
     QString mJournalDevice;
     QString mJournalVersion;
     QString mJournalPath;
+    bool mJournalOwn = false;
     // One message about a failing journal until it works again.
     bool mJournalFailureShown = false;
     bool mUnsaved = false;

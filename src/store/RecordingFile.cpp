@@ -1,86 +1,213 @@
 #include "store/RecordingFile.h"
 
+#include "store/SqliteStatement.h"
+
 #include <QFile>
 #include <QFileInfo>
 
 namespace metrolog {
 
 namespace {
-constexpr const char *SampleColumns = "ID, SDATE, ACDC, DIGITS, UNIT, RANGE, SIGN, MULTIPLY, AUTO";
+
+constexpr const char *SideFiles[] = {"-wal", "-journal", "-shm"};
+constexpr const char *SampleColumnList = "ID, SDATE, ACDC, DIGITS, UNIT, RANGE, SIGN, MULTIPLY, AUTO";
+constexpr double MultiplierConstants[] = {1, 0.1, 0.01, 0.001, 0.0001};
+
+} // namespace
+
+bool RecordingFile::open(const QString &path, Origin origin)
+{
+    mError.clear();
+    mCopy.reset();
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        mError = QStringLiteral("the file does not exist");
+        return false;
+    }
+    if (!info.isFile()) {
+        mError = QStringLiteral("it is not a file");
+        return false;
+    }
+    bool sideFiles = false;
+    for (const char *side : SideFiles)
+        sideFiles = sideFiles || QFileInfo::exists(path + QLatin1String(side));
+    mSize = info.size();
+    if (origin == Origin::MadeHere) {
+        // The program's own journal, perhaps still being written: read in
+        // place, where a copy would take as much room again on a disk
+        // that may be full. Its log holds rows too.
+        mRead = path;
+        mImmutable = false;
+        mSize += QFileInfo(path + QLatin1String("-wal")).size();
+        if (!mDatabase.openForReading(path, false)) {
+            mError = mDatabase.errorText();
+            return false;
+        }
+        mDatabase.boundWork(mSize);
+        return true;
+    }
+    if (!sideFiles) {
+        mRead = path;
+        mImmutable = true;
+        if (!mDatabase.openForReading(path, true)) {
+            mError = mDatabase.errorText();
+            return false;
+        }
+        return true;
+    }
+    mCopy = std::make_unique<QTemporaryDir>();
+    const QString copy = mCopy->filePath(QStringLiteral("recording.db"));
+    bool copied = mCopy->isValid() && QFile::copy(path, copy);
+    // The shared-memory file is left behind: SQLite rebuilds it from the log.
+    for (const char *side : {"-wal", "-journal"}) {
+        const QString from = path + QLatin1String(side);
+        if (copied && QFileInfo::exists(from))
+            copied = QFile::copy(from, copy + QLatin1String(side));
+    }
+    if (!copied) {
+        mError = QStringLiteral("it cannot be copied to be read (%1)").arg(mCopy->path());
+        return false;
+    }
+    mRead = copy;
+    mImmutable = false;
+    // The copy is brought to its last commit first, which takes writing: a
+    // rollback journal is played back, a log checkpointed into it.
+    {
+        SqliteDatabase recovered;
+        if (!recovered.openExisting(copy) || !recovered.exec("SELECT count(*) FROM sqlite_master;")) {
+            mError = recovered.errorText();
+            return false;
+        }
+    }
+    // The rows of the log are in the copy now.
+    mSize = QFileInfo(copy).size();
+    if (!mDatabase.openForReading(copy, false)) {
+        mError = mDatabase.errorText();
+        return false;
+    }
+    return true;
 }
 
-RecordingFile::~RecordingFile()
+bool RecordingFile::hasTable(const char *table, std::initializer_list<const char *> columns)
+{
+    SqliteStatement kind = mDatabase.prepare("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE;");
+    kind.bindText(1, QString::fromLatin1(table));
+    const SqliteStatement::Step found = kind.step();
+    if (found == SqliteStatement::Step::Error) {
+        mError = mDatabase.errorText();
+        return false;
+    }
+    if (found == SqliteStatement::Step::Done) {
+        mError = QStringLiteral("it has no table %1").arg(QLatin1String(table));
+        return false;
+    }
+    if (!kind.columnText(0).trimmed().startsWith(QLatin1String("CREATE TABLE"), Qt::CaseInsensitive)) {
+        mError = QStringLiteral("its table %1 is not an ordinary table").arg(QLatin1String(table));
+        return false;
+    }
+    kind = SqliteStatement();
+
+    // table_xinfo also lists the computed (generated) columns, with hidden
+    // 2 or 3; hidden 1 is a virtual table's.
+    const QByteArray pragma = QByteArray("SELECT name, hidden FROM pragma_table_xinfo('") + table + "');";
+    SqliteStatement listed = mDatabase.prepare(pragma.constData());
+    QStringList names;
+    SqliteStatement::Step step;
+    while ((step = listed.step()) == SqliteStatement::Step::Row) {
+        if (listed.columnInt64(1) != 0) {
+            mError = QStringLiteral("its table %1 has computed columns").arg(QLatin1String(table));
+            return false;
+        }
+        names.push_back(listed.columnText(0));
+    }
+    if (step != SqliteStatement::Step::Done) {
+        mError = mDatabase.errorText();
+        return false;
+    }
+    for (const char *column : columns) {
+        if (!names.contains(QLatin1String(column), Qt::CaseInsensitive)) {
+            mError = QStringLiteral("its table %1 lacks the column %2").arg(QLatin1String(table), QLatin1String(column));
+            return false;
+        }
+    }
+    return true;
+}
+
+QByteArray RecordingFile::sampleTable()
+{
+    // A journal holds SampleRecords, an exported database Records.
+    for (const char *table : {"SampleRecords", "Records"}) {
+        SqliteStatement present =
+            mDatabase.prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE;");
+        present.bindText(1, QString::fromLatin1(table));
+        const SqliteStatement::Step step = present.step();
+        if (step == SqliteStatement::Step::Error) {
+            mError = mDatabase.errorText();
+            return QByteArray();
+        }
+        if (step == SqliteStatement::Step::Row)
+            return hasTable(table, SampleColumns) ? QByteArray(table) : QByteArray();
+    }
+    mError = QStringLiteral("it holds no recorded samples");
+    return QByteArray();
+}
+
+void RecordingFile::bindSampleRowValues(SqliteStatement &statement)
+{
+    for (int i = 0; i < 5; ++i)
+        statement.bindDouble(i + 1, MultiplierConstants[i]);
+}
+
+QString RecordingFile::openRecording(const QString &path, Origin origin)
 {
     close();
+    if (!open(path, origin) || (mTable = sampleTable()).isEmpty()) {
+        const QString why = errorText();
+        close();
+        return why;
+    }
+    const std::int64_t all = countRows(false);
+    mRows = all < 0 ? -1 : countRows(true);
+    if (mRows < 0) {
+        const QString why = mDatabase.errorText();
+        close();
+        return why;
+    }
+    mSkipped = all - mRows;
+    return QString();
 }
 
 void RecordingFile::close()
 {
-    if (!mDatabase.isOpen())
-        return;
     mDatabase.close();
-    // A reader of a journal in WAL mode makes its -wal and -shm files, and
-    // cannot remove them again as a writer would on closing; those it made
-    // go, so that the folder is left as it was. A -wal with content is
-    // another's.
-    const QString wal = mPath + QStringLiteral("-wal");
-    if (!mHadWal && QFileInfo(wal).size() == 0)
-        QFile::remove(wal);
-    if (!mHadShm && !mHadWal)
-        QFile::remove(mPath + QStringLiteral("-shm"));
+    // A copy made to be read goes with it.
+    mCopy.reset();
+    mTable.clear();
+    mRows = 0;
+    mSkipped = 0;
 }
 
-QString RecordingFile::open(const QString &path)
+std::int64_t RecordingFile::countRows(bool readable)
 {
-    close();
-    mTable.clear();
-    mPath = path;
-    mHadWal = QFileInfo::exists(path + QStringLiteral("-wal"));
-    mHadShm = QFileInfo::exists(path + QStringLiteral("-shm"));
-    const QFileInfo info(path);
-    if (!info.exists())
-        return QStringLiteral("the file does not exist");
-    if (!info.isFile())
-        return QStringLiteral("it is not a file");
-    if (!mDatabase.openReadOnly(path))
-        return mDatabase.errorText();
-
-    QString error;
-    {
-        // A journal holds SampleRecords, an exported database Records.
-        SqliteStatement tables = mDatabase.prepare(
-            "SELECT name FROM sqlite_master WHERE type = 'table' "
-            "AND name IN ('SampleRecords', 'Records') ORDER BY name DESC;");
-        const SqliteStatement::Step step = tables.step();
-        if (step == SqliteStatement::Step::Row)
-            mTable = tables.columnText(0).toUtf8();
-        else if (step == SqliteStatement::Step::Done)
-            error = QStringLiteral("it holds no recorded samples");
-        else
-            error = mDatabase.errorText();
-    }
-    if (error.isEmpty()) {
-        const QByteArray probe = QByteArray("SELECT ") + SampleColumns + " FROM " + mTable + " LIMIT 0;";
-        if (!mDatabase.prepare(probe.constData()).isValid())
-            error = QStringLiteral("its table %1 lacks the sample columns").arg(QString::fromUtf8(mTable));
-    }
-    if (!error.isEmpty())
-        close();
-    return error;
+    mDatabase.boundWork(mSize);
+    const QByteArray sql =
+        "SELECT count(*) FROM " + mTable + (readable ? QByteArray(" WHERE ") + SampleRowSql : QByteArray()) + ";";
+    SqliteStatement count = mDatabase.prepare(sql.constData());
+    if (readable)
+        bindSampleRowValues(count);
+    if (count.step() != SqliteStatement::Step::Row)
+        return -1;
+    return count.columnInt64(0);
 }
 
 SqliteStatement RecordingFile::selectRows()
 {
-    const QByteArray sql = QByteArray("SELECT ") + SampleColumns + " FROM " + mTable + " ORDER BY rowid;";
-    return mDatabase.prepare(sql.constData());
-}
-
-std::int64_t RecordingFile::rowCount()
-{
-    SqliteStatement count = mDatabase.prepare(("SELECT count(*) FROM " + mTable + ";").constData());
-    if (count.step() != SqliteStatement::Step::Row)
-        return -1;
-    return count.columnInt64(0);
+    mDatabase.boundWork(mSize);
+    const QByteArray sql = QByteArray("SELECT ") + SampleColumnList + " FROM " + mTable + " WHERE " + SampleRowSql
+        + " ORDER BY rowid;";
+    SqliteStatement rows = mDatabase.prepare(sql.constData());
+    bindSampleRowValues(rows);
+    return rows;
 }
 
 } // namespace metrolog

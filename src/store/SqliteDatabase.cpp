@@ -2,6 +2,10 @@
 
 #include "store/SqliteStatement.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include <sqlite3.h>
 
 #include <utility>
@@ -10,7 +14,15 @@ namespace metrolog {
 
 namespace {
 constexpr int BusyTimeoutMs = 3000;
-}
+// The progress handler runs every this many virtual machine instructions.
+constexpr int InstructionsPerCall = 1000;
+// What reading a file may cost: a fixed part for its schema and small
+// queries, and per byte of the file far more than a full read of each of
+// its tables takes.
+constexpr std::int64_t BaseInstructions = 10'000'000;
+constexpr std::int64_t InstructionsPerByte = 200;
+
+} // namespace
 
 SqliteDatabase::~SqliteDatabase()
 {
@@ -18,8 +30,11 @@ SqliteDatabase::~SqliteDatabase()
 }
 
 SqliteDatabase::SqliteDatabase(SqliteDatabase &&other) noexcept
-    : mHandle(std::exchange(other.mHandle, nullptr)), mOpenError(std::move(other.mOpenError))
+    : mHandle(std::exchange(other.mHandle, nullptr)), mOpenError(std::move(other.mOpenError)),
+      mBudget(other.mBudget), mSpent(other.mSpent)
 {
+    if (mHandle && mBudget > 0)
+        sqlite3_progress_handler(mHandle, InstructionsPerCall, &SqliteDatabase::spend, this);
 }
 
 SqliteDatabase &SqliteDatabase::operator=(SqliteDatabase &&other) noexcept
@@ -28,35 +43,116 @@ SqliteDatabase &SqliteDatabase::operator=(SqliteDatabase &&other) noexcept
         close();
         mHandle = std::exchange(other.mHandle, nullptr);
         mOpenError = std::move(other.mOpenError);
+        mBudget = other.mBudget;
+        mSpent = other.mSpent;
+        if (mHandle && mBudget > 0)
+            sqlite3_progress_handler(mHandle, InstructionsPerCall, &SqliteDatabase::spend, this);
     }
     return *this;
 }
 
+QByteArray SqliteDatabase::fileName(const QString &path)
+{
+    const QByteArray bytes = QFile::encodeName(path);
+    return bytes.startsWith('/') ? bytes : "./" + bytes;
+}
+
 bool SqliteDatabase::open(const QString &location)
 {
-    return openWith(location, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    const QByteArray name =
+        location.isEmpty() || location == QLatin1String(":memory:") ? location.toUtf8() : fileName(location);
+    return openWith(name, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
 }
 
 bool SqliteDatabase::openExisting(const QString &location)
 {
-    return openWith(location, SQLITE_OPEN_READWRITE);
+    return openWith(fileName(location), SQLITE_OPEN_READWRITE);
 }
 
-bool SqliteDatabase::openReadOnly(const QString &location)
+QByteArray SqliteDatabase::readOnlyUri(const QString &path, bool immutable)
 {
-    return openWith(location, SQLITE_OPEN_READONLY);
+    const QByteArray name = fileName(path);
+    const QByteArray absolute = name.startsWith('/') ? name : QFile::encodeName(QDir::currentPath()) + '/' + name;
+    // Every byte of the path but the plainest escaped, so that nothing in
+    // it reads as the URI's query or fragment.
+    QByteArray uri = "file:";
+    for (const char c : absolute) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+            || c == '/' || c == '-' || c == '.' || c == '_';
+        if (plain) {
+            uri += c;
+        } else {
+            uri += '%';
+            uri += QByteArray::number(static_cast<unsigned char>(c), 16).rightJustified(2, '0');
+        }
+    }
+    return uri + (immutable ? "?mode=ro&immutable=1" : "?mode=ro");
 }
 
-bool SqliteDatabase::openWith(const QString &location, int flags)
+bool SqliteDatabase::openInMemory()
+{
+    return openWith(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI);
+}
+
+void SqliteDatabase::boundWork(std::int64_t fileBytes)
+{
+    if (!mHandle)
+        return;
+    mBudget = (BaseInstructions + InstructionsPerByte * fileBytes) / InstructionsPerCall;
+    mSpent = 0;
+    sqlite3_progress_handler(mHandle, InstructionsPerCall, &SqliteDatabase::spend, this);
+}
+
+void SqliteDatabase::unboundWork()
+{
+    if (mHandle)
+        sqlite3_progress_handler(mHandle, 0, nullptr, nullptr);
+    mBudget = 0;
+    mSpent = 0;
+    mWatcher = nullptr;
+}
+
+void SqliteDatabase::watchWork(std::function<bool(std::int64_t instructions)> watcher)
+{
+    mWatcher = std::move(watcher);
+    mWatchedFrom = mSpent;
+}
+
+bool SqliteDatabase::openForReading(const QString &path, bool immutable)
+{
+    if (!openWith(readOnlyUri(path, immutable), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI))
+        return false;
+    int ignored = 0;
+    sqlite3_db_config(mHandle, SQLITE_DBCONFIG_DEFENSIVE, 1, &ignored);
+    sqlite3_db_config(mHandle, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, &ignored);
+    sqlite3_db_config(mHandle, SQLITE_DBCONFIG_ENABLE_VIEW, 0, &ignored);
+    sqlite3_db_config(mHandle, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, &ignored);
+    sqlite3_db_config(mHandle, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, &ignored);
+    sqlite3_limit(mHandle, SQLITE_LIMIT_LENGTH, MaxValueBytes);
+    sqlite3_limit(mHandle, SQLITE_LIMIT_ATTACHED, 0);
+    boundWork(QFileInfo(path).size());
+    return true;
+}
+
+int SqliteDatabase::spend(void *database)
+{
+    SqliteDatabase *self = static_cast<SqliteDatabase *>(database);
+    if (++self->mSpent > self->mBudget)
+        return 1;
+    return self->mWatcher && !self->mWatcher((self->mSpent - self->mWatchedFrom) * InstructionsPerCall) ? 1 : 0;
+}
+
+bool SqliteDatabase::openWith(const QByteArray &location, int flags)
 {
     close();
     mOpenError.clear();
+    mBudget = 0;
+    mSpent = 0;
     sqlite3 *handle = nullptr;
     // A connection is only ever used by the thread that opened it, so it
     // needs no mutex of its own; with one, every step and column read locks
     // and unlocks it, which at a million rows is a large part of a read.
-    const int rc = sqlite3_open_v2(location.toUtf8().constData(), &handle,
-                                   flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(location.constData(), &handle, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         // Without a handle SQLite could not even allocate one.
         mOpenError = handle ? QString::fromUtf8(sqlite3_errmsg(handle))
@@ -105,6 +201,8 @@ QString SqliteDatabase::errorText() const
 {
     if (!mHandle)
         return mOpenError.isEmpty() ? QStringLiteral("database is not open") : mOpenError;
+    if (budgetExceeded())
+        return QStringLiteral("reading it takes far more work than a recording of its size needs");
     return QString::fromUtf8(sqlite3_errmsg(mHandle));
 }
 

@@ -22,6 +22,7 @@ constexpr quint16 Deflated = 8;
 
 const QByteArray SheetDataStart = QByteArrayLiteral("<sheetData>");
 const QByteArray SheetDataEnd = QByteArrayLiteral("</sheetData>");
+const QByteArray RowEnd = QByteArrayLiteral("</row>");
 
 quint16 u16(const char *p)
 {
@@ -54,6 +55,13 @@ public:
         const QByteArray seam = mCarry + QByteArray::fromRawData(data, std::min(size, qint64(SheetDataEnd.size())));
         find(seam.constData(), seam.size(), mTotal - mCarry.size());
         find(data, size, mTotal);
+        mRows += count(data, size);
+        // Only the ends of rows that the cut goes through: the others are
+        // counted in the piece they lie in.
+        for (qsizetype at = 0; (at = seam.indexOf(RowEnd, at)) >= 0; ++at) {
+            if (at < mCarry.size() && at + RowEnd.size() > mCarry.size())
+                ++mRows;
+        }
         if (mHead.size() < 512)
             mHead += QByteArray::fromRawData(data, std::min(size, qint64(512 - mHead.size())));
         mTotal += size;
@@ -66,6 +74,8 @@ public:
 
     // The rows' bytes, -1 without a <sheetData> element.
     qint64 rowBytes() const { return mRowsStart >= 0 && mRowsEnd >= mRowsStart ? mRowsEnd - mRowsStart : -1; }
+    // How many rows end in the part.
+    qint64 rows() const { return mRows; }
 
     // Ends with the closing tag of its root element, so nothing was cut
     // off its end.
@@ -85,6 +95,18 @@ public:
     }
 
 private:
+    static qint64 count(const char *bytes, qint64 size)
+    {
+        qint64 found = 0;
+        const char *from = bytes;
+        const char *const end = bytes + size;
+        while (const void *at = memmem(from, size_t(end - from), RowEnd.constData(), RowEnd.size())) {
+            ++found;
+            from = static_cast<const char *>(at) + RowEnd.size();
+        }
+        return found;
+    }
+
     // Notes where the rows begin and the last place they end in `size`
     // bytes that lie at `base` in the part.
     void find(const char *bytes, qint64 size, qint64 base)
@@ -108,6 +130,7 @@ private:
     qint64 mTotal = 0;
     qint64 mRowsStart = -1;
     qint64 mRowsEnd = -1;
+    qint64 mRows = 0;
 };
 
 std::vector<Member> centralDirectory(QFile &file)
@@ -223,7 +246,7 @@ bool workbookIsWhole(const QString &path, const std::vector<SheetDataSize> &shee
         for (const SheetDataSize &sheet : sheets) {
             if (sheet.part != member.name)
                 continue;
-            if (scan.rowBytes() != sheet.bytes)
+            if ((sheet.bytes >= 0 && scan.rowBytes() != sheet.bytes) || scan.rows() != sheet.rows)
                 return false;
             ++sheetsSeen;
         }

@@ -89,16 +89,18 @@ TEST_F(MainWindowFixture, AnUnfinishedRecordingIsOfferedAtStartAndRestored)
     EXPECT_TRUE(window->controls().bvlStart->isEnabled());
     EXPECT_TRUE(messages.shown.empty());
 
-    // Saved, the export is noted in the journal.
+    // Saved, the restored journal stays as it was: only the running
+    // recording's own journal notes its exports.
+    QFile restored(path);
+    ASSERT_TRUE(restored.open(QIODevice::ReadOnly));
+    const QByteArray bytes = restored.readAll();
+    restored.close();
     const QString csv = dir.filePath(QStringLiteral("restored.csv"));
     saveDialog.answer = csv;
     window->bvlSave_Action();
     EXPECT_TRUE(QFile::exists(csv));
-    SqliteDatabase journal;
-    ASSERT_TRUE(journal.openExisting(path));
-    SqliteStatement exports = journal.prepare("SELECT FILE FROM Exports;");
-    ASSERT_EQ(exports.step(), SqliteStatement::Step::Row);
-    EXPECT_EQ(exports.columnText(0), csv);
+    ASSERT_TRUE(restored.open(QIODevice::ReadOnly));
+    EXPECT_EQ(restored.readAll(), bytes);
 }
 
 TEST_F(MainWindowFixture, NoLeavesTheUnfinishedRecordingWhereItIs)

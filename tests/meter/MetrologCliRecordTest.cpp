@@ -269,6 +269,22 @@ TEST(MetrologCliRecord, SigtermLeavesACompleteFileAndAnEndedJournal)
     EXPECT_EQ(datesOfTextExport(readAll(out)).size(), static_cast<std::size_t>(summary->samples));
 }
 
+// A journal name is a file name, whatever it starts with.
+TEST(MetrologCliRecord, AJournalNameStartingWithFileIsAFileName)
+{
+    QTemporaryDir dir;
+    const QString link = dir.filePath(QStringLiteral("meter"));
+    PacedMeter meter(link);
+    const QString here = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    Recorder recorder(dir, {link, QStringLiteral("--count"), QStringLiteral("2"), QStringLiteral("--journal"),
+                            QStringLiteral("file:j.db")});
+    QDir::setCurrent(here);
+    ASSERT_EQ(recorder.exitCode(), 0) << recorder.standardError().toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("j.db"))));
+    EXPECT_EQ(rowsOf(dir.filePath(QStringLiteral("file:j.db"))).size(), 2u);
+}
+
 // While the tool records, a window started meanwhile does not offer its
 // recording back, nor deletes it; once it ended, nothing is left beside it.
 TEST(MetrologCliRecord, TheJournalIsHeldWhileTheToolRecords)
@@ -508,7 +524,7 @@ TEST(MetrologCliExport, ShowsItsProgressOnlyOnATerminal)
 TEST(MetrologCliExport, AMillionRowsExportInLittleMemory)
 {
     QTemporaryDir dir;
-    const QString recording = dir.filePath(QStringLiteral("million.db"));
+    const QString recording = dir.filePath(QStringLiteral("recording.db"));
     {
         SqliteDatabase file;
         ASSERT_TRUE(file.open(recording));
@@ -581,6 +597,8 @@ TEST(MetrologCliRecord, FailuresGiveOneClearMessageAndTheDocumentedStatus)
          "ERROR: Couldn't write file %DIR%/folder.csv: it is a folder"},
         {"output on a link loop", {link, "--duration", "3600", "--output", "%DIR%/loop-a.csv"}, 1,
          "ERROR: Couldn't write file %DIR%/loop-a.csv: Too many levels of symbolic links"},
+        {"output on the journal", {link, "--journal", "%DIR%/same.db", "--output", "%DIR%/./same.db"}, 2,
+         "--output %DIR%/./same.db is the journal file"},
     };
     for (const Failure &failure : failures) {
         QStringList arguments;

@@ -469,12 +469,14 @@ struct LocaleCase
     bool comma;
     // With a progress callback the workbook is closed on a thread of its own.
     bool progress;
+    RecordExporter::WorkbookCells cells;
 };
 
 class WorkbookUnderLocale : public WorkbookReadBack, public ::testing::WithParamInterface<LocaleCase> {};
 
 // Every cell holds what the CSV export says, as a date-time, number or
-// text, whatever decimal mark the user's locale has.
+// text, whatever decimal mark the user's locale has, whether the rows go
+// straight into libxlsxwriter's file of rows or through its own calls.
 TEST_P(WorkbookUnderLocale, ReadsBackAsTheCsvExport)
 {
     const QByteArray locale = GetParam().comma ? commaLocale() : QByteArray("C");
@@ -487,7 +489,7 @@ TEST_P(WorkbookUnderLocale, ReadsBackAsTheCsvExport)
     {
         const NumericLocale numbers(locale);
         ASSERT_TRUE(numbers.isSet());
-        ASSERT_EQ(exporter.Save(path("run.xlsx")), 3000);
+        ASSERT_EQ(exporter.SaveXLSX(path("run.xlsx"), QString(), GetParam().cells), 3000);
     }
     ASSERT_EQ(exporter.Save(path("run.csv")), 3000);
     EXPECT_EQ(folderEntries(), (QStringList{"run.csv", "run.xlsx"}));
@@ -495,8 +497,15 @@ TEST_P(WorkbookUnderLocale, ReadsBackAsTheCsvExport)
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, WorkbookUnderLocale,
-                         ::testing::Values(LocaleCase{"C", false, false}, LocaleCase{"decimal comma", true, false},
-                                           LocaleCase{"decimal comma with progress", true, true}),
+                         ::testing::Values(LocaleCase{"C", false, false, RecordExporter::WorkbookCells::Fastest},
+                                           LocaleCase{"decimal comma", true, false,
+                                                      RecordExporter::WorkbookCells::Fastest},
+                                           LocaleCase{"decimal comma with progress", true, true,
+                                                      RecordExporter::WorkbookCells::Fastest},
+                                           LocaleCase{"C public calls", false, false,
+                                                      RecordExporter::WorkbookCells::Public},
+                                           LocaleCase{"decimal comma public calls", true, false,
+                                                      RecordExporter::WorkbookCells::Public}),
                          caseName<LocaleCase>);
 
 // A restored journal tells the workbook its start, interval, device and
@@ -526,10 +535,23 @@ TEST_F(WorkbookReadBack, TheAboutSheetDescribesTheJournaledRecording)
               "");
 }
 
+struct CellsCase
+{
+    const char *name;
+    RecordExporter::WorkbookCells cells;
+};
+
+class WorkbookCellsReadBack : public WorkbookReadBack, public ::testing::WithParamInterface<CellsCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Paths, WorkbookCellsReadBack,
+                         ::testing::Values(CellsCase{"fastest", RecordExporter::WorkbookCells::Fastest},
+                                           CellsCase{"public calls", RecordExporter::WorkbookCells::Public}),
+                         caseName<CellsCase>);
+
 // A date the store holds as some other text goes into the sheet as that
 // text; a missing one leaves its cell empty, and the cells after an empty
 // one stay in their columns.
-TEST_F(WorkbookReadBack, ADateThatIsNoDateKeepsItsTextAndTheCellsTheirColumns)
+TEST_P(WorkbookCellsReadBack, ADateThatIsNoDateKeepsItsTextAndTheCellsTheirColumns)
 {
     fill(ThreeReadings);
     fill(ThreeReadings);
@@ -543,7 +565,7 @@ TEST_F(WorkbookReadBack, ADateThatIsNoDateKeepsItsTextAndTheCellsTheirColumns)
         ASSERT_EQ(update.step(), SqliteStatement::Step::Done);
     }
     ASSERT_TRUE(store.database().exec("UPDATE SampleRecords SET SDATE = NULL WHERE rowid = 3;"));
-    ASSERT_EQ(exporter.Save(path("odd.xlsx")), 6);
+    ASSERT_EQ(exporter.SaveXLSX(path("odd.xlsx"), QString(), GetParam().cells), 6);
 
     QProcess reader;
     reader.start("/usr/bin/python3",
@@ -564,10 +586,10 @@ TEST_F(WorkbookReadBack, ADateThatIsNoDateKeepsItsTextAndTheCellsTheirColumns)
 
 // A VALUE cell holds the number and shows it with the decimals the meter's
 // display showed, as the text files write it.
-TEST_F(WorkbookReadBack, ValueCellsShowTheDecimalsTheMeterShowed)
+TEST_P(WorkbookCellsReadBack, ValueCellsShowTheDecimalsTheMeterShowed)
 {
     fill(DisplayedReadings);
-    ASSERT_EQ(exporter.Save(path("shown.xlsx")), 4);
+    ASSERT_EQ(exporter.SaveXLSX(path("shown.xlsx"), QString(), GetParam().cells), 4);
 
     QProcess reader;
     reader.start("/usr/bin/python3",
@@ -626,6 +648,39 @@ TEST_F(WorkbookReadBack, TheChartDrawsBaseUnitsAndBreaksAtGapsAndQuantities)
               "'Records!$G$62:$G$64', 'Records!$B$65:$B$65', 'Records!$G$65:$G$65']\n"
               "['\xE2\x84\xA6, V=', 'sec', '\xE2\x84\xA6, V=']\n"
               "['low', 'nextTo']\n");
+}
+
+// The rows written straight into libxlsxwriter's file of rows and those
+// written through its own calls read back as the same cells, value, type
+// and number format, in every sheet, an empty row too.
+TEST_F(WorkbookReadBack, BothWaysOfWritingGiveTheSameCells)
+{
+    fillVaried(400);
+    ASSERT_TRUE(store.database().exec("UPDATE SampleRecords SET SDATE = ' odd & <date> ' WHERE rowid = 7;"));
+    // A row without a single cell: no date, an overload, a range of no unit,
+    // no coupling and no range mode.
+    ASSERT_TRUE(store.database().exec(
+        "UPDATE SampleRecords SET SDATE = NULL, UNIT = 4, RANGE = 9, DIGITS = 110130 WHERE rowid = 3;"));
+    ASSERT_EQ(exporter.SaveXLSX(path("fast.xlsx"), QString(), RecordExporter::WorkbookCells::Fastest), 400);
+    ASSERT_EQ(exporter.SaveXLSX(path("public.xlsx"), QString(), RecordExporter::WorkbookCells::Public), 400);
+
+    QProcess reader;
+    reader.setProcessChannelMode(QProcess::MergedChannels);
+    reader.start("/usr/bin/python3",
+                 {"-c",
+                  "import sys, openpyxl\n"
+                  "def cells(name):\n"
+                  "    book = openpyxl.load_workbook(name)\n"
+                  "    return [(sheet.title, sheet.max_row, sheet.max_column, sheet.auto_filter.ref,\n"
+                  "             [[(c.value, c.data_type, c.number_format, c.font.b) for c in row]\n"
+                  "              for row in sheet.iter_rows()])\n"
+                  "            for sheet in book.worksheets]\n"
+                  "fast, public = cells(sys.argv[1]), cells(sys.argv[2])\n"
+                  "print(fast[0][1], fast[0][2], fast[0][3])\n"
+                  "print('same' if fast == public else 'differ')\n",
+                  path("fast.xlsx"), path("public.xlsx")});
+    ASSERT_TRUE(reader.waitForFinished(60000));
+    EXPECT_EQ(reader.readAll().toStdString(), "401 7 A1:G401\nsame\n");
 }
 
 struct DispatchCase
@@ -885,6 +940,23 @@ INSTANTIATE_TEST_SUITE_P(
                       ReasonCase{"full disk under a database", "full.db", 40, "disk I/O error"},
                       ReasonCase{"full disk under a workbook", "full.xlsx", 40, "File too large"}),
     caseName<ReasonCase>);
+
+// libxlsxwriter's own calls do not look at the outcome of their writes
+// either: a file of rows cut short by a full disk leaves the workbook
+// without its last rows, which the count of rows read back finds.
+TEST_F(RecordExporterTest, AWorkbookOfPublicCallsWithRowsCutShortIsNotKept)
+{
+    fill(std::vector<Reading>(5000, ThreeReadings[1]));
+    write(path("full.xlsx"), "earlier export");
+    int result = 0;
+    {
+        FileSizeLimit limit(16 * 1024);
+        result = exporter.SaveXLSX(path("full.xlsx"), QString(), RecordExporter::WorkbookCells::Public);
+    }
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(contents(path("full.xlsx")), "earlier export");
+    EXPECT_EQ(folderEntries(), QStringList{"full.xlsx"});
+}
 
 // The rows fit into libxlsxwriter's temporary file, but the worksheet part it
 // assembles from them at the end does not; the library still says the

@@ -302,15 +302,19 @@ TEST_F(RecordStoreTest, CountIsWhatTheTableHoldsAfterEveryKindOfWrite)
         SqliteDatabase file;
         ASSERT_TRUE(file.open(recording));
         ASSERT_TRUE(file.exec(RecordStore::CreateTableSql));
-        ASSERT_TRUE(file.exec("INSERT INTO SampleRecords (SDATE, DIGITS) VALUES ('2026-03-01 10:00:00', 1), "
-                              "('2026-03-01 10:00:01', 2), ('2026-03-01 10:00:02', 3), ('2026-03-01 10:00:03', 4);"));
+        ASSERT_TRUE(file.exec("INSERT INTO SampleRecords (SDATE, DIGITS, ACDC, UNIT, RANGE, SIGN, MULTIPLY, AUTO) "
+                              "VALUES ('2026-03-01 10:00:00', 1, 2, 1, 1, 1, 0.0001, 1), "
+                              "('2026-03-01 10:00:01', 2, 2, 1, 1, 1, 0.0001, 1), "
+                              "('2026-03-01 10:00:02', 3, 2, 1, 1, 1, 0.0001, 1), "
+                              "('2026-03-01 10:00:03', 4, 2, 1, 1, 1, 0.0001, 1);"));
         // Repeated IDs break the copy off after its first row.
         SqliteDatabase other;
         ASSERT_TRUE(other.open(broken));
         ASSERT_TRUE(other.exec("CREATE TABLE Records (ID INT, SDATE Date, ACDC INT, DIGITS INT, UNIT INT, "
                                "RANGE INT, SIGN Number, MULTIPLY Number, AUTO INT);"
-                               "INSERT INTO Records (ID, SDATE) VALUES (1, '2026-03-01 10:00:00'), "
-                               "(1, '2026-03-01 10:00:01');"));
+                               "INSERT INTO Records (ID, SDATE, DIGITS, ACDC, UNIT, RANGE, SIGN, MULTIPLY, AUTO) "
+                               "VALUES (1, '2026-03-01 10:00:00', 1, 2, 1, 1, 1, 0.0001, 1), "
+                               "(1, '2026-03-01 10:00:01', 2, 2, 1, 1, 1, 0.0001, 1);"));
         QFile notes(text);
         ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
         notes.write("DATE;ACDC;VALUE;UNIT;AUTO\n");
@@ -560,10 +564,14 @@ TEST_P(OddDates, KeepThePageQuerysRows)
                                            "('2026-02-28 23:59:58', 1), ('2026-03-01 00:00:00', 2), (")
             + c.sdate + ", 3), ('2026-03-01 00:00:03', 4), ('2026-03-02 00:00:00', 5);";
         ASSERT_TRUE(file.exec(rows.constData())) << file.errorText().toStdString();
+        // The other columns as a sample of volts has them.
+        ASSERT_TRUE(file.exec("UPDATE SampleRecords SET ACDC = 2, UNIT = 1, RANGE = 1, SIGN = 1, MULTIPLY = 0.0001, "
+                              "AUTO = 1;"));
     }
     RecordStore store;
     ASSERT_TRUE(store.open());
     ASSERT_EQ(store.restoreFrom(path), QString());
+    ASSERT_EQ(store.GetRecordCount(), 5);
     for (std::int32_t page = 0; page <= 3; ++page)
         for (std::int32_t dataCount : {1, 2, 100000})
             EXPECT_EQ(pageRows(store.pageRecords(page, dataCount, 1)), pageRows(quotedPage(store, page, dataCount, 1)))
@@ -689,8 +697,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, StoppedRestore,
                                            StopCase{"while looking at the new rows", 0.8}),
                          caseName<StopCase>);
 
-// The copy goes in blocks of rowids; rowids far apart, negative or the
-// largest there is lose no row and change no order.
+// Rowids far apart, negative or the largest there is lose no row and
+// change no order.
 TEST(RestoreFrom, KeepsEveryRowOfSparseRowidsInOrder)
 {
     QTemporaryDir dir;
@@ -702,7 +710,8 @@ TEST(RestoreFrom, KeepsEveryRowOfSparseRowidsInOrder)
         ASSERT_TRUE(file.exec(RecordStore::CreateTableSql));
         ASSERT_TRUE(file.exec("BEGIN;"));
         SqliteStatement insert =
-            file.prepare("INSERT INTO SampleRecords (rowid, SDATE, DIGITS) VALUES (?1, '2026-03-01 10:00:00', ?2);");
+            file.prepare("INSERT INTO SampleRecords (rowid, SDATE, ACDC, DIGITS, UNIT, RANGE, SIGN, MULTIPLY, AUTO) "
+                         "VALUES (?1, '2026-03-01 10:00:00', 0, ?2, 0, 0, 1, 1, 0);");
         for (int i = 0; i < Rows; ++i) {
             insert.reset();
             std::int64_t rowid = (std::int64_t{i} - Rows / 2) * 1000003;

@@ -568,11 +568,14 @@ TEST_P(RestoredExport, TakesItsIntervalAndLimitsFromTheRows)
         ASSERT_TRUE(file.open(path));
         ASSERT_TRUE(file.exec("CREATE TABLE Records (ID INT PRIMARY KEY, SDATE Date, ACDC INT, DIGITS INT, "
                               "UNIT INT, RANGE INT, SIGN Number, MULTIPLY Number, AUTO INT);"));
-        const QByteArray rows = QByteArray("INSERT INTO Records (SDATE, DIGITS, SIGN, MULTIPLY) VALUES "
-                                           "('2026-03-01 10:00:00', 120, 1, 0.001), ('")
+        // Every column as the program writes it: a row with any other is
+        // left out as unreadable.
+        const QByteArray rows =
+            QByteArray("INSERT INTO Records (SDATE, ACDC, DIGITS, UNIT, RANGE, SIGN, MULTIPLY, AUTO) VALUES "
+                       "('2026-03-01 10:00:00', 0, 120, 0, 0, 1, 0.001, 0), ('")
             + GetParam().secondDate
-            + "', 1500, -1, 0.001), ('2026-03-01 10:00:15', 90, 1, 0.001), "
-              "('2026-03-01 10:00:20', 25000, 1, 0.001);";
+            + "', 0, 1500, 0, 0, -1, 0.001, 0), ('2026-03-01 10:00:15', 0, 90, 0, 0, 1, 0.001, 0), "
+              "('2026-03-01 10:00:20', 0, 25000, 0, 0, 1, 0.001, 0);";
         ASSERT_TRUE(file.exec(rows.constData())) << file.errorText().toStdString();
     }
     RecordStore store;

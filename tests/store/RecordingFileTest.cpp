@@ -113,7 +113,7 @@ protected:
         RecordExporter fromStore(store, state, noMessage);
         ASSERT_EQ(fromStore.Save(restored, recording), rows);
         RecordingFile file;
-        ASSERT_EQ(file.open(recording), QString());
+        ASSERT_EQ(file.openRecording(recording), QString());
         RecordExporter fromFile(file, state, noMessage);
         ASSERT_EQ(fromFile.Save(streamed, recording), rows) << fromFile.errorText().toStdString();
     }
@@ -161,7 +161,7 @@ TEST_P(RecordingFileExport, TheFileIsLeftAsItWas)
     const QByteArray before = contents(journal);
     {
         RecordingFile file;
-        ASSERT_EQ(file.open(journal), QString());
+        ASSERT_EQ(file.openRecording(journal), QString());
         RecordExporter exporter(file, state, [](const QString &) {});
         ASSERT_GT(exporter.Save(folder.filePath(QStringLiteral("out.") + QLatin1String(GetParam())), journal), 0);
     }
@@ -192,7 +192,7 @@ TEST_P(RecordingFileRefused, SaysWhyAsARestoreWould)
         out.write(GetParam().bytes);
     }
     RecordingFile file;
-    EXPECT_EQ(file.open(path).toStdString(), GetParam().reason);
+    EXPECT_EQ(file.openRecording(path).toStdString(), GetParam().reason);
     EXPECT_FALSE(file.isOpen());
 }
 

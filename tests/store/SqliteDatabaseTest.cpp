@@ -32,6 +32,32 @@ TEST(SqliteDatabase, FailuresCarrySqlitesText)
     EXPECT_EQ(database.errorText().toStdString(), "no such table: Missing");
 }
 
+// A file opened for reading bounds the work of what is asked of it: a
+// query that would never end is stopped with a clear text, and the file
+// opened still reads.
+TEST(SqliteDatabase, AFileOpenedForReadingStopsEndlessWork)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("small.db"));
+    {
+        SqliteDatabase made;
+        ASSERT_TRUE(made.open(path));
+        ASSERT_TRUE(made.exec("CREATE TABLE t (x INT); INSERT INTO t VALUES (1);"));
+    }
+    for (const bool immutable : {true, false}) {
+        SqliteDatabase database;
+        ASSERT_TRUE(database.openForReading(path, immutable));
+        SqliteStatement endless = database.prepare(
+            "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) SELECT x FROM n WHERE x < 0;");
+        ASSERT_TRUE(endless.isValid());
+        EXPECT_EQ(endless.step(), SqliteStatement::Step::Error);
+        EXPECT_TRUE(database.budgetExceeded());
+        EXPECT_EQ(database.errorText().toStdString(),
+                  "reading it takes far more work than a recording of its size needs");
+        EXPECT_FALSE(database.exec("INSERT INTO t VALUES (2);"));
+    }
+}
+
 TEST(SqliteDatabase, AStatementRunsAgainWithNewBindings)
 {
     SqliteDatabase database;

@@ -85,6 +85,23 @@ QString defaultJournalFolder()
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/recordings");
 }
 
+// True when the two names lead to one file: the same file where both exist
+// (through links too), else the same name in the same folder.
+bool sameFile(const QString &a, const QString &b)
+{
+    struct stat first {};
+    struct stat second {};
+    const bool firstExists = ::stat(QFile::encodeName(a).constData(), &first) == 0;
+    const bool secondExists = ::stat(QFile::encodeName(b).constData(), &second) == 0;
+    if (firstExists || secondExists)
+        return firstExists && secondExists && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    const QFileInfo firstInfo(a);
+    const QFileInfo secondInfo(b);
+    const QString folder = QFileInfo(firstInfo.absolutePath()).canonicalFilePath();
+    return firstInfo.fileName() == secondInfo.fileName() && !folder.isEmpty()
+        && folder == QFileInfo(secondInfo.absolutePath()).canonicalFilePath();
+}
+
 QString elapsedText(qint64 seconds)
 {
     return QStringLiteral("%1:%2:%3")
@@ -312,6 +329,11 @@ int runRecord(const QStringList &arguments)
         if (!tooMany.isEmpty())
             return reportError(tooMany, 2);
     }
+    const std::optional<QString> journalFile = line.option(QStringLiteral("journal"));
+    for (const QString &output : outputs) {
+        if (journalFile && sameFile(*journalFile, output))
+            return reportError(QStringLiteral("--output %1 is the journal file; give another name").arg(output), 2);
+    }
     for (const QString &output : outputs) {
         // The output is written only when the recording ends, perhaps days
         // later: a target that cannot be written is said now.
@@ -324,7 +346,6 @@ int runRecord(const QStringList &arguments)
     // Nobody is there to save a recording kept in memory only: without a
     // journal the outputs must keep the samples, the CSV lines of --output -
     // included (the reader keeps them, and the recording ends when it goes).
-    const std::optional<QString> journalFile = line.option(QStringLiteral("journal"));
     const QString journalFolder = journalFile ? QString() : defaultJournalFolder();
     const auto journalProblem = [&] {
         return journalFile ? RecordingJournal::problemCreatingAt(*journalFile)
@@ -496,7 +517,7 @@ int runRecord(const QStringList &arguments)
     RecordingFile journal;
     std::optional<RecordExporter> fromJournal;
     if (!outputs.isEmpty() && recorder.journalHoldsAll()) {
-        const QString why = journal.open(recorder.journalPath());
+        const QString why = journal.openRecording(recorder.journalPath(), RecordingFile::Origin::MadeHere);
         if (!why.isEmpty())
             return reportError(QStringLiteral("%1 could not be read: %2").arg(recorder.journalPath(), why));
         fromJournal.emplace(journal, state, [](const QString &message) {
@@ -546,10 +567,14 @@ int runExport(const QStringList &arguments)
     // The rows go from the file to the output a block at a time: a
     // recording of any length costs the same memory.
     const QString recording = line.operands().front();
+    if (sameFile(recording, *output))
+        return reportError(QStringLiteral("--output %1 is the recording read; give another name").arg(*output), 2);
     RecordingFile file;
-    const QString why = file.open(recording);
+    const QString why = file.openRecording(recording);
     if (!why.isEmpty())
         return reportError(QStringLiteral("%1 is not a recording: %2").arg(recording, why));
+    if (file.skippedRows() > 0)
+        reportError(Recorder::skippedRowsMessage(file.skippedRows(), recording));
     RecordingState state;
     state.MaxCounts = static_cast<std::int32_t>(*maxCounts);
     RecordExporter exporter(file, state, [](const QString &message) {

@@ -3,6 +3,7 @@
 #include "files/UnfinishedFiles.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <cstdio>
 
 int main(int argc, char **argv)
@@ -12,6 +13,15 @@ int main(int argc, char **argv)
     // that stop on a signal in their own way install their handlers later.
     metrolog::UnfinishedFiles::unlinkOnStopSignals();
     QStringList arguments = QCoreApplication::arguments().mid(1);
+    // Names reach the system as their text's bytes: one whose bytes are not
+    // text would be read or written under another name.
+    for (int i = 1; i < argc; ++i) {
+        if (QFile::encodeName(QFile::decodeName(argv[i])) != QByteArray(argv[i]))
+            return metrolog::reportError(
+                QStringLiteral("\"%1\" is not text in this system's encoding; rename the file")
+                    .arg(QFile::decodeName(argv[i])),
+                2);
+    }
     if (arguments.isEmpty())
         return metrolog::reportError(QStringLiteral("missing command (simulate, decode, record or export); see --help"), 2);
     const QString command = arguments.takeFirst();
