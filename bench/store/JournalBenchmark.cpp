@@ -1,13 +1,18 @@
 // What the recording journal costs: one sample written to the in-memory
 // store alone and to the store and the journal file, with a recording of 0
 // and of 50,000 samples behind it; one sample with the journal synced on
-// every commit (synchronous=FULL), the choice not taken; and restoring a
-// recording file of 1,000, 50,000 and 1,000,000 samples into the store.
+// every commit (synchronous=FULL), the choice not taken; restoring a
+// recording file of 1,000, 50,000 and 1,000,000 samples into the store; and
+// exporting a recording file of 1,000,000 samples as the command line does,
+// read from the file, against restoring it and exporting the store.
 
 #include "../support/RecordingFill.h"
 
 #include "meter/Reading.h"
+#include "store/RecordExporter.h"
 #include "store/RecordStore.h"
+#include "store/RecordingFile.h"
+#include "store/RecordingState.h"
 #include "store/RecordingJournal.h"
 #include "store/SampleInsert.h"
 #include "store/SqliteDatabase.h"
@@ -20,6 +25,10 @@
 #include <sqlite3.h>
 
 #include <chrono>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace metrolog {
 namespace {
@@ -166,6 +175,81 @@ BENCHMARK(BM_Restore)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+// Runs `work` in a child process; its wall time in seconds and its peak
+// resident memory in MB (with what it shares of this process at the fork,
+// a few MB), or a negative time when it failed.
+template <typename Work>
+std::pair<double, double> inChild(Work work)
+{
+    const auto begin = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0)
+        _exit(work() ? 0 : 1);
+    int status = 0;
+    struct rusage usage {};
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {-1, 0};
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    return {seconds, usage.ru_maxrss / 1024.0};
+}
+
+// The export of a recording file of state.range(1) rows to CSV (0), a
+// database (1) or a workbook (2), read from the file; "peak_MB" its memory,
+// "restored_ms" and "restored_peak_MB" those of restoring the file into the
+// store and exporting that, as the command line did before.
+void BM_ExportFromFile(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("recording.db"));
+    {
+        SqliteDatabase file;
+        file.open(path);
+        file.exec(RecordStore::CreateTableSql);
+        bulkFill(file, state.range(1));
+    }
+    const char *formats[] = {"csv", "db", "xlsx"};
+    const QString target = dir.filePath(QStringLiteral("out.") + QLatin1String(formats[state.range(0)]));
+    const int rows = static_cast<int>(state.range(1));
+    RecordingState limits;
+    const auto fromFile = [&] {
+        RecordingFile file;
+        if (!file.openRecording(path).isEmpty())
+            return false;
+        RecordExporter exporter(file, limits, [](const QString &) {});
+        return exporter.Save(target, path) == rows;
+    };
+    const auto restored = [&] {
+        RecordStore store;
+        if (!store.open() || !store.restoreFrom(path).isEmpty())
+            return false;
+        RecordExporter exporter(store, limits, [](const QString &) {});
+        return exporter.Save(target, path) == rows;
+    };
+    double restoredTime = 0;
+    double peak = 0;
+    double restoredPeak = 0;
+    for (auto _ : state) {
+        const auto [seconds, megabytes] = inChild(fromFile);
+        const auto [restoredSeconds, restoredMegabytes] = inChild(restored);
+        if (seconds < 0 || restoredSeconds < 0)
+            state.SkipWithError("export failed");
+        state.SetIterationTime(seconds);
+        restoredTime += restoredSeconds;
+        peak = std::max(peak, megabytes);
+        restoredPeak = std::max(restoredPeak, restoredMegabytes);
+    }
+    state.counters["peak_MB"] = peak;
+    state.counters["restored_ms"] = restoredTime * 1000 / state.iterations();
+    state.counters["restored_peak_MB"] = restoredPeak;
+}
+BENCHMARK(BM_ExportFromFile)
+    ->Args({0, 1000000})
+    ->Args({1, 1000000})
+    ->Args({2, 1000000})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 } // namespace
 } // namespace metrolog

@@ -4,6 +4,7 @@
 #include "files/FileNameBytes.h"
 #include "meter/MeasurementTexts.h"
 #include "store/RecordStore.h"
+#include "store/RecordingFile.h"
 #include "store/RecordingState.h"
 #include "store/RowTexts.h"
 #include "store/SampleRecord.h"
@@ -29,6 +30,19 @@ constexpr const char *DetachSql = "DETACH DATABASE export;";
 // stands without decoding it. ID is NULL in every stored row and so stays
 // NULL in Records.
 constexpr const char *CopySql = "INSERT INTO export.Records SELECT * FROM main.SampleRecords;";
+// A file's rows reach Records as the store's would: through a table
+// declared as the store's, which gives each value the same type, and from
+// there in the same one copy, which lays out the pages of the new file
+// alike. The table is temporary, on disk, so memory stays the same at any
+// length, and without a rollback journal, which would protect nothing (a
+// failed export throws the file away) and cost a third of the time.
+constexpr const char *CreateStagingSql =
+    "PRAGMA temp_store=FILE; PRAGMA temp.journal_mode=OFF; "
+    "CREATE TEMP TABLE Staging (ID INT PRIMARY KEY, SDATE Date, ACDC INT, DIGITS INT, "
+    "UNIT INT, RANGE INT, SIGN Number, MULTIPLY Number, AUTO INT);";
+constexpr const char *StageSql = "INSERT INTO temp.Staging VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9);";
+constexpr const char *CopyStagedSql = "INSERT INTO main.Records SELECT * FROM temp.Staging;";
+constexpr int SampleColumns = 9;
 
 // Lines are gathered and written in blocks of about this size.
 constexpr int WriteBlock = 64 * 1024;
@@ -38,8 +52,28 @@ constexpr std::int64_t ProgressRows = 4096;
 } // namespace
 
 RecordExporter::RecordExporter(RecordStore &store, const RecordingState &state, Reporter reporter)
-    : mStore(store), mState(state), mReporter(std::move(reporter))
+    : mStore(&store), mState(state), mReporter(std::move(reporter))
 {
+}
+
+RecordExporter::RecordExporter(RecordingFile &file, const RecordingState &state, Reporter reporter)
+    : mFile(&file), mState(state), mReporter(std::move(reporter))
+{
+}
+
+SqliteStatement RecordExporter::selectRows()
+{
+    return mFile ? mFile->selectRows() : mStore->database().prepare(RecordStore::SelectAllSql);
+}
+
+std::int64_t RecordExporter::rowCount()
+{
+    return mFile ? mFile->rowCount() : mStore->GetRecordCount();
+}
+
+QString RecordExporter::readError() const
+{
+    return mFile ? mFile->errorText() : mStore->errorText();
 }
 
 RecordExporter::Format RecordExporter::FormatOf(const QString &file)
@@ -85,8 +119,8 @@ int RecordExporter::SaveTXT(int format, const QString &file)
     block.reserve(WriteBlock + 256);
 
     int rows = 0;
-    const std::int64_t total = mProgress ? mStore.GetRecordCount() : 0;
-    SqliteStatement select = mStore.database().prepare(RecordStore::SelectAllSql);
+    const std::int64_t total = mProgress ? rowCount() : 0;
+    SqliteStatement select = selectRows();
     if (select.isValid()) {
         RowTexts texts;
         SqliteStatement::Step step;
@@ -122,7 +156,7 @@ int RecordExporter::SaveTXT(int format, const QString &file)
         }
         // A read that breaks off would leave rows out of the file.
         if (step == SqliteStatement::Step::Error)
-            return failed(QStringLiteral("the recording could not be read: ") + mStore.errorText());
+            return failed(QStringLiteral("the recording could not be read: ") + readError());
     }
     if (!out.write(block) || !out.commit())
         return failed(out.reason());
@@ -158,8 +192,17 @@ int RecordExporter::SaveDB(const QString &file)
             return failed(QStringLiteral("the new database could not be closed"));
     }
 
+    if (mFile) {
+        const int rows = copyFileRows(out.temporaryPath());
+        if (rows < 0)
+            return rows;
+        if (!out.commit())
+            return failed(out.reason());
+        return rows;
+    }
+
     // The rows go across in one statement on the store's own connection.
-    SqliteDatabase &store = mStore.database();
+    SqliteDatabase &store = mStore->database();
     SqliteStatement attach = store.prepare(AttachSql);
     attach.bindTextBytes(1, fileNameBytes(out.temporaryPath()));
     if (attach.step() != SqliteStatement::Step::Done) {
@@ -181,7 +224,7 @@ int RecordExporter::SaveDB(const QString &file)
             return !stopped;
         };
     }
-    const bool copied = mStore.exportRows(CopySql, written, copyError, copyProgress);
+    const bool copied = mStore->exportRows(CopySql, written, copyError, copyProgress);
     const int rows = static_cast<int>(written);
     if (!copied && !stopped)
         mReporter(QStringLiteral("DB Error: ") + copyError);
@@ -196,6 +239,56 @@ int RecordExporter::SaveDB(const QString &file)
     // The user agreed to replace an existing file in the save dialog.
     if (!out.commit())
         return failed(out.reason());
+    return rows;
+}
+
+int RecordExporter::copyFileRows(const QString &path)
+{
+    SqliteDatabase target;
+    if (!target.openExisting(path)) {
+        const QString why = target.errorText();
+        mReporter(QStringLiteral("Database error: ") + why);
+        return failed(why);
+    }
+    target.exec("PRAGMA journal_mode=OFF;");
+    SqliteStatement stage;
+    if (target.exec(CreateStagingSql) && target.exec("BEGIN;"))
+        stage = target.prepare(StageSql);
+    if (!stage.isValid()) {
+        const QString why = target.errorText();
+        mReporter(QStringLiteral("DB Error: ") + why);
+        return failed(why);
+    }
+    SqliteStatement select = selectRows();
+    if (!select.isValid())
+        return failed(QStringLiteral("the recording could not be read: ") + readError());
+    const std::int64_t total = mProgress ? rowCount() : 0;
+    int rows = 0;
+    SqliteStatement::Step step;
+    while ((step = select.step()) == SqliteStatement::Step::Row) {
+        if (!goesOn(rows, total))
+            return Cancelled;
+        stage.reset();
+        for (int column = 0; column < SampleColumns; ++column)
+            stage.bindColumn(column + 1, select, column);
+        if (stage.step() != SqliteStatement::Step::Done) {
+            const QString why = target.errorText();
+            mReporter(QStringLiteral("DB Error: ") + why);
+            return failed(why);
+        }
+        ++rows;
+    }
+    // A read that breaks off would leave rows out of the file.
+    if (step == SqliteStatement::Step::Error)
+        return failed(QStringLiteral("the recording could not be read: ") + readError());
+    stage = SqliteStatement();
+    if (!target.exec(CopyStagedSql) || !target.exec("COMMIT;")) {
+        const QString why = target.errorText();
+        mReporter(QStringLiteral("DB Error: ") + why);
+        return failed(why);
+    }
+    if (!target.close())
+        return failed(QStringLiteral("the new database could not be closed"));
     return rows;
 }
 

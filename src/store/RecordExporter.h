@@ -12,10 +12,13 @@
 namespace metrolog {
 
 class RecordStore;
+class RecordingFile;
+class SqliteStatement;
 struct SampleRecord;
 struct RecordingState;
 
-// Writes every row of the store to a file the user chose: tab-separated
+// Writes every row of the store (or of a recording file, read as it goes)
+// to a file the user chose: tab-separated
 // text, CSV ("DATE;ACDC;VALUE;UNIT;AUTO"), an SQLite database with the
 // table Records or an Excel workbook. Every format replaces its target alike (AtomicFile): under a
 // temporary name beside it, renamed over it only when complete and on disk,
@@ -42,6 +45,11 @@ public:
     // write "OL" as the VALUE of a sample over the state's MaxCounts, read
     // at each export so that it is the window's limit.
     RecordExporter(RecordStore &store, const RecordingState &state, Reporter reporter);
+    // Exports the rows of a recording file instead, read from the file as
+    // they are written, so that memory does not grow with the recording;
+    // the output is that of the store the file would restore into. The
+    // file must stay open while the exporter is used.
+    RecordExporter(RecordingFile &file, const RecordingState &state, Reporter reporter);
 
     // Told how far each export from now on has come, in rows, every few
     // thousand rows. The database export tells it from within SQLite, so
@@ -127,8 +135,19 @@ private:
     // Whether the export goes on after `rows` of `total`: true between
     // reports and without a progress callback.
     bool goesOn(std::int64_t rows, std::int64_t total) const;
+    // The rows to export in their order, with the columns of
+    // RecordStore::SelectAllSql; their number, -1 when unreadable; why a
+    // read of them failed.
+    SqliteStatement selectRows();
+    std::int64_t rowCount();
+    QString readError() const;
+    // The database export's copy of the file's rows into the new database
+    // at `path`; the rows copied, -1 when it failed (reported) and
+    // Cancelled.
+    int copyFileRows(const QString &path);
 
-    RecordStore &mStore;
+    RecordStore *mStore = nullptr;
+    RecordingFile *mFile = nullptr;
     const RecordingState &mState;
     Reporter mReporter;
     QString mError;

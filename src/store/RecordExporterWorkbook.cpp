@@ -315,9 +315,9 @@ private:
 int RecordExporter::SaveXLSX(const QString &file, const QString &journal, WorkbookCells cells)
 {
     mError.clear();
-    const std::int32_t count = mStore.GetRecordCount();
+    const std::int64_t count = rowCount();
     if (count < 0)
-        return failed(QStringLiteral("the recording could not be read: ") + mStore.errorText());
+        return failed(QStringLiteral("the recording could not be read: ") + readError());
     // Unlike a text file, a workbook has no header-only form worth keeping.
     if (count == 0)
         return 0;
@@ -396,9 +396,9 @@ int RecordExporter::SaveXLSX(const QString &file, const QString &journal, Workbo
     std::optional<std::int64_t> previousSeconds;
     std::int32_t codes[3] = {0, 0, 0};
     QuantityUnit quantity;
-    SqliteStatement select = mStore.database().prepare(RecordStore::SelectAllSql);
+    SqliteStatement select = selectRows();
     if (!select.isValid())
-        return failed(QStringLiteral("the recording could not be read: ") + mStore.errorText());
+        return failed(QStringLiteral("the recording could not be read: ") + readError());
     SqliteStatement::Step step = SqliteStatement::Step::Done;
     const std::int64_t total = count + count / ClosingShare;
     while (written && rows < count && (step = select.step()) == SqliteStatement::Step::Row) {
@@ -472,7 +472,7 @@ int RecordExporter::SaveXLSX(const QString &file, const QString &journal, Workbo
     }
     // A read that breaks off would leave rows out of the workbook.
     if (rows < count && step == SqliteStatement::Step::Error)
-        return failed(QStringLiteral("the recording could not be read: ") + mStore.errorText());
+        return failed(QStringLiteral("the recording could not be read: ") + readError());
     if (!written)
         return failed(systemReason(unfinished));
     if (rows == 0)

@@ -154,22 +154,6 @@ QString sampleDateAt(std::int64_t second)
     return QString::fromLatin1(text);
 }
 
-// A row as the program writes it: codes the meter sends, a count it can
-// show, a sign of one and a multiplier of its range table (bound as ?1 to
-// ?5). SDATE is kept in any form SQLite holds a date in, but no longer than
-// a date text. Any other row would read as some other, plausible number.
-constexpr const char *SampleRowSql =
-    "typeof(ID) IN ('null', 'integer') "
-    "AND (typeof(SDATE) NOT IN ('text', 'blob') OR length(CAST(SDATE AS BLOB)) <= 64) "
-    "AND typeof(ACDC) = 'integer' AND ACDC BETWEEN 0 AND 3 "
-    "AND typeof(DIGITS) = 'integer' AND DIGITS BETWEEN 0 AND 166665 "
-    "AND typeof(UNIT) = 'integer' AND UNIT BETWEEN 0 AND 15 "
-    "AND typeof(RANGE) = 'integer' AND RANGE BETWEEN 0 AND 7 "
-    "AND typeof(SIGN) IN ('integer', 'real') AND SIGN IN (1, -1) "
-    "AND typeof(MULTIPLY) IN ('integer', 'real') AND MULTIPLY IN (?1, ?2, ?3, ?4, ?5) "
-    "AND typeof(AUTO) = 'integer' AND AUTO BETWEEN 0 AND 7";
-constexpr double MultiplierConstants[] = {1, 0.1, 0.01, 0.001, 0.0001};
-
 std::uint64_t magnitude(std::int64_t value)
 {
     return value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
@@ -210,6 +194,7 @@ bool RecordStore::open()
     mEarliest = SqliteStatement();
     mIndexedPage = SqliteStatement();
     mShadow = Shadow();
+    mDropped = 0;
     ++mRevision;
     if (!mDatabase.openInMemory())
         return false;
@@ -334,7 +319,8 @@ std::int32_t RecordStore::GetRecordCount()
             return -1;
         known.count = count;
     }
-    return static_cast<std::int32_t>(std::min<std::int64_t>(*known.count, std::numeric_limits<std::int32_t>::max()));
+    return static_cast<std::int32_t>(
+        std::min<std::int64_t>(*known.count + mDropped, std::numeric_limits<std::int32_t>::max()));
 }
 
 bool RecordStore::insertSample(const Reading &reading, const QDateTime &taken)
@@ -389,6 +375,7 @@ bool RecordStore::insertSample(const Reading &reading, const QDateTime &taken)
 void RecordStore::deleteAll()
 {
     const bool deleted = mDatabase.exec(DeleteAllSql);
+    mDropped = 0;
     ++mRevision;
     const std::optional<Mark> after = mark();
     mShadow = Shadow();
@@ -399,6 +386,17 @@ void RecordStore::deleteAll()
         mShadow.sampleDates = true;
         mShadow.rowidInTimeOrder = true;
     }
+}
+
+void RecordStore::dropEarlierRows()
+{
+    const std::int64_t before = mDatabase.totalChanges();
+    if (mDatabase.exec("DELETE FROM SampleRecords WHERE rowid < (SELECT max(rowid) FROM SampleRecords);"))
+        mDropped += mDatabase.totalChanges() - before;
+    ++mRevision;
+    // What was known of the rows went with them; a single row is surveyed
+    // again at no cost.
+    mShadow = Shadow();
 }
 
 bool RecordStore::exportRows(const char *sql, std::int64_t &written, QString &error,
@@ -447,13 +445,13 @@ const std::vector<RecordStore::PlotRow> *RecordStore::plotRowsInTimeOrder()
     return now.rowidInTimeOrder.value_or(false) ? &now.plotRows : nullptr;
 }
 
-QString RecordStore::restoreFrom(const QString &path, const ProgressCallback &progress)
+QString RecordStore::restoreFrom(const QString &path, const ProgressCallback &progress, RecordingFile::Origin origin)
 {
     mSkipped = 0;
     if (!mDatabase.isOpen())
         return mDatabase.errorText();
     RecordingFile file;
-    if (!file.open(path))
+    if (!file.open(path, origin))
         return file.errorText();
     const QByteArray table = file.sampleTable();
     if (table.isEmpty())
@@ -480,7 +478,7 @@ QString RecordStore::restoreFrom(const QString &path, const ProgressCallback &pr
     const QByteArray columns = "ID, SDATE, ACDC, DIGITS, UNIT, RANGE, SIGN, MULTIPLY, AUTO";
     SqliteStatement count = mDatabase.prepare(("SELECT count(*) FROM recording." + table + ";").constData());
     SqliteStatement copy = mDatabase.prepare(("INSERT INTO main.SampleRecords (" + columns + ") SELECT " + columns
-                                              + " FROM recording." + table + " WHERE " + SampleRowSql
+                                              + " FROM recording." + table + " WHERE " + RecordingFile::SampleRowSql
                                               + " ORDER BY rowid;").constData());
     std::int64_t total = 0;
     if (error.isEmpty() && (!count.isValid() || !copy.isValid()))
@@ -493,8 +491,7 @@ QString RecordStore::restoreFrom(const QString &path, const ProgressCallback &pr
         count = SqliteStatement();
     }
     if (error.isEmpty()) {
-        for (int i = 0; i < 5; ++i)
-            copy.bindDouble(i + 1, MultiplierConstants[i]);
+        RecordingFile::bindSampleRowValues(copy);
         error = copyRecording(copy, total, progress);
     }
     copy = SqliteStatement();
@@ -552,6 +549,7 @@ QString RecordStore::copyRecording(SqliteStatement &copy, std::int64_t rows, con
         // be read through the index.
         if (surveyed)
             keepSurvey(std::move(found));
+        mDropped = 0;
         return QString();
     }
     const QString error = stopped ? QString::fromLatin1(RestoreCancelled) : mDatabase.errorText();

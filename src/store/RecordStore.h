@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/ProgressCallback.h"
+#include "store/RecordingFile.h"
 #include "store/SqliteDatabase.h"
 #include "store/SqliteStatement.h"
 #include "store/SampleRecord.h"
@@ -70,6 +71,13 @@ public:
     // looked at, as nothing can be done about it.
     void deleteAll();
 
+    // Deletes every row but the one inserted last, for a recording whose
+    // journal file holds them all: the store then costs the same memory at
+    // any length. GetRecordCount() goes on counting the rows dropped until
+    // the rows are replaced (open, deleteAll, restoreFrom); every other
+    // read sees the last row only.
+    void dropEarlierRows();
+
     // The rows of one chart page in time order: SECONDS from
     // (Page - 1) * DataCount * RecordInterval to Page * DataCount *
     // RecordInterval, both ends included, so a sample on a boundary is on
@@ -107,7 +115,8 @@ public:
     // told from within SQLite's run of it, so it must not use the store.
     // When it stops the restore, the rows stay as they were and the text
     // is RestoreCancelled.
-    QString restoreFrom(const QString &path, const ProgressCallback &progress = {});
+    QString restoreFrom(const QString &path, const ProgressCallback &progress = {},
+                        RecordingFile::Origin origin = RecordingFile::Origin::Elsewhere);
     static constexpr const char *RestoreCancelled = "cancelled";
     // The rows the last successful restore left out as unreadable.
     std::int64_t skippedRows() const { return mSkipped; }
@@ -228,6 +237,8 @@ private:
     SqliteStatement mIndexedPage;
     Shadow mShadow;
     std::uint64_t mRevision = 0;
+    // Rows dropped by dropEarlierRows() since the rows were last replaced.
+    std::int64_t mDropped = 0;
     std::int64_t mSkipped = 0;
 };
 

@@ -132,6 +132,16 @@ QString Recorder::RecordValue(const Reading &reading, bool timedOut)
             message = journalFailure(mJournal.errorText());
         else if (late > 0)
             message = journalCaughtUp(late);
+        const bool heldAll = mJournalHoldsAll;
+        mJournalHoldsAll = mJournal.unwritten() == 0;
+        if (mLean && heldAll && !mJournalHoldsAll) {
+            // The earlier rows are in the journal only: they come back, and
+            // the sample just taken after them.
+            if (mStore.restoreFrom(mJournalPath, {}, RecordingFile::Origin::MadeHere).isEmpty())
+                mStore.insertSample(reading, taken);
+        }
+        if (mLean && mJournalHoldsAll)
+            mStore.dropEarlierRows();
     }
     if (mStore.GetRecordCount() >= mState.MaxRecords) {
         const QString limit = stopAtLimit();
@@ -161,6 +171,7 @@ RecordingUpdate Recorder::Start(bool Connected, const Reading &reading, bool tim
     mJournalPath.clear();
     mJournalOwn = false;
     mJournalFailureShown = false;
+    mJournalHoldsAll = false;
     QString journalMessage;
     if (!mJournalFolder.isEmpty() || !mJournalFile.isEmpty()) {
         JournalHeader header;
@@ -171,6 +182,7 @@ RecordingUpdate Recorder::Start(bool Connected, const Reading &reading, bool tim
         const bool created = mJournalFile.isEmpty() ? mJournal.create(mJournalFolder, header)
                                                      : mJournal.createAt(mJournalFile, header);
         mJournalFile.clear();
+        mJournalHoldsAll = created;
         if (created) {
             mJournalPath = mJournal.filePath();
             mJournalOwn = true;
@@ -199,8 +211,10 @@ RecordingUpdate Recorder::Stop()
     RecordingUpdate update;
     if (mJournal.isOpen()) {
         const std::size_t late = mJournal.unwritten();
-        if (mJournal.finish() && late > 0)
+        const bool finished = mJournal.finish();
+        if (finished && late > 0)
             update.message = journalCaughtUp(late);
+        mJournalHoldsAll = mJournalHoldsAll || (finished && late > 0);
     }
     update.accepted = true;
     update.controls = controls();
@@ -237,6 +251,7 @@ RecordingUpdate Recorder::Restore(const QString &path, const ProgressCallback &p
     const std::optional<JournalSummary> journal = JournalFolder::read(path);
     mState.RecordInterval = journal ? journal->interval : smallestStep(*rows);
     mJournalPath = journal ? path : QString();
+    mJournalHoldsAll = false;
     mJournalOwn = false;
     mUnsaved = journal && journal->exports == 0 && !rows->empty();
     mState.Page = 1;

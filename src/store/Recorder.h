@@ -108,6 +108,17 @@ public:
     void setJournalFile(const QString &path) { mJournalFile = path; }
     void setJournalDevice(const QString &device) { mJournalDevice = device; }
     void setJournalVersion(const QString &version) { mJournalVersion = version; }
+    // With `lean` set, while the journal holds every sample the store keeps
+    // only the last one (RecordStore::dropEarlierRows), for a recorder that
+    // writes its outputs from the journal: its memory then does not grow
+    // with the recording. When the journal stops taking samples the store
+    // takes the journal's rows back and keeps every row until it does
+    // again, so that one of the two always holds the whole recording. Off
+    // by default: the window's views read the store.
+    void setLean(bool lean) { mLean = lean; }
+    // The journal file holds every sample of the running or last recording.
+    bool journalHoldsAll() const { return mJournalHoldsAll; }
+
     // The journal of the running or last recording (or of a restored one);
     // empty when there is none.
     QString journalPath() const { return mJournalPath; }
@@ -151,6 +162,8 @@ private:
     // One message about a failing journal until it works again.
     bool mJournalFailureShown = false;
     bool mUnsaved = false;
+    bool mLean = false;
+    bool mJournalHoldsAll = false;
 };
 
 } // namespace metrolog

@@ -14,6 +14,8 @@ namespace metrolog {
 namespace {
 
 constexpr const char *SideFiles[] = {"-wal", "-journal", "-shm"};
+constexpr const char *SampleColumnList = "ID, SDATE, ACDC, DIGITS, UNIT, RANGE, SIGN, MULTIPLY, AUTO";
+constexpr double MultiplierConstants[] = {1, 0.1, 0.01, 0.001, 0.0001};
 
 bool exists(const QByteArray &path)
 {
@@ -46,7 +48,7 @@ bool copyFile(const QByteArray &from, const QString &to)
 
 } // namespace
 
-bool RecordingFile::open(const QString &path)
+bool RecordingFile::open(const QString &path, Origin origin)
 {
     mError.clear();
     mCopy.reset();
@@ -64,6 +66,22 @@ bool RecordingFile::open(const QString &path)
     for (const char *side : SideFiles)
         sideFiles = sideFiles || exists(name + side);
     mSize = status.st_size;
+    if (origin == Origin::MadeHere) {
+        // The program's own journal, perhaps still being written: read in
+        // place, where a copy would take as much room again on a disk
+        // that may be full. Its log holds rows too.
+        mRead = path;
+        mImmutable = false;
+        struct stat log {};
+        if (::stat((name + "-wal").constData(), &log) == 0)
+            mSize += log.st_size;
+        if (!mDatabase.openForReading(path, false)) {
+            mError = mDatabase.errorText();
+            return false;
+        }
+        mDatabase.boundWork(mSize);
+        return true;
+    }
     if (!sideFiles) {
         mRead = path;
         mImmutable = true;
@@ -97,6 +115,8 @@ bool RecordingFile::open(const QString &path)
             return false;
         }
     }
+    // The rows of the log are in the copy now.
+    mSize = QFileInfo(copy).size();
     if (!mDatabase.openForReading(copy, false)) {
         mError = mDatabase.errorText();
         return false;
@@ -166,6 +186,64 @@ QByteArray RecordingFile::sampleTable()
     }
     mError = QStringLiteral("it holds no recorded samples");
     return QByteArray();
+}
+
+void RecordingFile::bindSampleRowValues(SqliteStatement &statement)
+{
+    for (int i = 0; i < 5; ++i)
+        statement.bindDouble(i + 1, MultiplierConstants[i]);
+}
+
+QString RecordingFile::openRecording(const QString &path, Origin origin)
+{
+    close();
+    if (!open(path, origin) || (mTable = sampleTable()).isEmpty()) {
+        const QString why = errorText();
+        close();
+        return why;
+    }
+    const std::int64_t all = countRows(false);
+    mRows = all < 0 ? -1 : countRows(true);
+    if (mRows < 0) {
+        const QString why = mDatabase.errorText();
+        close();
+        return why;
+    }
+    mSkipped = all - mRows;
+    return QString();
+}
+
+void RecordingFile::close()
+{
+    mDatabase.close();
+    // A copy made to be read goes with it.
+    mCopy.reset();
+    mTable.clear();
+    mRows = 0;
+    mSkipped = 0;
+}
+
+std::int64_t RecordingFile::countRows(bool readable)
+{
+    mDatabase.boundWork(mSize);
+    const QByteArray sql =
+        "SELECT count(*) FROM " + mTable + (readable ? QByteArray(" WHERE ") + SampleRowSql : QByteArray()) + ";";
+    SqliteStatement count = mDatabase.prepare(sql.constData());
+    if (readable)
+        bindSampleRowValues(count);
+    if (count.step() != SqliteStatement::Step::Row)
+        return -1;
+    return count.columnInt64(0);
+}
+
+SqliteStatement RecordingFile::selectRows()
+{
+    mDatabase.boundWork(mSize);
+    const QByteArray sql = QByteArray("SELECT ") + SampleColumnList + " FROM " + mTable + " WHERE " + SampleRowSql
+        + " ORDER BY rowid;";
+    SqliteStatement rows = mDatabase.prepare(sql.constData());
+    bindSampleRowValues(rows);
+    return rows;
 }
 
 } // namespace metrolog

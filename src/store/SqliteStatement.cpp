@@ -52,6 +52,11 @@ bool SqliteStatement::bindDouble(int index, double value)
     return mStatement && sqlite3_bind_double(mStatement, index, value) == SQLITE_OK;
 }
 
+bool SqliteStatement::bindColumn(int index, const SqliteStatement &row, int column)
+{
+    return sqlite3_bind_value(mStatement, index, sqlite3_column_value(row.mStatement, column)) == SQLITE_OK;
+}
+
 bool SqliteStatement::bindText(int index, const QString &value)
 {
     return bindTextBytes(index, value.toUtf8());

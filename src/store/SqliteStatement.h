@@ -40,6 +40,9 @@ public:
     // Text that is bytes as they are, such as a file name for ATTACH, which
     // need not be UTF-8.
     bool bindTextBytes(int index, const QByteArray &bytes);
+    // Binds a column of another statement's current row as it stands, with
+    // its type, as INSERT ... SELECT would take it.
+    bool bindColumn(int index, const SqliteStatement &row, int column);
 
     bool columnIsNull(int column) const;
     std::int64_t columnInt64(int column) const;

@@ -441,6 +441,34 @@ TEST(MetrologCliExport, AJournalExportsAsTheWindowWouldAndNoRecordingIsRefused)
     EXPECT_FALSE(QFile::exists(target));
 }
 
+// The recording keeps only its last sample in memory and writes its outputs
+// from the journal: they are what the window writes of the journal.
+TEST(MetrologCliRecord, TheOutputsAreTheJournalsExport)
+{
+    QTemporaryDir dir;
+    const QString link = dir.filePath(QStringLiteral("meter"));
+    PacedMeter meter(link);
+    const QString journal = dir.filePath(QStringLiteral("journal.db"));
+    QStringList arguments{link, QStringLiteral("--count"), QStringLiteral("4"), QStringLiteral("--journal"), journal};
+    const char *formats[] = {"txt", "csv", "db"};
+    for (const char *format : formats)
+        arguments << QStringLiteral("--output") << dir.filePath(QStringLiteral("cli.") + QLatin1String(format));
+    Recorder recorder(dir, arguments);
+    ASSERT_EQ(recorder.exitCode(), 0) << recorder.standardError().toStdString();
+
+    RecordStore store;
+    ASSERT_TRUE(store.open());
+    ASSERT_EQ(store.restoreFrom(journal), QString());
+    RecordingState state;
+    RecordExporter window(store, state, [](const QString &) {});
+    for (const char *format : formats) {
+        const QString mine = dir.filePath(QStringLiteral("window.") + QLatin1String(format));
+        ASSERT_EQ(window.Save(mine), 4) << format;
+        const QByteArray theirs = readAll(dir.filePath(QStringLiteral("cli.") + QLatin1String(format)));
+        EXPECT_TRUE(theirs == readAll(mine)) << format;
+    }
+}
+
 // A long export tells how far it has come on standard error when that is
 // a terminal, in place on one line that it clears at the end; into a pipe
 // or a log it writes nothing there.
@@ -487,12 +515,46 @@ TEST(MetrologCliExport, ShowsItsProgressOnlyOnATerminal)
     close(terminal);
     EXPECT_EQ(shown.exitCode(), 0);
     EXPECT_EQ(shown.readAllStandardOutput(), "200000 data records written to long.csv\n");
-    EXPECT_TRUE(screen.contains("\r\033[Kreading: ")) << screen.toStdString();
     EXPECT_TRUE(screen.contains("\r\033[Kexporting: 0 %")) << screen.toStdString();
     EXPECT_TRUE(screen.endsWith(" %\r\033[K")) << screen.toStdString();
     const QByteArray last = screen.mid(screen.lastIndexOf("exporting: ") + 11);
     EXPECT_GE(last.left(last.indexOf(' ')).toInt(), 90) << screen.toStdString();
     EXPECT_FALSE(screen.contains('\n'));
+}
+
+// An export reads the recording from its file as it writes, so its memory
+// is the same at any length: a million rows cost what a few do.
+TEST(MetrologCliExport, AMillionRowsExportInLittleMemory)
+{
+    QTemporaryDir dir;
+    const QString recording = dir.filePath(QStringLiteral("recording.db"));
+    {
+        SqliteDatabase file;
+        ASSERT_TRUE(file.open(recording));
+        ASSERT_TRUE(file.exec(RecordStore::CreateTableSql));
+        ASSERT_TRUE(writeLargeRecording(file, 1000000));
+    }
+    for (const char *format : {"csv", "db"}) {
+        const QByteArray target = QFile::encodeName(dir.filePath(QStringLiteral("million.") + QLatin1String(format)));
+        const QByteArray source = QFile::encodeName(recording);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            const int null = ::open("/dev/null", O_WRONLY);
+            dup2(null, STDOUT_FILENO);
+            execl(METROLOG_CLI_PATH, METROLOG_CLI_PATH, "export", source.constData(), "--output", target.constData(),
+                  static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        struct rusage usage {};
+        ASSERT_EQ(wait4(pid, &status, 0, &usage), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << format;
+        // ru_maxrss is in kibibytes.
+        EXPECT_LT(usage.ru_maxrss, 64 * 1024) << format;
+    }
+    EXPECT_EQ(readAll(dir.filePath(QStringLiteral("million.csv"))).count('\n'), 1000001);
 }
 
 struct Failure {

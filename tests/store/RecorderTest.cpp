@@ -6,6 +6,7 @@
 #include "store/JournalFolder.h"
 #include "store/RecordExporter.h"
 #include "store/Recorder.h"
+#include "store/SqliteStatement.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -421,6 +422,82 @@ TEST_F(JournaledRecorderTest, AFullDiskIsToldOnceAndSoIsTheCatchUp)
     ASSERT_TRUE(summary.has_value());
     EXPECT_TRUE(summary->ended);
     EXPECT_EQ(summary->samples, store.GetRecordCount());
+}
+
+// The rows the store really holds, whatever it counts.
+std::int64_t rowsHeld(RecordStore &store)
+{
+    SqliteStatement count = store.database().prepare("SELECT count(*) FROM SampleRecords;");
+    return count.step() == SqliteStatement::Step::Row ? count.columnInt64(0) : -1;
+}
+
+TEST_F(JournaledRecorderTest, ALeanRecorderHoldsTheLastSampleAndTheJournalEveryOne)
+{
+    recorder.setLean(true);
+    ASSERT_TRUE(recorder.Start(true, reading).accepted);
+    constexpr int Samples = 20000;
+    for (int i = 1; i < Samples; ++i) {
+        clock.advance(1);
+        reading.UT_Digits = i;
+        ASSERT_TRUE(recorder.RecordValue(reading).isEmpty());
+    }
+    EXPECT_EQ(store.GetRecordCount(), Samples);
+    EXPECT_EQ(rowsHeld(store), 1);
+    const std::optional<SampleRecord> last = store.lastRecord();
+    ASSERT_TRUE(last.has_value());
+    EXPECT_EQ(last->DIGITS, Samples - 1);
+    EXPECT_EQ(last->SDATE, clock.now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    recorder.Stop();
+    EXPECT_TRUE(recorder.journalHoldsAll());
+    const std::optional<JournalSummary> summary = JournalFolder::read(recorder.journalPath());
+    ASSERT_TRUE(summary.has_value());
+    EXPECT_TRUE(summary->ended);
+    EXPECT_EQ(summary->samples, Samples);
+}
+
+// While the journal cannot take samples the store holds every row again,
+// so that one of the two always has the whole recording.
+TEST_F(JournaledRecorderTest, ALeanRecorderTakesTheRowsBackWhileTheJournalFails)
+{
+    recorder.setLean(true);
+    ASSERT_TRUE(recorder.Start(true, reading).accepted);
+    struct Step {
+        bool full;
+        std::int64_t held;  // rows in the store after the sample, -1 all
+    };
+    const Step steps[] = {{false, 1}, {false, 1}, {true, -1}, {true, -1}, {false, 1}, {true, -1}};
+    int taken = 1;
+    for (const Step &step : steps) {
+        clock.advance(1);
+        reading.UT_Digits = ++taken;
+        std::optional<FileSizeLimit> full;
+        if (step.full)
+            full.emplace(1024);
+        recorder.RecordValue(reading);
+        full.reset();
+        EXPECT_EQ(store.GetRecordCount(), taken) << "sample " << taken;
+        EXPECT_EQ(rowsHeld(store), step.held < 0 ? taken : step.held) << "sample " << taken;
+        EXPECT_EQ(recorder.journalHoldsAll(), !step.full) << "sample " << taken;
+    }
+    // Every sample in the store, in order, once each.
+    const std::vector<SampleRecord> rows = store.recordingRecords();
+    ASSERT_EQ(rows.size(), std::size_t(taken));
+    for (int i = 0; i < taken; ++i)
+        EXPECT_EQ(rows[std::size_t(i)].SDATE, Start.addSecs(i).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    recorder.Stop();
+    EXPECT_TRUE(recorder.journalHoldsAll());
+}
+
+TEST_F(RecorderTest, ALeanRecorderWithoutAJournalHoldsEverySample)
+{
+    recorder.setLean(true);
+    ASSERT_TRUE(recorder.Start(true, reading).accepted);
+    for (int i = 0; i < 5; ++i) {
+        clock.advance(1);
+        recorder.RecordValue(reading);
+    }
+    EXPECT_EQ(rowsHeld(store), 6);
+    EXPECT_FALSE(recorder.journalHoldsAll());
 }
 
 TEST_F(JournaledRecorderTest, ARestoredRecordingShowsAsAfterAStop)

@@ -15,6 +15,7 @@
 #include "meter/ValueText.h"
 #include "store/JournalFolder.h"
 #include "store/RecordExporter.h"
+#include "store/RecordingFile.h"
 #include "store/RecordingJournal.h"
 #include "store/SystemClock.h"
 
@@ -27,6 +28,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -382,6 +384,9 @@ int runRecord(const QStringList &arguments)
     state.Interval = static_cast<std::int32_t>(*interval);
 
     Recorder &recorder = session.recorder();
+    // The journal keeps the recording; the store holds the last sample, for
+    // the status line and the stream.
+    recorder.setLean(true);
     if (journaled && journalFile)
         recorder.setJournalFile(*journalFile);
     else if (journaled)
@@ -508,12 +513,32 @@ int runRecord(const QStringList &arguments)
     if (samples == 0)
         return reportError(QStringLiteral("no sample was taken from %1").arg(device));
     int status = 0;
+    // The outputs come from the journal when it holds every sample (the
+    // store then holds the last one only), else from the store, which then
+    // holds them all.
+    RecordingFile journal;
+    std::optional<RecordExporter> fromJournal;
+    if (!outputs.isEmpty() && recorder.journalHoldsAll()) {
+        const QString why = journal.openRecording(recorder.journalPath(), RecordingFile::Origin::MadeHere);
+        if (!why.isEmpty())
+            return reportError(QStringLiteral("%1 could not be read: %2").arg(recorder.journalPath(), why));
+        fromJournal.emplace(journal, state, [](const QString &message) {
+            writeError(QStringLiteral("metrolog-cli: ") + message + QLatin1Char('\n'));
+        });
+    }
+    QStringList written;
     for (const QString &output : outputs) {
-        const int written = exporter.Save(output, recorder.journalPath());
-        if (written < 0) {
-            status = reportError(RecordExporter::ResultMessage(written, output, exporter.errorText()));
-            continue;
-        }
+        RecordExporter &writer = fromJournal ? *fromJournal : exporter;
+        const int rows = writer.Save(output, recorder.journalPath());
+        if (rows < 0)
+            status = reportError(RecordExporter::ResultMessage(rows, output, writer.errorText()));
+        else
+            written.append(output);
+    }
+    // The notes are written once the journal is no longer read.
+    fromJournal.reset();
+    journal.close();
+    for (const QString &output : written) {
         if (!recorder.journalPath().isEmpty()) {
             QString ignored;
             RecordingJournal::noteExport(recorder.journalPath(), QFileInfo(output).absoluteFilePath(),
@@ -541,22 +566,20 @@ int runExport(const QStringList &arguments)
     if (!hasExportExtension(*output))
         return reportError(extensionError(*output), 2);
 
-    RecordStore store;
-    if (!store.open())
-        return reportError(QStringLiteral("Database error: ") + store.errorText());
+    // The rows go from the file to the output a block at a time: a
+    // recording of any length costs the same memory.
     const QString recording = line.operands().front();
     if (sameFile(recording, *output))
         return reportError(QStringLiteral("--output %1 is the recording read; give another name").arg(*output), 2);
-    TerminalProgress reading("reading");
-    const QString why = store.restoreFrom(recording, reading.callback());
-    reading.clear();
+    RecordingFile file;
+    const QString why = file.openRecording(recording);
     if (!why.isEmpty())
         return reportError(QStringLiteral("%1 is not a recording: %2").arg(recording, why));
-    if (store.skippedRows() > 0)
-        reportError(Recorder::skippedRowsMessage(store.skippedRows(), recording));
+    if (file.skippedRows() > 0)
+        reportError(Recorder::skippedRowsMessage(file.skippedRows(), recording));
     RecordingState state;
     state.MaxCounts = static_cast<std::int32_t>(*maxCounts);
-    RecordExporter exporter(store, state, [](const QString &message) {
+    RecordExporter exporter(file, state, [](const QString &message) {
         writeError(QStringLiteral("metrolog-cli: ") + message + QLatin1Char('\n'));
     });
     // A journal describes its recording on a workbook's sheet About.
