@@ -515,8 +515,9 @@ QString RecordStore::copyRecording(SqliteStatement &copy, std::int64_t rows, con
     bool copied = begun && mDatabase.exec(DeleteAllSql);
     const std::int64_t changesBefore = mDatabase.totalChanges();
     if (copied) {
+        // Lives as long as the watcher, which runs within the step below.
+        std::int64_t nextReport = ProgressRows;
         if (progress) {
-            std::int64_t nextReport = ProgressRows;
             mDatabase.watchWork([&](std::int64_t instructions) {
                 const std::int64_t done = std::min(instructions / RestoreStepsPerRow, rows);
                 if (done < nextReport)
