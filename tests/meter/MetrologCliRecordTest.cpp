@@ -522,6 +522,17 @@ TEST(MetrologCliExport, ShowsItsProgressOnlyOnATerminal)
     EXPECT_FALSE(screen.contains('\n'));
 }
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define METROLOG_TEST_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(METROLOG_TEST_ASAN)
+constexpr bool builtWithAddressSanitizer = true;
+#else
+constexpr bool builtWithAddressSanitizer = false;
+#endif
+
 // An export reads the recording from its file as it writes, so its memory
 // is the same at any length: a million rows cost what a few do.
 TEST(MetrologCliExport, AMillionRowsExportInLittleMemory)
@@ -551,8 +562,12 @@ TEST(MetrologCliExport, AMillionRowsExportInLittleMemory)
         ASSERT_EQ(wait4(pid, &status, 0, &usage), pid);
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 0) << format;
-        // ru_maxrss is in kibibytes.
-        EXPECT_LT(usage.ru_maxrss, 64 * 1024) << format;
+        // ru_maxrss is in kibibytes. AddressSanitizer's shadow memory and
+        // quarantine make a sanitized build's figure say nothing of the
+        // program's own.
+        if (!builtWithAddressSanitizer) {
+            EXPECT_LT(usage.ru_maxrss, 64 * 1024) << format;
+        }
     }
     EXPECT_EQ(readAll(dir.filePath(QStringLiteral("million.csv"))).count('\n'), 1000001);
 }
