@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "MeterNoise.h"
 
 #include "app/BevelButton.h"
 #include "app/winHelp.h"
@@ -18,7 +19,6 @@
 #include <QTimer>
 
 #include <cmath>
-#include <random>
 
 namespace metrolog {
 namespace {
@@ -214,15 +214,7 @@ TEST_F(MainWindowFixture, NoiseOnThePortShowsDashesAndRecordsNothing)
     window->bvlStart_Action();
     ASSERT_EQ(window->GetRecordCount(), 1);
 
-    std::mt19937 random(2400);
-    QTimer noise;
-    QObject::connect(&noise, &QTimer::timeout, [&] {
-        QByteArray bytes(64, '\0');
-        for (char &c : bytes)
-            c = static_cast<char>(std::uniform_int_distribution<int>(0, 255)(random));
-        meter.send(bytes);
-    });
-    noise.start(20);
+    MeterNoise noise(meter);
     ASSERT_TRUE(waitUntil([&] { return window->link().TimeOut(); }, 3s));
     for (int i = 0; i < 5; ++i) {
         spinFor(100ms);

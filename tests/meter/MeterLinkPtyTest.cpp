@@ -1,5 +1,6 @@
 #include "EventLoopWait.h"
 #include "MeterFrameBytes.h"
+#include "MeterNoise.h"
 #include "PtyMeterSimulator.h"
 #include "meter/MeterLink.h"
 #include "meter/PortRefusal.h"
@@ -16,7 +17,6 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <random>
 #include <sys/ioctl.h>
 #include <unistd.h>
 #include <vector>
@@ -91,15 +91,7 @@ TEST(MeterLinkOnPseudoTerminal, RandomBytesGiveNoReadingsAndTheLinkFallsSilent)
     ASSERT_TRUE(waitUntil([&] { return frames == 1; }, 2s));
     EXPECT_FALSE(link.TimeOut());
 
-    std::mt19937 random(2400);
-    QTimer noise;
-    QObject::connect(&noise, &QTimer::timeout, [&] {
-        QByteArray bytes(64, '\0');
-        for (char &c : bytes)
-            c = static_cast<char>(std::uniform_int_distribution<int>(0, 255)(random));
-        meter.send(bytes);
-    });
-    noise.start(20);
+    MeterNoise noise(meter);
     EXPECT_TRUE(waitUntil([&] { return link.TimeOut(); }, 3s));
     // Longer than the period, with the noise going on.
     spinFor(600ms);

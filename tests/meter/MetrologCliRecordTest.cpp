@@ -1,6 +1,7 @@
 #include "EventLoopWait.h"
 #include "LargeRecording.h"
 #include "MeterFrameBytes.h"
+#include "MeterNoise.h"
 #include "PtyMeterSimulator.h"
 
 #include "files/FileNameBytes.h"
@@ -34,7 +35,6 @@
 #include <sys/stat.h>
 #include <memory>
 #include <pty.h>
-#include <random>
 #include <sys/resource.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -231,15 +231,7 @@ TEST(MetrologCliRecord, RandomBytesRecordNothingAndTheDroppedCountIsTold)
     QTemporaryDir dir;
     PtyMeterSimulator meter;
     ASSERT_TRUE(meter.open()) << meter.errorText().toStdString();
-    std::mt19937 random(2400);
-    QTimer noise;
-    QObject::connect(&noise, &QTimer::timeout, [&] {
-        QByteArray bytes(64, '\0');
-        for (char &c : bytes)
-            c = static_cast<char>(std::uniform_int_distribution<int>(0, 255)(random));
-        meter.send(bytes);
-    });
-    noise.start(20);
+    const MeterNoise noise(meter);
     Recorder recorder(dir, {meter.devicePath(), QStringLiteral("--duration"), QStringLiteral("2"),
                             QStringLiteral("--output"), QStringLiteral("-")});
     // Noise is no reading: the run took no sample, which is a failure.

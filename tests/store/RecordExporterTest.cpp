@@ -1,5 +1,6 @@
 #include "CaseName.h"
 #include "LargeRecording.h"
+#include "ReadingFields.h"
 #include "meter/Reading.h"
 #include "store/RecordExporter.h"
 #include "store/RecordStore.h"
@@ -37,19 +38,6 @@ namespace metrolog {
 namespace {
 
 const QDateTime Start(QDate(2026, 3, 1), QTime(10, 0, 0));
-
-Reading reading(int acdc, int digits, int unit, int range, double sign, double multiply, int status)
-{
-    Reading r;
-    r.UT_ACDC = acdc;
-    r.UT_Digits = digits;
-    r.UT_Unit = unit;
-    r.UT_Range = range;
-    r.UT_Sign = sign;
-    r.UT_Multiply = multiply;
-    r.UT_AUTO = status;
-    return r;
-}
 
 const std::vector<Reading> ThreeReadings = {
     reading(2, 12345, 1, 1, -1.0, 0.001, 1),  // DC volts, auto range

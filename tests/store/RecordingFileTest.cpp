@@ -1,3 +1,4 @@
+#include "ReadingFields.h"
 #include "meter/Reading.h"
 #include "store/RecordExporter.h"
 #include "store/RecordStore.h"
@@ -17,19 +18,6 @@
 
 namespace metrolog {
 namespace {
-
-Reading reading(int acdc, int digits, int unit, int range, double sign, double multiply, int status)
-{
-    Reading r;
-    r.UT_ACDC = acdc;
-    r.UT_Digits = digits;
-    r.UT_Unit = unit;
-    r.UT_Range = range;
-    r.UT_Sign = sign;
-    r.UT_Multiply = multiply;
-    r.UT_AUTO = status;
-    return r;
-}
 
 QByteArray contents(const QString &file)
 {
