@@ -398,40 +398,55 @@ TEST_F(MainWindowFixture, AnUnplugLeavesAGapAndTheRecordingResumesByItself)
     EXPECT_GE(widest, 9);
 }
 
+// The recording program of the crash tests, recording from the simulated
+// meter, which sends a frame every 200 ms; lastCount is the last record
+// count the program printed.
+struct RecordingChild
+{
+    QTimer pace;
+    QProcess process;
+    int lastCount = 0;
+
+    void start(PtyMeterSimulator &meter, const QString &settingsPath, const QString &journalFolder)
+    {
+        const QByteArray frame = meterFrameBytes(countDigits(12345), 4, 1, 0, 1);
+        QObject::connect(&pace, &QTimer::timeout, [&meter, frame] { meter.send(frame); });
+        pace.start(200);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process.setProcessEnvironment(environment);
+        QObject::connect(&process, &QProcess::readyReadStandardOutput, [this] { readCounts(); });
+        process.start(QStringLiteral(METROLOG_RECORDING_CHILD), {settingsPath, journalFolder});
+    }
+
+    void readCounts()
+    {
+        while (process.canReadLine())
+            lastCount = process.readLine().trimmed().toInt();
+    }
+};
+
 // The recording program killed outright: a new program gets back every row
 // its journal holds, which are the rows recorded before the kill.
 TEST_F(MainWindowFixture, ARecordingKilledOutrightIsRestoredByTheNextStart)
 {
     ASSERT_TRUE(meter.open());
     writeFile(settingsPath, "[Serial]\nserialport=" + meter.devicePath().toUtf8() + "\n");
-    const QByteArray frame = meterFrameBytes(countDigits(12345), 4, 1, 0, 1);
-    QTimer pace;
-    QObject::connect(&pace, &QTimer::timeout, [&] { meter.send(frame); });
-    pace.start(200);
-
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    child.setProcessEnvironment(environment);
-    int lastCount = 0;
-    QObject::connect(&child, &QProcess::readyReadStandardOutput, [&] {
-        while (child.canReadLine())
-            lastCount = child.readLine().trimmed().toInt();
-    });
-    child.start(QStringLiteral(METROLOG_RECORDING_CHILD), {settingsPath, journalFolder});
-    ASSERT_TRUE(child.waitForStarted(5000));
-    ASSERT_TRUE(waitUntil([&] { return lastCount >= 3; }, 15s)) << child.readAllStandardError().toStdString();
-    ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
-    ASSERT_TRUE(child.waitForFinished(5000));
-    while (child.canReadLine())
-        lastCount = child.readLine().trimmed().toInt();
-    pace.stop();
+    RecordingChild child;
+    child.start(meter, settingsPath, journalFolder);
+    ASSERT_TRUE(child.process.waitForStarted(5000));
+    ASSERT_TRUE(waitUntil([&] { return child.lastCount >= 3; }, 15s))
+        << child.process.readAllStandardError().toStdString();
+    ::kill(static_cast<pid_t>(child.process.processId()), SIGKILL);
+    ASSERT_TRUE(child.process.waitForFinished(5000));
+    child.readCounts();
+    child.pace.stop();
 
     const std::optional<JournalSummary> summary = JournalFolder(journalFolder).newest();
     ASSERT_TRUE(summary.has_value());
     EXPECT_FALSE(summary->ended);
-    EXPECT_GE(summary->samples, lastCount);
-    EXPECT_LE(summary->samples, lastCount + 1);
+    EXPECT_GE(summary->samples, child.lastCount);
+    EXPECT_LE(summary->samples, child.lastCount + 1);
     const QStringList rows = journalRows(summary->path);
 
     makeWindow();
@@ -447,23 +462,11 @@ TEST_F(MainWindowFixture, TheRecordingOfAnotherRunningWindowIsNotOffered)
 {
     ASSERT_TRUE(meter.open());
     writeFile(settingsPath, "[Serial]\nserialport=" + meter.devicePath().toUtf8() + "\n");
-    const QByteArray frame = meterFrameBytes(countDigits(12345), 4, 1, 0, 1);
-    QTimer pace;
-    QObject::connect(&pace, &QTimer::timeout, [&] { meter.send(frame); });
-    pace.start(200);
-
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    child.setProcessEnvironment(environment);
-    int lastCount = 0;
-    QObject::connect(&child, &QProcess::readyReadStandardOutput, [&] {
-        while (child.canReadLine())
-            lastCount = child.readLine().trimmed().toInt();
-    });
-    child.start(QStringLiteral(METROLOG_RECORDING_CHILD), {settingsPath, journalFolder});
-    ASSERT_TRUE(child.waitForStarted(5000));
-    ASSERT_TRUE(waitUntil([&] { return lastCount >= 2; }, 15s)) << child.readAllStandardError().toStdString();
+    RecordingChild child;
+    child.start(meter, settingsPath, journalFolder);
+    ASSERT_TRUE(child.process.waitForStarted(5000));
+    ASSERT_TRUE(waitUntil([&] { return child.lastCount >= 2; }, 15s))
+        << child.process.readAllStandardError().toStdString();
     const QDateTime crashed(QDate(2026, 12, 14), QTime(8, 0, 0));
     leaveUnfinishedJournal(journalFolder, crashed, 3);
 
@@ -473,9 +476,9 @@ TEST_F(MainWindowFixture, TheRecordingOfAnotherRunningWindowIsNotOffered)
     EXPECT_EQ(messages.asked, std::vector<QString>{restoreQuestion(crashed, 3)});
     window.reset();
 
-    ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
-    ASSERT_TRUE(child.waitForFinished(5000));
-    pace.stop();
+    ::kill(static_cast<pid_t>(child.process.processId()), SIGKILL);
+    ASSERT_TRUE(child.process.waitForFinished(5000));
+    child.pace.stop();
     messages.asked.clear();
     makeWindow();
     window->Event_Open();
