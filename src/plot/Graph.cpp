@@ -1,10 +1,8 @@
 #include "Graph.h"
 
 #include "FigureCore.h"
-#include "Graphics.h"
 #include "Legend.h"
 #include "Saturate.h"
-#include "StringShape.h"
 #include "TextLabel.h"
 #include "TickFormatter.h"
 #include "TickLocator.h"
@@ -14,18 +12,6 @@
 #include <cmath>
 
 namespace metrolog {
-
-namespace {
-
-constexpr Color kSelectionColor = 0x9FCFFF;
-constexpr int kOuterMargin = 20;
-constexpr int kTickMarkLength = 5;
-constexpr double kYLabelRotation = -1.5707963268;
-
-// Round ticks divide an axis into at most this many intervals.
-constexpr int kMostRoundIntervals = 10;
-
-} // namespace
 
 Graph::Graph(FigureCore *figure) : mFigure(figure)
 {
@@ -248,40 +234,15 @@ void Graph::AutoFitAxis(Axis &axis, bool isX)
             high = std::max(high, v);
         }
 
-    if (!found) {
-        axis.min = logarithmic ? 1.0 : -1.0;
-        axis.max = logarithmic ? 10.0 : 1.0;
-    } else if (logarithmic) {
+    TickLocator::Limits limits = TickLocator::EmptyLimits(logarithmic);
+    if (found && logarithmic) {
         axis.max = high;
-        double p = SmallestPositive(axis, isX);
-        if (!(p > 0.0))
-            p = 1.0;
-        if (!(p < high))
-            high = 10.0 * p;
-        const double decadeLow = std::pow(10.0, std::floor(std::log10(p)));
-        const double decadeHigh = std::pow(10.0, std::ceil(std::log10(high)));
-        axis.min = decadeLow > 0.0 ? decadeLow : p;
-        axis.max = std::isfinite(decadeHigh) ? decadeHigh : high;
-    } else {
-        if (low == high) {
-            low -= 1.0;
-            high += 1.0;
-            // Beyond 2^53 the unit step is lost in rounding.
-            if (low == high) {
-                low -= std::abs(low) * 1e-9;
-                high += std::abs(high) * 1e-9;
-            }
-        }
-        const double step = std::pow(10.0, std::round(std::log10(high - low)) - 1.0);
-        const double roundedLow = step * std::floor(low / step);
-        const double roundedHigh = step * std::ceil(high / step);
-        if (std::isfinite(roundedLow) && std::isfinite(roundedHigh) && step > 0.0) {
-            low = roundedLow;
-            high = roundedHigh;
-        }
-        axis.min = low;
-        axis.max = high;
+        limits = TickLocator::FitLogarithmic(high, SmallestPositive(axis, isX));
+    } else if (found) {
+        limits = TickLocator::FitLinear(low, high);
     }
+    axis.min = limits.min;
+    axis.max = limits.max;
 
     AutoTickAxis(axis, isX);
     if (!mTraces.empty() && mFigure)
@@ -306,54 +267,13 @@ void Graph::AutoTickAxis(Axis &axis, bool isX)
         return;
     const TickLocator locator(axis.min, axis.max);
     if (mRoundTicks) {
-        SetTicks(axis, locator.RoundTicks(kMostRoundIntervals));
-        axis.minorTicks = locator.RoundMinorTicks(kMostRoundIntervals);
+        SetTicks(axis, locator.RoundTicks(TickLocator::MostRoundIntervals));
+        axis.minorTicks = locator.RoundMinorTicks(TickLocator::MostRoundIntervals);
         axis.roundAutomatic = true;
         return;
     }
     SetTicks(axis, locator.LinearTicks());
     axis.minorTicks = locator.LinearMinorTicks();
-}
-
-template <typename Room>
-void Graph::FitRoundTicks(Axis &axis, int span, const Room &room)
-{
-    const TickLocator locator(axis.min, axis.max);
-    double tried = 0.0;
-    for (int most = kMostRoundIntervals; most >= 2; --most) {
-        const double step = locator.RoundStep(most);
-        if (step == tried)
-            continue;
-        tried = step;
-        std::vector<double> ticks = locator.RoundTicks(most);
-        std::vector<QString> labels = TickFormatter::Labels(ticks, false);
-        // Weighed limits, as the locator does, stay finite at the ends of
-        // the double range.
-        const double intervals = axis.max / step - axis.min / step;
-        const bool fits = std::isfinite(intervals) && intervals > 0.0
-            && span / intervals >= room(labels);
-        if (fits || most == 2) {
-            axis.ticks = std::move(ticks);
-            axis.labels = std::move(labels);
-            axis.minorTicks = locator.RoundMinorTicks(most);
-            if (fits)
-                return;
-        }
-    }
-}
-
-TickLabelLayout::Axis Graph::LabelAxis(const Axis &axis, Graphics &graphics) const
-{
-    TickLabelLayout::Axis labelled;
-    labelled.min = axis.min;
-    labelled.max = axis.max;
-    labelled.logarithmic = axis.scaleType == ScaleLog;
-    labelled.ticks = axis.ticks;
-    labelled.widths.assign(axis.ticks.size(), -1.0);
-    for (std::size_t i = 0; i < axis.ticks.size() && i < axis.labels.size(); ++i)
-        if (!axis.labels[i].isEmpty())
-            labelled.widths[i] = graphics.StringWidth(axis.labels[i]);
-    return labelled;
 }
 
 metrolog::Trace *Graph::AddTrace(std::unique_ptr<metrolog::Trace> trace)
@@ -435,197 +355,6 @@ metrolog::TextLabel *Graph::AddTextLabel(const QString &text, double x, double y
 {
     mTextLabels.push_back(std::make_unique<metrolog::TextLabel>(this, text, x, y));
     return mTextLabels.back().get();
-}
-
-void Graph::Layout(Graphics &graphics)
-{
-    graphics.setTextFont(TextFont);
-    mMarginLeft = mMarginTop = mMarginRight = mMarginBottom = kOuterMargin;
-    graphics.setTextSize(TitleSize);
-    if (!Title.isEmpty())
-        mMarginTop += graphics.TextAscent() + 10;
-    graphics.setTextSize(AxisLabelSize);
-    if (!XLabel.isEmpty())
-        mMarginBottom += graphics.TextAscent() + 10;
-    if (!YLabel.isEmpty())
-        mMarginLeft += graphics.TextAscent() + 10;
-    const int textMarginLeft = mMarginLeft;
-    graphics.setTextSize(TickLabelSize);
-    const int ascent = graphics.TextAscent();
-    const auto widest = [&graphics](const std::vector<QString> &labels) {
-        int most = 0;
-        for (const QString &label : labels)
-            most = std::max(most, SaturatedTrunc(graphics.StringWidth(label)));
-        return most;
-    };
-    if (mX.labels.size() > 1)
-        mMarginBottom += ascent + TickLabelLayout::XLabelPad;
-    const auto yLabelRoom = [&] {
-        mMarginLeft = textMarginLeft;
-        if (mY.labels.size() > 1)
-            mMarginLeft += widest(mY.labels) + TickLabelLayout::YLabelGap;
-    };
-    yLabelRoom();
-
-    // The y ticks first: their labels' width sets the length of the x axis.
-    if (mY.roundAutomatic) {
-        FitRoundTicks(mY, SpanY(), [ascent](const std::vector<QString> &) {
-            return ascent + TickLabelLayout::YLabelSpacing;
-        });
-        yLabelRoom();
-    }
-    if (mX.roundAutomatic)
-        FitRoundTicks(mX, SpanX(), [&widest](const std::vector<QString> &labels) {
-            return widest(labels) + 1 + TickLabelLayout::XLabelSpacing;
-        });
-
-    const TickLabelLayout layout(QRect(mLeft, mTop, mWidth, mHeight),
-                                 {mMarginLeft, mMarginTop, mMarginRight, mMarginBottom}, ascent,
-                                 LabelAxis(mX, graphics), LabelAxis(mY, graphics));
-    mMarginLeft = layout.margins().left;
-    mMarginTop = layout.margins().top;
-    mMarginRight = layout.margins().right;
-    mMarginBottom = layout.margins().bottom;
-    mXLabelPlaces = layout.xLabels();
-    mYLabelPlaces = layout.yLabels();
-}
-
-void Graph::Draw(Graphics &graphics)
-{
-    graphics.setPenWidth(1);
-    graphics.setPenHeight(1);
-    Layout(graphics);
-
-    const int bl = mLeft + mMarginLeft;
-    const int bt = mTop + mMarginTop;
-    const int sx = SpanX();
-    const int sy = SpanY();
-
-    if (GraphSelected) {
-        graphics.setForeColor(kSelectionColor);
-        graphics.setPenWidth(3);
-        graphics.setPenHeight(3);
-        graphics.DrawRect(mLeft, mTop, mWidth, mHeight);
-        graphics.setPenWidth(1);
-        graphics.setPenHeight(1);
-    }
-
-    if (!Title.isEmpty()) {
-        graphics.setTextSize(TitleSize);
-        graphics.setForeColor(TextColor);
-        graphics.DrawString(Title,
-                            SaturatedTrunc(mLeft + mWidth / 2.0 - graphics.StringWidth(Title) / 2),
-                            bt - 10);
-    }
-
-    BoxDimensions = {bl, bt, sx + 1, sy + 1};
-    if (Box) {
-        graphics.setForeColor(BoxColor);
-        graphics.FillRect(bl, bt, sx + 1, sy + 1);
-    }
-
-    DrawAxes(graphics);
-
-    for (const auto &trace : mTraces)
-        trace->Draw(graphics);
-    if (mLegend)
-        mLegend->Draw(graphics);
-    for (const auto &label : mTextLabels)
-        label->Draw(graphics);
-}
-
-void Graph::DrawAxes(Graphics &graphics)
-{
-    const int bl = mLeft + mMarginLeft;
-    const int bt = mTop + mMarginTop;
-    const int sx = SpanX();
-    const int sy = SpanY();
-    const int bb = bt + sy;
-    const int br = bl + sx;
-    const auto inside = [](double v, const Axis &axis) { return axis.min <= v && v <= axis.max; };
-    const auto between = [](double v, const Axis &axis) { return axis.min < v && v < axis.max; };
-
-    if (Grid) {
-        // Minor ticks outside the limits (left from before a change of limits
-        // without new ticks) would cross the margins.
-        if (MinorGrid) {
-            graphics.setForeColor(MinorGridColor);
-            if (mX.scaleType != ScaleLog)
-                for (double tick : mX.minorTicks)
-                    if (inside(tick, mX)) {
-                        const int px = Value2PixelX(tick);
-                        graphics.DrawLine(px, bb, px, bt);
-                    }
-            if (mY.scaleType != ScaleLog)
-                for (double tick : mY.minorTicks)
-                    if (inside(tick, mY)) {
-                        const int py = Value2PixelY(tick);
-                        graphics.DrawLine(bl, py, br, py);
-                    }
-        }
-        graphics.setForeColor(GridColor);
-        for (double tick : mX.ticks)
-            if (between(tick, mX)) {
-                const int px = Value2PixelX(tick);
-                graphics.DrawLine(px, bb, px, bt);
-            }
-        for (double tick : mY.ticks)
-            if (between(tick, mY)) {
-                const int py = Value2PixelY(tick);
-                graphics.DrawLine(bl, py, br, py);
-            }
-    }
-
-    if (BoxSelected) {
-        graphics.setForeColor(kSelectionColor);
-        graphics.setPenWidth(3);
-        graphics.setPenHeight(3);
-        graphics.DrawRect(bl, bt, sx + 1, sy + 1);
-        graphics.setPenWidth(1);
-        graphics.setPenHeight(1);
-    } else if (BoxFrame) {
-        graphics.setForeColor(BoxFrameColor);
-        graphics.DrawRect(bl, bt, sx + 1, sy + 1);
-    }
-
-    for (double tick : mX.ticks)
-        if (between(tick, mX)) {
-            const int px = Value2PixelX(tick);
-            graphics.setForeColor(BoxFrameColor);
-            graphics.DrawLine(px, bb, px, bb - kTickMarkLength);
-            graphics.DrawLine(px, bt, px, bt + kTickMarkLength);
-        }
-    for (double tick : mY.ticks)
-        if (between(tick, mY)) {
-            const int py = Value2PixelY(tick);
-            graphics.setForeColor(BoxFrameColor);
-            graphics.DrawLine(bl, py, bl + kTickMarkLength, py);
-            graphics.DrawLine(br, py, br - kTickMarkLength, py);
-        }
-    // Which labels are drawn and where is the layout's (TickLabelLayout).
-    graphics.setTextSize(TickLabelSize);
-    graphics.setForeColor(TextColor);
-    for (const TickLabelLayout::Label &label : mXLabelPlaces)
-        graphics.DrawString(mX.labels[label.tick], label.baseline.x(), label.baseline.y());
-    for (const TickLabelLayout::Label &label : mYLabelPlaces)
-        graphics.DrawString(mY.labels[label.tick], label.baseline.x(), label.baseline.y());
-
-    graphics.setTextSize(AxisLabelSize);
-    graphics.setForeColor(TextColor);
-    if (!XLabel.isEmpty())
-        graphics.DrawString(XLabel,
-                            SaturatedTrunc(bl + sx / 2.0 - graphics.StringWidth(XLabel) / 2),
-                            mTop + mHeight - kOuterMargin);
-    if (!YLabel.isEmpty()) {
-        StringShape shape;
-        shape.Text = YLabel;
-        shape.TextFont = TextFont;
-        shape.TextSize = AxisLabelSize;
-        shape.FillColor = TextColor;
-        shape.Rotation = kYLabelRotation;
-        graphics.DrawObject(shape, SaturatedTrunc(mLeft + kOuterMargin + graphics.TextAscent() / 2.0),
-                            SaturatedTrunc(bb - sy / 2.0));
-    }
 }
 
 } // namespace metrolog

@@ -2,6 +2,7 @@
 
 #include "AxisMapping.h"
 #include "Color.h"
+#include "LabelThinning.h"
 #include "TickLabelLayout.h"
 
 #include <QString>
@@ -22,9 +23,11 @@ class Trace;
 // axes, ticks, texts and the traces drawn in it. The graph owns its traces,
 // legend and text labels; the collections are handed out as the graph's own
 // arrays. Plain settings are public fields; limits, ticks and the cell go
-// through accessors because changing them has consequences. Automatic ticks
-// come from TickLocator, every tick's label from TickFormatter, and where the
-// labels go (apart, inside the cell) from TickLabelLayout.
+// through accessors because changing them has consequences. Fitted limits
+// and automatic ticks come from TickLocator, every tick's label from
+// TickFormatter, where the labels go (apart, inside the cell) from
+// TickLabelLayout, and both axes are painted by AxisPainter. Layout and
+// drawing live in GraphLayout.cpp.
 //
 // The mappings between values and pixels never fail (AxisMapping): equal
 // limits map every value to the middle of the box, a non-positive value on a
@@ -201,10 +204,8 @@ private:
     void AutoFitAxis(Axis &axis, bool isX);
     void AutoTickAxis(Axis &axis, bool isX);
     void SetTicks(Axis &axis, std::vector<double> ticks);
-    // The finest round ticks, at most ten intervals, whose labels are
-    // `room(labels)` pixels apart or more along `span` pixels.
-    template <typename Room>
-    void FitRoundTicks(Axis &axis, int span, const Room &room);
+    // Round ticks whose labels have room along `span` pixels (LabelThinning).
+    void FitRoundTicks(Axis &axis, int span, const LabelThinning::Room &room);
     TickLabelLayout::Axis LabelAxis(const Axis &axis, Graphics &graphics) const;
     // The smallest positive value of the axis's data below the axis maximum,
     // or the maximum when there is none.

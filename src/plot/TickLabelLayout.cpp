@@ -1,6 +1,7 @@
 #include "TickLabelLayout.h"
 
 #include "AxisMapping.h"
+#include "LabelThinning.h"
 #include "Saturate.h"
 
 #include <algorithm>
@@ -21,63 +22,6 @@ constexpr int kSmallestSpan = 20;
 // Each pass widens the margins for the labels that stuck out in the one
 // before; a few settle every case but a cell too small for its labels.
 constexpr int kMostPasses = 8;
-
-// Which ticks of a crowded axis get their label: every k-th one, k the
-// smallest step at which any two labels k apart keep `room` pixels apart,
-// counted from the tick at 0 when there is one. An even step keeps the
-// axis readable and its zero labelled, where dropping each label that
-// touches the previous one leaves an irregular, zero-less scale. The step
-// is measured over the labels themselves, not derived from the closest
-// pair: on a dense axis two ticks may share a pixel while every tenth one
-// still has room.
-// `pixels` holds the position of every tick, `labelled` says which ticks
-// are inside the limits and have a text.
-std::vector<bool> EvenLabelSelection(const std::vector<double> &ticks, const std::vector<int> &pixels,
-                                     const std::vector<bool> &labelled, double room)
-{
-    std::vector<std::size_t> candidates;
-    for (std::size_t i = 0; i < ticks.size(); ++i) {
-        if (labelled[i])
-            candidates.push_back(i);
-    }
-    std::vector<bool> shown(ticks.size(), false);
-    if (candidates.empty())
-        return shown;
-
-    const auto roomy = [&](std::size_t step) {
-        for (std::size_t j = step; j < candidates.size(); ++j) {
-            const double gap =
-                std::abs(static_cast<double>(pixels[candidates[j]]) - pixels[candidates[j - step]]);
-            if (gap < room)
-                return false;
-        }
-        return true;
-    };
-    // Labels further apart in order are further apart on the axis, so the
-    // steps that give room form a range whose first one is searched for.
-    std::size_t low = 1;
-    std::size_t high = candidates.size();
-    while (low < high) {
-        const std::size_t middle = low + (high - low) / 2;
-        if (roomy(middle))
-            high = middle;
-        else
-            low = middle + 1;
-    }
-    const std::size_t step = low;
-
-    std::size_t origin = 0;
-    for (std::size_t j = 0; j < candidates.size(); ++j) {
-        if (ticks[candidates[j]] == 0.0)
-            origin = j;
-    }
-    for (std::size_t j = 0; j < candidates.size(); ++j) {
-        const std::size_t distance = j > origin ? j - origin : origin - j;
-        if (distance % step == 0)
-            shown[candidates[j]] = true;
-    }
-    return shown;
-}
 
 bool Overlap(const QRectF &a, const QRectF &b, double gap)
 {
@@ -183,7 +127,8 @@ TickLabelLayout::Placement TickLabelLayout::Place(const Axis &x, const Axis &y, 
             labelled[i] = axis.min <= tick && tick <= axis.max && i < axis.widths.size()
                 && axis.widths[i] >= 0.0;
         }
-        const std::vector<bool> shown = EvenLabelSelection(axis.ticks, pixels, labelled, room);
+        const std::vector<bool> shown =
+            LabelThinning::EvenSelection(axis.ticks, pixels, labelled, room);
         std::vector<Label> labels;
         for (std::size_t i = 0; i < axis.ticks.size(); ++i)
             if (shown[i])

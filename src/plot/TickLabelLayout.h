@@ -15,7 +15,8 @@ namespace metrolog {
 //
 // It guarantees that no two labels drawn overlap, whichever axis they
 // belong to, and that every label lies inside the cell:
-// - crowded labels are thinned evenly (every k-th, counted from zero);
+// - crowded labels are thinned evenly, every k-th counted from zero
+//   (LabelThinning);
 // - a label that would cross the cell's edge (the last x label centred on
 //   the box's right edge, "1000000", sticks out beyond a margin of 20)
 //   widens that margin until it fits;

@@ -21,6 +21,44 @@ double SnapTolerance(double min, double max, double step)
 
 TickLocator::TickLocator(double min, double max) : mMin(min), mMax(max) {}
 
+TickLocator::Limits TickLocator::EmptyLimits(bool logarithmic)
+{
+    return logarithmic ? Limits{1.0, 10.0} : Limits{-1.0, 1.0};
+}
+
+TickLocator::Limits TickLocator::FitLinear(double low, double high)
+{
+    if (low == high) {
+        low -= 1.0;
+        high += 1.0;
+        // Beyond 2^53 the unit step is lost in rounding.
+        if (low == high) {
+            low -= std::abs(low) * 1e-9;
+            high += std::abs(high) * 1e-9;
+        }
+    }
+    const double step = std::pow(10.0, std::round(std::log10(high - low)) - 1.0);
+    const double roundedLow = step * std::floor(low / step);
+    const double roundedHigh = step * std::ceil(high / step);
+    if (std::isfinite(roundedLow) && std::isfinite(roundedHigh) && step > 0.0) {
+        low = roundedLow;
+        high = roundedHigh;
+    }
+    return {low, high};
+}
+
+TickLocator::Limits TickLocator::FitLogarithmic(double high, double smallestPositive)
+{
+    double p = smallestPositive;
+    if (!(p > 0.0))
+        p = 1.0;
+    if (!(p < high))
+        high = 10.0 * p;
+    const double decadeLow = std::pow(10.0, std::floor(std::log10(p)));
+    const double decadeHigh = std::pow(10.0, std::ceil(std::log10(high)));
+    return {decadeLow > 0.0 ? decadeLow : p, std::isfinite(decadeHigh) ? decadeHigh : high};
+}
+
 bool TickLocator::IsDecadeBoundary(double value)
 {
     const double l = std::log10(value);

@@ -15,10 +15,33 @@ namespace metrolog {
 // would lose its place in the thinning of labels or its label altogether,
 // so values within a tiny tolerance of zero or of a limit are snapped onto
 // it. Limits that are not finite give no ticks.
+//
+// It also chooses the limits an axis is fitted to, from the data's range
+// alone, so that the fitted limits and their ticks follow one set of rules.
 class TickLocator
 {
 public:
+    struct Limits {
+        double min;
+        double max;
+    };
+
+    // Automatic round ticks divide an axis into at most this many intervals.
+    static constexpr int MostRoundIntervals = 10;
+
     TickLocator(double min, double max);
+
+    // The limits of an axis without data: -1 ... 1, or 1 ... 10 when
+    // logarithmic.
+    static Limits EmptyLimits(bool logarithmic);
+    // Finite data from low to high on a linear axis, widened to the
+    // multiples of the power of ten a tenth of the range rounds to; equal
+    // values get a range of 2 around them.
+    static Limits FitLinear(double low, double high);
+    // Data up to high on a logarithmic axis, widened to whole decades from
+    // the decade of `smallestPositive` (the smallest positive value not
+    // above high, or high itself when there is none).
+    static Limits FitLogarithmic(double high, double smallestPositive);
 
     // i x (max - min) / 10 + min for i = 0 ... 10; empty unless min < max.
     std::vector<double> LinearTicks() const;

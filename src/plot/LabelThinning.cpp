@@ -1,0 +1,86 @@
+#include "LabelThinning.h"
+
+#include "TickFormatter.h"
+#include "TickLocator.h"
+
+#include <cmath>
+#include <cstddef>
+
+namespace metrolog {
+
+std::optional<LabelThinning::Ticks> LabelThinning::RoundTicksThatFit(double min, double max,
+                                                                     int span, const Room &room)
+{
+    const TickLocator locator(min, max);
+    std::optional<Ticks> chosen;
+    double tried = 0.0;
+    for (int most = TickLocator::MostRoundIntervals; most >= 2; --most) {
+        const double step = locator.RoundStep(most);
+        if (step == tried)
+            continue;
+        tried = step;
+        std::vector<double> ticks = locator.RoundTicks(most);
+        std::vector<QString> labels = TickFormatter::Labels(ticks, false);
+        // Weighed limits, as the locator does, stay finite at the ends of
+        // the double range.
+        const double intervals = max / step - min / step;
+        const bool fits = std::isfinite(intervals) && intervals > 0.0
+            && span / intervals >= room(labels);
+        if (fits || most == 2) {
+            chosen = Ticks{std::move(ticks), std::move(labels), locator.RoundMinorTicks(most)};
+            if (fits)
+                return chosen;
+        }
+    }
+    return chosen;
+}
+
+std::vector<bool> LabelThinning::EvenSelection(const std::vector<double> &ticks,
+                                               const std::vector<int> &pixels,
+                                               const std::vector<bool> &labelled, double room)
+{
+    std::vector<std::size_t> candidates;
+    for (std::size_t i = 0; i < ticks.size(); ++i) {
+        if (labelled[i])
+            candidates.push_back(i);
+    }
+    std::vector<bool> shown(ticks.size(), false);
+    if (candidates.empty())
+        return shown;
+
+    const auto roomy = [&](std::size_t step) {
+        for (std::size_t j = step; j < candidates.size(); ++j) {
+            const double gap =
+                std::abs(static_cast<double>(pixels[candidates[j]]) - pixels[candidates[j - step]]);
+            if (gap < room)
+                return false;
+        }
+        return true;
+    };
+    // Labels further apart in order are further apart on the axis, so the
+    // steps that give room form a range whose first one is searched for.
+    std::size_t low = 1;
+    std::size_t high = candidates.size();
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (roomy(middle))
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    const std::size_t step = low;
+
+    std::size_t origin = 0;
+    for (std::size_t j = 0; j < candidates.size(); ++j) {
+        if (ticks[candidates[j]] == 0.0)
+            origin = j;
+    }
+    for (std::size_t j = 0; j < candidates.size(); ++j) {
+        const std::size_t distance = j > origin ? j - origin : origin - j;
+        if (distance % step == 0)
+            shown[candidates[j]] = true;
+    }
+    return shown;
+}
+
+} // namespace metrolog
