@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Color.h"
+#include "SegmentClip.h"
 
 #include <QString>
 #include <vector>
@@ -18,6 +19,11 @@ class Graphics;
 // the first token that names a property wins.
 //
 // Not-a-number and infinite values are never drawn; a line breaks at them.
+//
+// The work is spread by concern: drawing in Trace.cpp, reading the style
+// string in TraceStyle.cpp, lines and dashes in TraceLine.cpp, markers in
+// TraceMarker.cpp, hit testing in TraceHit.cpp and cutting segments to the
+// limits in SegmentClip.
 class Trace
 {
 public:
@@ -74,10 +80,9 @@ public:
     static Color GetColor(const QString &spec);
 
 private:
-    bool Inside(double xv, double yv) const;
-    bool FindEdgePoint(double x1, double y1, double x2, double y2, double &xe, double &ye) const;
+    SegmentClip Clip() const;
     void DrawSegment(Graphics &graphics, const AxisMapping &mapX, const AxisMapping &mapY,
-                     double xp, double yp, double xc, double yc) const;
+                     const SegmentClip &clip, double xp, double yp, double xc, double yc) const;
     void DrawStemAt(Graphics &graphics, const AxisMapping &mapX, const AxisMapping &mapY,
                     double xc, double yc) const;
     bool MarkerContains(double px, double py, double mx, double my) const;
