@@ -132,5 +132,46 @@ TEST(TickLocatorTest, LogTickThatCloseToALimitIsTheLimit)
     EXPECT_EQ(TickLocator(1, 1000).LogTicks(true).back(), 1000);
 }
 
+struct FitCase {
+    const char *name;
+    bool logarithmic;
+    // The data's low and high ends; for a logarithmic axis low is the
+    // smallest positive value not above high (high itself when none is).
+    double low;
+    double high;
+    double min;
+    double max;
+};
+
+TEST(TickLocatorTest, FittedLimitsWidenTheDataToRoundValues)
+{
+    const FitCase cases[] = {
+        {"range of 7.6: whole units", false, 0.3, 7.9, 0.0, 8.0},
+        {"either side of zero", false, -3.2, 5.1, -4.0, 6.0},
+        {"range of 0.83: tenths", false, 0.12, 0.95, 0.1, 1.0},
+        {"one value: a unit either side", false, 5.0, 5.0, 4.0, 6.0},
+        {"whole decades around the data", true, 3.0, 250.0, 1.0, 1000.0},
+        {"decades below one", true, 0.3, 9000.0, 0.1, 10000.0},
+        {"one positive value: a decade above it", true, 5.0, 5.0, 1.0, 100.0},
+        {"no positive value", true, -5.0, -5.0, 1.0, 10.0},
+    };
+    for (const FitCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const TickLocator::Limits fitted = c.logarithmic
+            ? TickLocator::FitLogarithmic(c.high, c.low)
+            : TickLocator::FitLinear(c.low, c.high);
+        EXPECT_DOUBLE_EQ(fitted.min, c.min);
+        EXPECT_DOUBLE_EQ(fitted.max, c.max);
+    }
+}
+
+TEST(TickLocatorTest, FittedLimitsOfHugeEqualValuesStillDiffer)
+{
+    // Beyond 2^53 a unit either side is lost in rounding.
+    const TickLocator::Limits fitted = TickLocator::FitLinear(1e17, 1e17);
+    EXPECT_LT(fitted.min, 1e17);
+    EXPECT_GT(fitted.max, 1e17);
+}
+
 } // namespace
 } // namespace metrolog
