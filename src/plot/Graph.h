@@ -2,7 +2,6 @@
 
 #include "AxisMapping.h"
 #include "Color.h"
-#include "LabelThinning.h"
 #include "TickLabelLayout.h"
 
 #include <QString>
@@ -204,8 +203,6 @@ private:
     void AutoFitAxis(Axis &axis, bool isX);
     void AutoTickAxis(Axis &axis, bool isX);
     void SetTicks(Axis &axis, std::vector<double> ticks);
-    // Round ticks whose labels have room along `span` pixels (LabelThinning).
-    void FitRoundTicks(Axis &axis, int span, const LabelThinning::Room &room);
     TickLabelLayout::Axis LabelAxis(const Axis &axis, Graphics &graphics) const;
     // The smallest positive value of the axis's data below the axis maximum,
     // or the maximum when there is none.

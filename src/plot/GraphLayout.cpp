@@ -23,16 +23,6 @@ constexpr int kTickMarkLength = 5;
 
 } // namespace
 
-void Graph::FitRoundTicks(Axis &axis, int span, const LabelThinning::Room &room)
-{
-    if (std::optional<LabelThinning::Ticks> fitted =
-            LabelThinning::RoundTicksThatFit(axis.min, axis.max, span, room)) {
-        axis.ticks = std::move(fitted->ticks);
-        axis.labels = std::move(fitted->labels);
-        axis.minorTicks = std::move(fitted->minorTicks);
-    }
-}
-
 TickLabelLayout::Axis Graph::LabelAxis(const Axis &axis, Graphics &graphics) const
 {
     TickLabelLayout::Axis labelled;
@@ -77,15 +67,23 @@ void Graph::Layout(Graphics &graphics)
     };
     yLabelRoom();
 
+    const auto fitRoundTicks = [](Axis &axis, int span, const LabelThinning::Room &room) {
+        if (std::optional<LabelThinning::Ticks> fitted =
+                LabelThinning::RoundTicksThatFit(axis.min, axis.max, span, room)) {
+            axis.ticks = std::move(fitted->ticks);
+            axis.labels = std::move(fitted->labels);
+            axis.minorTicks = std::move(fitted->minorTicks);
+        }
+    };
     // The y ticks first: their labels' width sets the length of the x axis.
     if (mY.roundAutomatic) {
-        FitRoundTicks(mY, SpanY(), [ascent](const std::vector<QString> &) {
+        fitRoundTicks(mY, SpanY(), [ascent](const std::vector<QString> &) {
             return ascent + TickLabelLayout::YLabelSpacing;
         });
         yLabelRoom();
     }
     if (mX.roundAutomatic)
-        FitRoundTicks(mX, SpanX(), [&widest](const std::vector<QString> &labels) {
+        fitRoundTicks(mX, SpanX(), [&widest](const std::vector<QString> &labels) {
             return widest(labels) + 1 + TickLabelLayout::XLabelSpacing;
         });
 
