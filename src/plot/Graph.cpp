@@ -236,6 +236,7 @@ void Graph::AutoFitAxis(Axis &axis, bool isX)
 
     TickLocator::Limits limits = TickLocator::EmptyLimits(logarithmic);
     if (found && logarithmic) {
+        // The smallest positive value is sought below the data's maximum.
         axis.max = high;
         limits = TickLocator::FitLogarithmic(high, SmallestPositive(axis, isX));
     } else if (found) {
