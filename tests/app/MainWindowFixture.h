@@ -3,8 +3,8 @@
 #include "AppFakes.h"
 #include "EventLoopWait.h"
 #include "FakeHidBackend.h"
-#include "MeterFrameBytes.h"
-#include "PtyMeterSimulator.h"
+#include "simulator/MeterFrameBytes.h"
+#include "simulator/PtyMeterSimulator.h"
 
 #include "app/winMain.h"
 #include "display/Canvas.h"

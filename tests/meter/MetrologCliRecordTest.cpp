@@ -1,8 +1,8 @@
 #include "EventLoopWait.h"
 #include "LargeRecording.h"
-#include "MeterFrameBytes.h"
+#include "simulator/MeterFrameBytes.h"
 #include "MeterNoise.h"
-#include "PtyMeterSimulator.h"
+#include "simulator/PtyMeterSimulator.h"
 
 #include "files/FileNameBytes.h"
 
