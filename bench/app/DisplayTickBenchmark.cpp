@@ -10,8 +10,8 @@
 
 #include "../support/RecordingFill.h"
 
-#include "MeterFrameBytes.h"
-#include "PtyMeterSimulator.h"
+#include "simulator/MeterFrameBytes.h"
+#include "simulator/PtyMeterSimulator.h"
 
 #include "app/MessageReporter.h"
 #include "app/ModalRunner.h"

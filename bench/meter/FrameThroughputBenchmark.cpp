@@ -2,9 +2,9 @@
 // in reads the size a USB-serial adapter hands over, compared with the
 // meter's own rate.
 
-#include "MeterScenario.h"
 #include "meter/FrameAssembler.h"
 #include "meter/FrameDecoder.h"
+#include "simulator/MeterScenario.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "ManualClock.h"
+
 #include "app/MessageReporter.h"
 #include "app/ModalRunner.h"
 #include "app/ProgressDialog.h"
 #include "app/SaveFileDialog.h"
 #include "meter/PortList.h"
-#include "store/Clock.h"
 
-#include <QDateTime>
 #include <QDialog>
 #include <QString>
 #include <QWidget>
@@ -91,12 +91,6 @@ public:
 
 private:
     std::vector<SerialPortEntry> mPorts;
-};
-
-class ManualClock : public Clock {
-public:
-    QDateTime now() const override { return time; }
-    QDateTime time = QDateTime(QDate(2026, 12, 15), QTime(9, 30, 0));
 };
 
 class AnsweringSaveDialog : public SaveFileDialog {

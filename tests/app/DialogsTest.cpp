@@ -2,7 +2,7 @@
 #include "EventLoopWait.h"
 #include "FakeSerialControl.h"
 #include "FakeHidBackend.h"
-#include "PtyMeterSimulator.h"
+#include "simulator/PtyMeterSimulator.h"
 
 #include "app/PortChoice.h"
 #include "app/SaveFileDialog.h"

@@ -1,3 +1,4 @@
+#include "FileContents.h"
 #include "HostileRecordings.h"
 #include "MainWindowFixture.h"
 
@@ -8,14 +9,6 @@ namespace metrolog {
 namespace {
 
 using namespace hostile;
-
-int dataLines(const QString &csv)
-{
-    QFile file(csv);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    return static_cast<int>(file.readAll().count('\n')) - 1;
-}
 
 // An opened recording file is only read: saving the recording runs nothing
 // stored in it (here a trigger that would wipe its samples) and the folder

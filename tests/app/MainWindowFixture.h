@@ -3,8 +3,9 @@
 #include "AppFakes.h"
 #include "EventLoopWait.h"
 #include "FakeHidBackend.h"
-#include "MeterFrameBytes.h"
-#include "PtyMeterSimulator.h"
+#include "FileContents.h"
+#include "simulator/MeterFrameBytes.h"
+#include "simulator/PtyMeterSimulator.h"
 
 #include "app/winMain.h"
 #include "display/Canvas.h"
@@ -37,21 +38,6 @@ inline int shownCode(const Digit *digit)
             return code;
     }
     return -1;
-}
-
-inline QString readFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("<missing>");
-    return QString::fromUtf8(file.readAll());
-}
-
-inline void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 // A main window wired to fakes, with the settings file in a scratch folder

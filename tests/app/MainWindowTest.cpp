@@ -1,5 +1,6 @@
 #include "FileSizeLimit.h"
 #include "MainWindowFixture.h"
+#include "Readings.h"
 
 #include "app/BevelButton.h"
 #include "app/winMain.h"
@@ -183,14 +184,8 @@ TEST_F(MainWindowFixture, AnOpenedRecordingIsCountedAndPagedWithoutAMeter)
     header.started = QDateTime(QDate(2026, 12, 14), QTime(8, 0, 0));
     RecordingJournal journal;
     ASSERT_TRUE(journal.create(dir.filePath(QStringLiteral("elsewhere")), header));
-    Reading volts;
-    volts.UT_Unit = 1;
-    volts.UT_Range = 1;
-    volts.UT_Digits = 1234;
-    volts.UT_Sign = 1.0;
-    volts.UT_Multiply = 0.001;
     for (int i = 0; i < 160; ++i)
-        ASSERT_TRUE(journal.append(volts, header.started.addSecs(i)));
+        ASSERT_TRUE(journal.append(volts(1234), header.started.addSecs(i)));
     journal.finish();
 
     writeFile(settingsPath, "[Serial]\nserialport=/dev/metrolog-no-such-port\n");

@@ -1,5 +1,8 @@
 #include "FileSizeLimit.h"
+#include "JournalHeaders.h"
 #include "MainWindowFixture.h"
+#include "Readings.h"
+#include "SampleRows.h"
 
 #include "app/BevelButton.h"
 #include "store/JournalFolder.h"
@@ -20,22 +23,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Every column of every row in insertion order, as text.
-QStringList allRows(SqliteDatabase &database)
-{
-    SqliteStatement statement = database.prepare(
-        "SELECT quote(ID), quote(SDATE), quote(ACDC), quote(DIGITS), quote(UNIT), quote(RANGE), "
-        "quote(SIGN), quote(MULTIPLY), quote(AUTO) FROM SampleRecords ORDER BY rowid;");
-    QStringList rows;
-    while (statement.step() == SqliteStatement::Step::Row) {
-        QStringList columns;
-        for (int c = 0; c < 9; ++c)
-            columns << statement.columnText(c);
-        rows << columns.join(QLatin1Char('|'));
-    }
-    return rows;
-}
-
 QStringList journalRows(const QString &path)
 {
     SqliteDatabase database;
@@ -44,27 +31,11 @@ QStringList journalRows(const QString &path)
     return allRows(database);
 }
 
-Reading volts(int digits)
-{
-    Reading reading;
-    reading.UT_Unit = 1;
-    reading.UT_Range = 1;
-    reading.UT_Digits = digits;
-    reading.UT_Sign = 1.0;
-    reading.UT_Multiply = 0.001;
-    return reading;
-}
-
 // An unfinished journal left by a crash, with `samples` samples.
 QString leaveUnfinishedJournal(const QString &folder, const QDateTime &started, int samples)
 {
-    JournalHeader header;
-    header.version = QStringLiteral("0.10");
-    header.started = started;
-    header.interval = 2;
-    header.device = QStringLiteral("/dev/ttyUSB0");
     RecordingJournal journal;
-    EXPECT_TRUE(journal.create(folder, header));
+    EXPECT_TRUE(journal.create(folder, journalHeader(started, 2)));
     for (int i = 0; i < samples; ++i)
         EXPECT_TRUE(journal.append(volts(1000 + i), started.addSecs(2 * i)));
     journal.close();

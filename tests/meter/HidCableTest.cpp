@@ -1,3 +1,4 @@
+#include "WireBytes.h"
 #include "meter/FrameAssembler.h"
 #include "meter/HidCable.h"
 #include "meter/HidCaptureDecoder.h"
@@ -12,24 +13,6 @@
 
 namespace metrolog {
 namespace {
-
-QByteArray bytes(std::initializer_list<int> list)
-{
-    QByteArray result;
-    for (int b : list)
-        result.append(static_cast<char>(b));
-    return result;
-}
-
-// A character as the meter sends it (7 data bits, odd parity) and an 8-bit
-// bridge delivers it: the parity bit in bit 7.
-char withOddParity(char c)
-{
-    int ones = 0;
-    for (int bit = 0; bit < 7; ++bit)
-        ones += (c >> bit) & 1;
-    return static_cast<char>(ones % 2 == 0 ? (c | 0x80) : c);
-}
 
 QByteArray wchReport(const QByteArray &data)
 {

@@ -1,5 +1,6 @@
 #include "EventLoopWait.h"
 #include "FakeHidBackend.h"
+#include "WireBytes.h"
 #include "meter/AnyPortControl.h"
 #include "meter/HidCable.h"
 #include "meter/HidReader.h"
@@ -18,14 +19,6 @@ namespace metrolog {
 namespace {
 
 using namespace std::chrono_literals;
-
-QByteArray bytes(std::initializer_list<int> list)
-{
-    QByteArray result;
-    for (int b : list)
-        result.append(static_cast<char>(b));
-    return result;
-}
 
 SerialPortEntry hidPort(const QString &deviceName)
 {

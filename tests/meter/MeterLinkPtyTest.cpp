@@ -1,12 +1,12 @@
 #include "EventLoopWait.h"
-#include "MeterFrameBytes.h"
 #include "MeterNoise.h"
-#include "PtyMeterSimulator.h"
 #include "meter/MeterLink.h"
 #include "meter/PortRefusal.h"
 #include "meter/QtPortList.h"
 #include "meter/QtSerialControl.h"
 #include "meter/SerialErrorText.h"
+#include "simulator/MeterFrameBytes.h"
+#include "simulator/PtyMeterSimulator.h"
 
 #include <QFile>
 #include <QProcess>

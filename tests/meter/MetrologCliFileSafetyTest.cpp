@@ -1,3 +1,6 @@
+#include "FileContents.h"
+#include "Readings.h"
+
 #include "meter/Reading.h"
 #include "store/RecordExporter.h"
 #include "store/RecordStore.h"
@@ -18,26 +21,13 @@
 namespace metrolog {
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 // An exported recording of `rows` samples of 12.345 V=, made through the
 // store as the window makes one.
 void makeRecording(const QString &file, int rows)
 {
     RecordStore store;
     ASSERT_TRUE(store.open());
-    Reading reading;
-    reading.UT_Unit = 1;
-    reading.UT_Range = 1;
-    reading.UT_Digits = 12345;
-    reading.UT_Sign = 1.0;
-    reading.UT_Multiply = 0.001;
-    reading.UT_AUTO = 1;
-    ASSERT_TRUE(store.insertSample(reading, QDateTime(QDate(2026, 3, 1), QTime(10, 0))));
+    ASSERT_TRUE(store.insertSample(reading(0, 12345, 1, 1, 1.0, 0.001, 1), QDateTime(QDate(2026, 3, 1), QTime(10, 0))));
     ASSERT_TRUE(store.database().exec(
         QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
                        "INSERT INTO SampleRecords SELECT s.* FROM SampleRecords AS s, n;")

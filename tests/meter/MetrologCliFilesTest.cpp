@@ -1,3 +1,5 @@
+#include "CliRun.h"
+#include "FileContents.h"
 #include "HostileRecordings.h"
 
 #include <QDir>
@@ -22,40 +24,6 @@ namespace metrolog {
 namespace {
 
 using namespace hostile;
-
-struct CliRun {
-    bool finished = false;
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-// The tool in `folder`; one that has not finished within a minute is
-// stopped and counts as hanging.
-CliRun runCli(const QString &folder, const QStringList &arguments)
-{
-    QProcess process;
-    process.setWorkingDirectory(folder);
-    process.start(QStringLiteral(METROLOG_CLI_PATH), arguments);
-    CliRun run;
-    run.finished = process.waitForFinished(60000);
-    if (!run.finished) {
-        process.kill();
-        process.waitForFinished(5000);
-    }
-    run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
-}
-
-int dataLines(const QString &csv)
-{
-    QFile file(csv);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    return static_cast<int>(file.readAll().count('\n')) - 1;
-}
 
 struct HostileCase {
     const char *name;
@@ -83,7 +51,7 @@ TEST(MetrologCliExportFiles, StoredSqlNeverRuns)
         alter(path, c.sql);
         const auto before = folderPrint(folder);
         const QString output = dir.filePath(QStringLiteral("out.xlsx"));
-        const CliRun run = runCli(dir.path(), {QStringLiteral("export"), path, QStringLiteral("--output"), output});
+        const CliRun run = runCli({QStringLiteral("export"), path, QStringLiteral("--output"), output}, {}, dir.path());
         ASSERT_TRUE(run.finished) << c.name;
         EXPECT_EQ(run.exitCode, c.status) << c.name << ": " << run.err.toStdString();
         if (c.status == 0) {
@@ -120,8 +88,8 @@ TEST(MetrologCliExportFiles, ACrashLeftJournalIsReadWithoutChangingIt)
     ASSERT_EQ(before.size(), 3);
 
     const QString output = dir.filePath(QStringLiteral("out.csv"));
-    const CliRun run = runCli(dir.path(), {QStringLiteral("export"), QDir(crashed).filePath(QStringLiteral("journal.db")),
-                                        QStringLiteral("--output"), output});
+    const CliRun run = runCli({QStringLiteral("export"), QDir(crashed).filePath(QStringLiteral("journal.db")),
+                               QStringLiteral("--output"), output}, {}, dir.path());
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(dataLines(output), 5);
@@ -155,7 +123,7 @@ TEST(MetrologCliExportFiles, ADatabaseLeftMidChangeIsReadAsCommitted)
     const auto before = folderPrint(crashed);
 
     const QString output = dir.filePath(QStringLiteral("out.csv"));
-    const CliRun run = runCli(dir.path(), {QStringLiteral("export"), path, QStringLiteral("--output"), output});
+    const CliRun run = runCli({QStringLiteral("export"), path, QStringLiteral("--output"), output}, {}, dir.path());
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(dataLines(output), 3);
@@ -170,7 +138,7 @@ TEST(MetrologCliExportFiles, UnreadableRowsAreLeftOutAndCounted)
     const QString path = journal(dir.filePath(QStringLiteral("odd.db")), 2);
     alter(path, UnreadableRowsSql);
     const QString output = dir.filePath(QStringLiteral("out.csv"));
-    const CliRun run = runCli(dir.path(), {QStringLiteral("export"), path, QStringLiteral("--output"), output});
+    const CliRun run = runCli({QStringLiteral("export"), path, QStringLiteral("--output"), output}, {}, dir.path());
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out.trimmed(), "2 data records written to out.csv");
@@ -187,8 +155,8 @@ TEST(MetrologCliExportFiles, ANameStartingWithFileIsAFileName)
 {
     QTemporaryDir dir;
     journal(dir.filePath(QStringLiteral("file:uri.db")), 3);
-    const CliRun run = runCli(dir.path(), {QStringLiteral("export"), QStringLiteral("file:uri.db"),
-                                        QStringLiteral("--output"), QStringLiteral("file:out.db")});
+    const CliRun run = runCli({QStringLiteral("export"), QStringLiteral("file:uri.db"),
+                               QStringLiteral("--output"), QStringLiteral("file:out.db")}, {}, dir.path());
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out.trimmed(), "3 data records written to file:out.db");
@@ -202,8 +170,8 @@ TEST(MetrologCliExportFiles, TheOutputMayNotBeTheRecording)
     QTemporaryDir dir;
     const QString path = journal(dir.filePath(QStringLiteral("rec.db")), 3);
     const auto before = folderPrint(dir.path());
-    const CliRun run = runCli(dir.path(), {QStringLiteral("export"), path, QStringLiteral("--output"),
-                                        QStringLiteral("./rec.db")});
+    const CliRun run = runCli({QStringLiteral("export"), path, QStringLiteral("--output"),
+                               QStringLiteral("./rec.db")}, {}, dir.path());
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_TRUE(run.err.contains("is the recording read")) << run.err.toStdString();

@@ -1,8 +1,9 @@
 #include "EventLoopWait.h"
+#include "FileContents.h"
 #include "LargeRecording.h"
-#include "MeterFrameBytes.h"
+#include "simulator/MeterFrameBytes.h"
 #include "MeterNoise.h"
-#include "PtyMeterSimulator.h"
+#include "simulator/PtyMeterSimulator.h"
 
 #include "files/FileNameBytes.h"
 
@@ -49,12 +50,6 @@ namespace metrolog {
 namespace {
 
 using namespace std::chrono_literals;
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 // A simulated meter that keeps sending, as a real one does, on a link path
 // that a recorder opens; it can be unplugged and plugged in again.

@@ -1,3 +1,6 @@
+#include "CliRun.h"
+#include "WireBytes.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,23 +22,6 @@
 
 namespace metrolog {
 namespace {
-
-struct CliRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-CliRun runCli(const QStringList &arguments, const QByteArray &input = QByteArray())
-{
-    QProcess process;
-    process.start(QStringLiteral(METROLOG_CLI_PATH), arguments);
-    process.write(input);
-    process.closeWriteChannel();
-    process.waitForFinished(20000);
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
 
 // The frames seen from a real meter, each with the line the decode command
 // must print for it.
@@ -114,16 +100,6 @@ QByteArray realFrameStream()
         stream += frame.toLatin1();
     }
     return stream;
-}
-
-// The character as a cable set to 8 data bits delivers the meter's 7 data
-// bits with odd parity: the parity bit in bit 7.
-char withOddParity(char c)
-{
-    int ones = 0;
-    for (int bit = 0; bit < 7; ++bit)
-        ones += (c >> bit) & 1;
-    return static_cast<char>(ones % 2 == 0 ? (c | 0x80) : c);
 }
 
 // What `cat /dev/hidrawN` writes for the stream: input reports of varying

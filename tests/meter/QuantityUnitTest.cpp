@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "meter/MeasurementTexts.h"
 #include "meter/QuantityUnit.h"
 #include "meter/UnitAxis.h"
@@ -5,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cctype>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -95,13 +95,7 @@ TEST_P(QuantityOfRow, GivesTheBaseUnitAndTheValueInIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, QuantityOfRow, testing::ValuesIn(QuantityCases),
-                         [](const testing::TestParamInfo<QuantityCase> &info) {
-                             std::string name = info.param.name;
-                             for (char &ch : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return name;
-                         });
+                         caseName<QuantityCase>);
 
 struct AxisCase
 {
@@ -147,13 +141,7 @@ TEST_P(AxisOfRows, PicksThePrefixThatSuitsTheMagnitudes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AxisOfRows, testing::ValuesIn(AxisCases),
-                         [](const testing::TestParamInfo<AxisCase> &info) {
-                             std::string name = info.param.name;
-                             for (char &ch : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return name;
-                         });
+                         caseName<AxisCase>);
 
 TEST(UnitAxisTest, CountsBaseValuesInTheAxisPrefix)
 {

@@ -1,6 +1,7 @@
 #include "CaseName.h"
+#include "FileContents.h"
 #include "LargeRecording.h"
-#include "ReadingFields.h"
+#include "Readings.h"
 #include "meter/Reading.h"
 #include "store/RecordExporter.h"
 #include "store/RecordStore.h"
@@ -88,13 +89,6 @@ protected:
         if (!in.open(QIODevice::ReadOnly))
             return "<missing>";
         return in.readAll().toStdString();
-    }
-
-    static void write(const QString &file, const QByteArray &bytes)
-    {
-        QFile out(file);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        ASSERT_EQ(out.write(bytes), bytes.size());
     }
 
     static Written kind(const QString &file)
@@ -294,7 +288,7 @@ TEST_F(RecordExporterTest, DatabaseExportReplacesAnExistingFile)
 {
     fill(ThreeReadings);
     ASSERT_EQ(exporter.SaveDB(path("out.db")), 3);
-    write(path("notes.db"), "not a database at all");
+    writeFile(path("notes.db"), "not a database at all");
     store.deleteAll();
     fill({ThreeReadings[1]});
 
@@ -325,7 +319,7 @@ TEST_F(RecordExporterTest, AWorkbookOfAnEmptyStoreIsNotWritten)
     EXPECT_EQ(exporter.Save(path("empty.xlsx")), 0);
     EXPECT_TRUE(folderEntries().isEmpty());
 
-    write(path("kept.xlsx"), "earlier export");
+    writeFile(path("kept.xlsx"), "earlier export");
     EXPECT_EQ(exporter.Save(path("kept.xlsx")), 0);
     EXPECT_EQ(contents(path("kept.xlsx")), "earlier export");
     EXPECT_EQ(folderEntries(), QStringList{"kept.xlsx"});
@@ -721,7 +715,7 @@ TEST_F(RecordExporterTest, AReadOnlyFolderKeepsItsFiles)
 {
     fill(ThreeReadings);
     for (const char *name : {"kept.txt", "kept.csv", "kept.db", "kept.xlsx"})
-        write(path(name), "earlier export");
+        writeFile(path(name), "earlier export");
     const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ExeOwner;
     ASSERT_TRUE(QFile::setPermissions(folder.path(), readOnly));
     QFile probe(path("probe"));
@@ -780,7 +774,7 @@ TEST_P(ExportTarget, ANewFileGetsTheModeOfTheUmask)
 TEST_P(ExportTarget, AnExistingFileKeepsItsMode)
 {
     fill(ThreeReadings);
-    write(file("kept"), "earlier export");
+    writeFile(file("kept"), "earlier export");
     setMode(file("kept"), 0604);
     EXPECT_EQ(exporter.Save(file("kept")), 3);
     EXPECT_EQ(kind(file("kept")), GetParam().written);
@@ -792,7 +786,7 @@ TEST_P(ExportTarget, AnExistingFileKeepsItsMode)
 TEST_P(ExportTarget, AReadOnlyFileIsRefused)
 {
     fill(ThreeReadings);
-    write(file("locked"), "earlier export");
+    writeFile(file("locked"), "earlier export");
     setMode(file("locked"), 0444);
     EXPECT_EQ(exporter.Save(file("locked")), -1);
     EXPECT_EQ(contents(file("locked")), "earlier export");
@@ -805,7 +799,7 @@ TEST_P(ExportTarget, ALinkIsWrittenThroughToItsFile)
     fill(ThreeReadings);
     ASSERT_TRUE(QDir(folder.path()).mkdir("real"));
     const QString real = QStringLiteral("real/data.") + GetParam().extension;
-    write(path(real), "earlier export");
+    writeFile(path(real), "earlier export");
     setMode(path(real), 0640);
     // Relative, as links usually are: it names the file from the link's folder.
     ASSERT_EQ(symlink(QFile::encodeName(real).constData(), QFile::encodeName(file("link")).constData()), 0);
@@ -843,7 +837,7 @@ TEST_P(FailedWrite, ReportsFailureAndKeepsTheEarlierFile)
     const FailedWriteCase &c = GetParam();
     std::vector<Reading> many(c.rows, ThreeReadings[1]);
     fill(many);
-    write(path(c.file), "earlier export");
+    writeFile(path(c.file), "earlier export");
 
     int result = 0;
     {
@@ -935,7 +929,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(RecordExporterTest, AWorkbookOfPublicCallsWithRowsCutShortIsNotKept)
 {
     fill(std::vector<Reading>(5000, ThreeReadings[1]));
-    write(path("full.xlsx"), "earlier export");
+    writeFile(path("full.xlsx"), "earlier export");
     int result = 0;
     {
         FileSizeLimit limit(16 * 1024);
@@ -961,7 +955,7 @@ TEST_F(RecordExporterTest, AWorkbookCutShortWhileAssembledIsNotKept)
     ASSERT_TRUE(reader.waitForFinished(60000));
     const rlim_t sheetSize = reader.readAllStandardOutput().trimmed().toULongLong();
     ASSERT_GT(sheetSize, 100000u);
-    write(path("cut.xlsx"), "earlier export");
+    writeFile(path("cut.xlsx"), "earlier export");
 
     int result = 0;
     {
@@ -1045,7 +1039,7 @@ TEST_P(LongExport, TellsItsProgressThroughout)
 TEST_P(LongExport, AStopLeavesTheEarlierFileAndNoTemporaryFile)
 {
     const QByteArray earlier = "the earlier export\n";
-    write(target(), earlier);
+    writeFile(target(), earlier);
     int reports = 0;
     exporter.setProgress([&](std::int64_t done, std::int64_t total) {
         ++reports;

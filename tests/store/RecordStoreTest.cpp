@@ -1,5 +1,7 @@
 #include "CaseName.h"
 #include "LargeRecording.h"
+#include "Readings.h"
+#include "StoreRows.h"
 #include "meter/Reading.h"
 #include "store/RecordStore.h"
 
@@ -22,18 +24,6 @@ namespace metrolog {
 namespace {
 
 const QDateTime Start(QDate(2026, 3, 1), QTime(10, 0, 0));
-
-Reading volts(int digits)
-{
-    Reading reading;
-    reading.UT_Unit = 1;
-    reading.UT_ACDC = 2;
-    reading.UT_AUTO = 1;
-    reading.UT_Digits = digits;
-    reading.UT_Sign = 1.0;
-    reading.UT_Multiply = 0.001;
-    return reading;
-}
 
 // What stepping "SELECT * FROM SampleRecords;" counts, -1 when it fails.
 std::int64_t selectAllCount(RecordStore &store)
@@ -86,24 +76,18 @@ std::vector<SampleRecord> quotedPage(RecordStore &store, std::int32_t page, std:
     return records;
 }
 
-class RecordStoreTest : public ::testing::Test
+class RecordStoreTest : public ::testing::Test, public StoreRows
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(store.open()) << store.errorText().toStdString(); }
+    void SetUp() override { open(); }
 
     void insertAtSeconds(std::initializer_list<int> seconds)
     {
         for (int second : seconds)
-            ASSERT_TRUE(store.insertSample(volts(second), Start.addSecs(second)));
+            insertAt(second, volts(second));
     }
 
-    void insertEverySecond(int count)
-    {
-        for (int second = 0; second < count; ++second)
-            ASSERT_TRUE(store.insertSample(volts(second), Start.addSecs(second)));
-    }
-
-    RecordStore store;
+    void insertEverySecond(int count) { insertSeconds(0, count - 1); }
 };
 
 TEST_F(RecordStoreTest, CreatesTheSampleTableWithItsExactSchema)

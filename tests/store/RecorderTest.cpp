@@ -1,6 +1,7 @@
 #include "CaseName.h"
 #include "FileSizeLimit.h"
 #include "ManualClock.h"
+#include "Readings.h"
 #include "meter/Reading.h"
 #include "store/RecordStore.h"
 #include "store/JournalFolder.h"
@@ -23,15 +24,7 @@ const QDateTime Start(QDate(2026, 3, 1), QTime(23, 0, 0));
 
 Reading milliamps()
 {
-    Reading reading;
-    reading.UT_Unit = 8;
-    reading.UT_Range = 1;
-    reading.UT_ACDC = 2;
-    reading.UT_AUTO = 1;
-    reading.UT_Digits = 4321;
-    reading.UT_Sign = -1.0;
-    reading.UT_Multiply = 0.01;
-    return reading;
+    return reading(2, 4321, 8, 1, -1.0, 0.01, 1);
 }
 
 class RecorderTest : public ::testing::Test

@@ -1,4 +1,5 @@
-#include "ReadingFields.h"
+#include "FileContents.h"
+#include "Readings.h"
 #include "meter/Reading.h"
 #include "store/RecordExporter.h"
 #include "store/RecordStore.h"
@@ -18,12 +19,6 @@
 
 namespace metrolog {
 namespace {
-
-QByteArray contents(const QString &file)
-{
-    QFile in(file);
-    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("<missing>");
-}
 
 // The members of a workbook with its creation time taken out, one line
 // each: what two exports of the same rows must share.
@@ -117,9 +112,9 @@ protected:
             EXPECT_NE(members.find("xl/worksheets/sheet1.xml"), std::string::npos) << members;
             EXPECT_EQ(workbookMembers(streamed), members);
         } else {
-            const QByteArray bytes = contents(restored);
+            const QByteArray bytes = readAll(restored);
             EXPECT_GT(bytes.size(), 100);
-            EXPECT_TRUE(contents(streamed) == bytes) << "the outputs differ";
+            EXPECT_TRUE(readAll(streamed) == bytes) << "the outputs differ";
         }
     }
 
@@ -146,14 +141,14 @@ TEST_P(RecordingFileExport, AnExportedDatabaseExportsTheBytesOfItsRestoredStore)
 
 TEST_P(RecordingFileExport, TheFileIsLeftAsItWas)
 {
-    const QByteArray before = contents(journal);
+    const QByteArray before = readAll(journal);
     {
         RecordingFile file;
         ASSERT_EQ(file.openRecording(journal), QString());
         RecordExporter exporter(file, state, [](const QString &) {});
         ASSERT_GT(exporter.Save(folder.filePath(QStringLiteral("out.") + QLatin1String(GetParam())), journal), 0);
     }
-    EXPECT_TRUE(contents(journal) == before);
+    EXPECT_TRUE(readAll(journal) == before);
     EXPECT_FALSE(QFile::exists(journal + QStringLiteral("-shm")));
     EXPECT_FALSE(QFile::exists(journal + QStringLiteral("-wal")));
     EXPECT_FALSE(QFile::exists(journal + QStringLiteral("-journal")));

@@ -1,4 +1,6 @@
 #include "FileSizeLimit.h"
+#include "JournalHeaders.h"
+#include "SampleRows.h"
 
 #include "store/JournalFolder.h"
 #include "store/JournalLock.h"
@@ -43,31 +45,7 @@ Reading readingNumber(int i)
 
 JournalHeader header(const QDateTime &started = Started)
 {
-    JournalHeader h;
-    h.version = QStringLiteral("0.10");
-    h.started = started;
-    h.interval = 2;
-    h.device = QStringLiteral("/dev/ttyUSB0");
-    return h;
-}
-
-// Every column of every row, in insertion order, as text: what "the same
-// rows" means for the journal and the store.
-QStringList allRows(SqliteDatabase &database, const char *table = "SampleRecords")
-{
-    const QByteArray sql = QByteArray("SELECT quote(ID), quote(SDATE), quote(ACDC), quote(DIGITS), "
-                                      "quote(UNIT), quote(RANGE), quote(SIGN), quote(MULTIPLY), "
-                                      "quote(AUTO) FROM ")
-        + table + " ORDER BY rowid;";
-    SqliteStatement statement = database.prepare(sql.constData());
-    QStringList rows;
-    while (statement.step() == SqliteStatement::Step::Row) {
-        QStringList columns;
-        for (int c = 0; c < 9; ++c)
-            columns << statement.columnText(c);
-        rows << columns.join(QLatin1Char('|'));
-    }
-    return rows;
+    return journalHeader(started, 2);
 }
 
 class RecordingJournalTest : public ::testing::Test

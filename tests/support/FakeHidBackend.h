@@ -1,11 +1,12 @@
 #pragma once
 
+#include "WireBytes.h"
+
 #include "meter/HidBackend.h"
 
 #include <QByteArray>
 #include <QString>
 
-#include <bitset>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -273,11 +274,8 @@ inline std::vector<QByteArray> ch9325Reports(const QByteArray &characters)
         const QByteArray chunk = characters.mid(at, 7);
         QByteArray report(8, '\0');
         report[0] = static_cast<char>(0xF0 | chunk.size());
-        for (qsizetype i = 0; i < chunk.size(); ++i) {
-            const unsigned char c = static_cast<unsigned char>(chunk[i]) & 0x7F;
-            const bool evenOnes = std::bitset<7>(c).count() % 2 == 0;
-            report[i + 1] = static_cast<char>(evenOnes ? (c | 0x80) : c);
-        }
+        for (qsizetype i = 0; i < chunk.size(); ++i)
+            report[i + 1] = withOddParity(static_cast<char>(chunk[i] & 0x7F));
         reports.push_back(report);
         reports.push_back(QByteArray("\xF0\0\0\0\0\0\0\0", 8));
     }

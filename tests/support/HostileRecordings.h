@@ -3,7 +3,9 @@
 // Recording files that are not what they seem, built small and readable
 // with SQL: the program must read them as data and nothing else.
 
-#include "meter/Reading.h"
+#include "JournalHeaders.h"
+#include "Readings.h"
+
 #include "store/RecordingJournal.h"
 #include "store/SqliteDatabase.h"
 
@@ -18,28 +20,11 @@
 
 namespace metrolog::hostile {
 
-inline Reading volts(int digits)
-{
-    Reading reading;
-    reading.UT_Unit = 1;
-    reading.UT_Range = 1;
-    reading.UT_Digits = digits;
-    reading.UT_Sign = 1.0;
-    reading.UT_Multiply = 0.0001;
-    reading.UT_ACDC = 2;
-    reading.UT_AUTO = 1;
-    return reading;
-}
-
 // A journal as the program writes it, `samples` samples of volts a second
 // apart, ended or left as a crash leaves it. Returns its path.
 inline QString journal(const QString &path, int samples, bool ended = true)
 {
-    JournalHeader header;
-    header.version = QStringLiteral("0.10");
-    header.started = QDateTime(QDate(2026, 12, 15), QTime(10, 0, 0));
-    header.interval = 1;
-    header.device = QStringLiteral("/dev/ttyUSB0");
+    const JournalHeader header = journalHeader(QDateTime(QDate(2026, 12, 15), QTime(10, 0, 0)), 1);
     RecordingJournal made;
     EXPECT_TRUE(made.createAt(path, header)) << made.errorText().toStdString();
     for (int i = 0; i < samples; ++i)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Readings.h"
+
 #include "meter/Reading.h"
 #include "store/SampleInsert.h"
 #include "store/SqliteDatabase.h"
@@ -22,12 +24,7 @@ inline bool writeLargeRecording(SqliteDatabase &database, std::int64_t rows,
         return false;
     SqliteStatement insert = database.prepare(InsertSampleSql);
     bool written = insert.isValid();
-    Reading reading;
-    reading.UT_Unit = 1;
-    reading.UT_ACDC = 2;
-    reading.UT_AUTO = 1;
-    reading.UT_Multiply = 0.001;
-    reading.UT_Sign = 1.0;
+    Reading reading = volts(0);
     for (std::int64_t i = 0; written && i < rows; ++i) {
         reading.UT_Digits = static_cast<std::int32_t>(12000 + (i * 37) % 900);
         insert.reset();

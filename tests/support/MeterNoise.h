@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PtyMeterSimulator.h"
+#include "simulator/PtyMeterSimulator.h"
 
 #include <QByteArray>
 #include <QTimer>

@@ -16,7 +16,7 @@
 namespace metrolog {
 namespace {
 
-// The rows of StoreRows::volts below 1000 counts are under a volt: the
+// The rows of volts() below 1000 counts are under a volt: the
 // charts draw them in millivolts.
 constexpr int Milli = -3;
 
@@ -32,18 +32,6 @@ protected:
     }
 
     Graph &graph() const { return *figure.Graph(0); }
-
-    // Resistance on the auto range: value = digits * multiply in the unit
-    // of the range (Ω for range 1, kΩ for 2 to 4, MΩ for 5 to 7).
-    static Reading ohmsReading(std::int32_t digits, std::int32_t range, double multiply)
-    {
-        Reading reading = volts(digits);
-        reading.UT_Unit = 4;
-        reading.UT_ACDC = 0;
-        reading.UT_Range = range;
-        reading.UT_Multiply = multiply;
-        return reading;
-    }
 
     std::vector<double> plottedX() const
     {
@@ -379,7 +367,7 @@ TEST_P(MainChartChangeTest, RefreshRebuildsAfterTheChange)
 INSTANTIATE_TEST_SUITE_P(
     Inputs, MainChartChangeTest,
     ::testing::Values(
-        ChangeCase{"Insert", [](MainChartTest &t, RecordingState &) { t.insertAt(21, StoreRows::volts(1)); }},
+        ChangeCase{"Insert", [](MainChartTest &t, RecordingState &) { t.insertAt(21, volts(1)); }},
         ChangeCase{"DeleteAll", [](MainChartTest &t, RecordingState &) { t.store.deleteAll(); }},
         ChangeCase{"Page", [](MainChartTest &, RecordingState &s) { s.Page = 2; }},
         ChangeCase{"DataCount", [](MainChartTest &, RecordingState &s) { s.DataCount = 10; }},

@@ -265,18 +265,6 @@ TEST_F(RecordWindowsTest, ZoomPlotsTheWholeRecordingOverTheChartsLimits)
     EXPECT_EQ(zoom.Figure1->BackGroundColor(), Color(0xE7E7E7));
 }
 
-// Resistance on the auto range, value = digits * multiply in the range's
-// unit.
-Reading ohmsReading(std::int32_t digits, std::int32_t range, double multiply)
-{
-    Reading reading = StoreRows::volts(digits);
-    reading.UT_Unit = 4;
-    reading.UT_ACDC = 0;
-    reading.UT_Range = range;
-    reading.UT_Multiply = multiply;
-    return reading;
-}
-
 // 150 Ω rising to 268 Ω while the meter ranges up to kΩ at 200 Ω: one
 // rising line in Ω under the limits fitted in the kΩ range (2 kΩ).
 TEST_F(RecordWindowsTest, ZoomKeepsOneUnitAcrossAnAutoRangeChange)

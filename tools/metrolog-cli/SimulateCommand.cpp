@@ -1,8 +1,8 @@
 #include "CommandLine.h"
 #include "Commands.h"
-#include "MeterScenario.h"
-#include "PtyMeterSimulator.h"
 #include "StopSignal.h"
+#include "simulator/MeterScenario.h"
+#include "simulator/PtyMeterSimulator.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Readings.h"
+
 #include "meter/Reading.h"
 #include "store/RecordStore.h"
 #include "store/SampleInsert.h"
@@ -22,19 +24,6 @@ public:
     {
         static const QDateTime time(QDate(2026, 3, 1), QTime(10, 0, 0));
         return time;
-    }
-
-    // Direct volts on the auto range: value = digits * 0.001.
-    static Reading volts(std::int32_t digits)
-    {
-        Reading reading;
-        reading.UT_Unit = 1;
-        reading.UT_ACDC = 2;
-        reading.UT_AUTO = 1;
-        reading.UT_Digits = digits;
-        reading.UT_Sign = 1.0;
-        reading.UT_Multiply = 0.001;
-        return reading;
     }
 
     void open() { ASSERT_TRUE(store.open()) << store.errorText().toStdString(); }

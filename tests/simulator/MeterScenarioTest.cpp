@@ -1,4 +1,4 @@
-#include "MeterScenario.h"
+#include "simulator/MeterScenario.h"
 #include "meter/FrameAssembler.h"
 #include "meter/FrameDecoder.h"
 
