@@ -364,8 +364,8 @@ void winMain::Event_Open()
         bvlConnect_Action();
     }
 
-    if (!store().open())
-        showMessage(QStringLiteral("Database error: ") + store().errorText());
+    if (const QString failure = mSession->openStore(); !failure.isEmpty())
+        showMessage(failure);
 
     // Full scale at a hundredth per count until the first Fit or start.
     RangeFit(s, 0.01);

@@ -44,6 +44,13 @@ void RecordingSession::decode()
     mReading = DecodeStream(mLink->Data());
 }
 
+QString RecordingSession::openStore()
+{
+    if (mStore.open())
+        return QString();
+    return QStringLiteral("Database error: ") + mStore.errorText();
+}
+
 bool RecordingSession::mayStart()
 {
     return mRecorder.mayStart(mLink->Connected());

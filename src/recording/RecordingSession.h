@@ -56,6 +56,10 @@ public:
     // Decodes the link's last frame into reading().
     void decode();
 
+    // Opens the record store; on failure the start-up message, "Database
+    // error: " and why, else an empty text.
+    QString openStore();
+
     // Start would go ahead.
     bool mayStart();
     RecordingUpdate start();

@@ -95,8 +95,8 @@ int runRecord(const QStringList &arguments)
     SystemClock clock;
     const auto hid = std::make_shared<HidapiBackend>();
     RecordingSession session(std::make_unique<AnyPortControl>(hid), clock, MeterLink::DefaultSupervisionPeriod);
-    if (!session.store().open())
-        return reportError(QStringLiteral("Database error: ") + session.store().errorText());
+    if (const QString failure = session.openStore(); !failure.isEmpty())
+        return reportError(failure);
     RecordingState &state = session.state();
     state.MaxCounts = options->maxCounts;
     state.MaxRecords = std::numeric_limits<std::int32_t>::max();
