@@ -12,6 +12,7 @@ class Canvas;
 class CountLabel;
 class Digit;
 class Figure;
+class IntervalTimer;
 
 // The main window's controls, by their names. The window creates and owns
 // them; tests read them through winMain::controls().
@@ -40,7 +41,7 @@ struct MainWindowControls {
     BevelButton *bvlConnect = nullptr;
     QTimer *Timer2_Link = nullptr;
     BevelButton *bvlExit = nullptr;
-    QTimer *Timer3_Interval = nullptr;
+    IntervalTimer *Timer3_Interval = nullptr;
     CountLabel *labRecords = nullptr;
     BevelButton *bvlStart = nullptr;
     BevelButton *bvlStop = nullptr;

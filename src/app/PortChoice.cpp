@@ -1,10 +1,10 @@
 #include "PortChoice.h"
 
 #include "MessageReporter.h"
-#include "SerialOpenMessages.h"
 #include "meter/MeterLink.h"
 #include "meter/PortList.h"
 #include "meter/SerialControl.h"
+#include "recording/SerialOpenMessages.h"
 
 namespace metrolog {
 

@@ -7,7 +7,6 @@
 #include "PortChoice.h"
 #include "ProgressDialog.h"
 #include "SaveFileDialog.h"
-#include "SerialOpenMessages.h"
 #include "winHelp.h"
 #include "winSerial.h"
 
@@ -23,6 +22,9 @@
 #include "meter/QuantityUnit.h"
 #include "meter/SerialControl.h"
 #include "plot/Figure.h"
+#include "recording/JournalSetup.h"
+#include "recording/RecordingSaver.h"
+#include "recording/StoredPort.h"
 #include "settings/classini_file.h"
 #include "store/Clock.h"
 #include "store/JournalFolder.h"
@@ -183,6 +185,7 @@ winMain::winMain(MainWindowServices services, QWidget *parent)
                                                   mServices.timeOutPeriod))
     , mExporter(std::make_unique<RecordExporter>(
           mSession->store(), mSession->state(), [this](const QString &message) { showMessage(message); }))
+    , mSaver(std::make_unique<RecordingSaver>(mSession->recorder(), *mServices.clock))
 {
     setWindowTitle(QStringLiteral("Metrolog"));
     setFixedSize(466, 531);
@@ -346,36 +349,23 @@ void winMain::Event_Open()
     s.DataCount = settings.Get(QStringLiteral("Graph"), QStringLiteral("datacount"), std::int32_t{100});
     const std::int32_t keepRecordings = settings.Get(QStringLiteral("DB"), QStringLiteral("keeprecordings"),
                                                      std::int32_t{JournalFolder::DefaultKeep});
-    if (!mServices.journalFolder.isEmpty()) {
-        JournalFolder(mServices.journalFolder).prune(keepRecordings);
-        recorder().setJournalFolder(mServices.journalFolder);
-        recorder().setJournalVersion(QCoreApplication::applicationVersion());
-    }
+    setUpJournal(recorder(), JournalPlace{mServices.journalFolder, QString(),
+                                          QCoreApplication::applicationVersion(), keepRecordings});
 
     // Before the open: a port that fails to open must stay blank, not
     // silent (dashes).
     link().resetFrame();
 
     if (!SerialPortName.isEmpty()) {
-        const std::unique_ptr<PortList> ports = mServices.portList();
-        const std::optional<SerialPortEntry> found = ports->FindByDeviceName(SerialPortName);
-        SerialControl &serial = link().Serial1();
-        serial.setSerialPort(found ? *found
-                                   : SerialPortEntry{SerialPortName, SerialPortName, SerialPortName});
-        if (serial.Open()) {
-            link().setConnected(true);
-        } else {
-            showMessage(startupOpenFailureMessage(serial));
-            link().setConnected(false);
-            link().setTimeOut(false);
-            link().stopSupervision();
-        }
+        const QString failure = openStoredPort(link(), *mServices.portList(), SerialPortName);
+        if (!failure.isEmpty())
+            showMessage(failure);
     } else {
         bvlConnect_Action();
     }
 
-    if (!store().open())
-        showMessage(QStringLiteral("Database error: ") + store().errorText());
+    if (const QString failure = mSession->openStore(); !failure.isEmpty())
+        showMessage(failure);
 
     // Full scale at a hundredth per count until the first Fit or start.
     RangeFit(s, 0.01);
@@ -507,8 +497,9 @@ void winMain::Event_Close()
     const QString failure = saveSettings(true);
     if (!failure.isEmpty())
         showMessage(QStringLiteral("Couldn't save the settings: ") + failure);
-    for (QTimer *timer : {mUi.Timer1_UI, mUi.Timer2_Link, mUi.Timer3_Interval})
+    for (QTimer *timer : {mUi.Timer1_UI, mUi.Timer2_Link})
         timer->stop();
+    mUi.Timer3_Interval->stop();
     link().stopSupervision();
     link().stopReconnect();
     if (mServices.quit)
@@ -696,22 +687,12 @@ bool winMain::saveRecording()
     runLong(QStringLiteral("Exporting to %1 …").arg(QFileInfo(*file).fileName()),
             [&](const ProgressCallback &progress) {
                 mExporter->setProgress(progress);
-                written = mExporter->Save(*file, recorder().journalPath());
+                written = mSaver->save(*mExporter, *file);
                 mExporter->setProgress({});
             });
     if (written == RecordExporter::Cancelled)
         return false;
-    if (written > 0) {
-        recorder().markSaved();
-        const QString ownJournal = recorder().ownJournalPath();
-        if (!ownJournal.isEmpty()) {
-            // The journal remembers where its recording went; a failure to
-            // note it costs nothing the user needs.
-            QString ignored;
-            RecordingJournal::noteExport(ownJournal, QFileInfo(*file).absoluteFilePath(), mServices.clock->now(),
-                                         &ignored);
-        }
-    }
+    mSaver->noteSaved();
     showMessage(RecordExporter::ResultMessage(written, *file, mExporter->errorText()));
     return written > 0;
 }

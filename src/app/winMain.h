@@ -2,11 +2,11 @@
 
 #include "MainWindowControls.h"
 #include "MainWindowServices.h"
-#include "RecordingSession.h"
 
 #include "display/DisplayControls.h"
 
 #include "meter/Reading.h"
+#include "recording/RecordingSession.h"
 #include "store/ProgressCallback.h"
 #include "store/RecordStore.h"
 #include "store/Recorder.h"
@@ -23,6 +23,7 @@ namespace metrolog {
 class MainChart;
 class MeterLink;
 class RecordExporter;
+class RecordingSaver;
 class winTable;
 class winZoom;
 struct RecordingControls;
@@ -126,6 +127,7 @@ private:
     // the interval timer.
     std::unique_ptr<RecordingSession> mSession;
     std::unique_ptr<RecordExporter> mExporter;
+    std::unique_ptr<RecordingSaver> mSaver;
     std::unique_ptr<MainChart> mChart;
     SingleWindow<winTable> mTable;
     SingleWindow<winZoom> mZoom;

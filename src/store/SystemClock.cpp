@@ -12,4 +12,9 @@ QDateTime SystemClock::now() const
     return current;
 }
 
+qint64 SystemClock::msecsSinceEpoch() const
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
 } // namespace metrolog

@@ -9,6 +9,7 @@ class SystemClock : public Clock
 {
 public:
     QDateTime now() const override;
+    qint64 msecsSinceEpoch() const override;
 };
 
 } // namespace metrolog

@@ -78,7 +78,7 @@ int main(int argc, char **argv)
             return;
         start.stop();
         window.bvlStart_Action();
-        QObject::connect(window.controls().Timer3_Interval, &QTimer::timeout, [&] {
+        QObject::connect(window.controls().Timer3_Interval, &metrolog::IntervalTimer::timeout, [&] {
             std::printf("%d\n", window.store().GetRecordCount());
             std::fflush(stdout);
         });

@@ -1,7 +1,6 @@
 #include "CommandLine.h"
 #include "Commands.h"
 #include "StopSignal.h"
-#include "app/SerialOpenMessages.h"
 #include "meter/AnyPortControl.h"
 #include "meter/FrameAssembler.h"
 #include "meter/FrameDecoder.h"
@@ -12,6 +11,7 @@
 #include "meter/MeterLink.h"
 #include "meter/SystemPortList.h"
 #include "meter/ValueText.h"
+#include "recording/SerialOpenMessages.h"
 
 #include <QCoreApplication>
 #include <QFile>

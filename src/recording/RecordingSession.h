@@ -1,6 +1,7 @@
 #pragma once
 
 #include "meter/Reading.h"
+#include "recording/IntervalTimer.h"
 #include "store/ProgressCallback.h"
 #include "store/RecordStore.h"
 #include "store/Recorder.h"
@@ -8,7 +9,6 @@
 
 #include <QObject>
 #include <QString>
-#include <QTimer>
 
 #include <chrono>
 #include <memory>
@@ -34,9 +34,12 @@ class RecordingSession : public QObject
     Q_OBJECT
 
 public:
-    // `clock` must outlive the session.
+    // `clock` must outlive the session; it dates the samples and sets the
+    // whole seconds they fall on. Without `timer` the session keeps time on
+    // a Qt timer.
     RecordingSession(std::unique_ptr<SerialControl> serial, const Clock &clock,
-                     std::chrono::milliseconds timeOutPeriod, QObject *parent = nullptr);
+                     std::chrono::milliseconds timeOutPeriod, std::unique_ptr<IntervalTimer> timer = nullptr,
+                     QObject *parent = nullptr);
     ~RecordingSession() override;
 
     MeterLink &link() { return *mLink; }
@@ -44,7 +47,7 @@ public:
     Recorder &recorder() { return mRecorder; }
     RecordingState &state() { return mRecorder.state(); }
     // The timer that takes the samples (the window's Timer3_Interval).
-    QTimer &intervalTimer() { return mInterval; }
+    IntervalTimer &intervalTimer() { return *mInterval; }
 
     // The reading of the newest frame; all zero before the first.
     const Reading &reading() const { return mReading; }
@@ -52,6 +55,10 @@ public:
     bool live() const;
     // Decodes the link's last frame into reading().
     void decode();
+
+    // Opens the record store; on failure the start-up message, "Database
+    // error: " and why, else an empty text.
+    QString openStore();
 
     // Start would go ahead.
     bool mayStart();
@@ -78,7 +85,7 @@ private:
     RecordStore mStore;
     Recorder mRecorder;
     Reading mReading;
-    QTimer mInterval;
+    std::unique_ptr<IntervalTimer> mInterval;
     // True while the timer waits for the first whole second after start.
     bool mAligning = false;
 };

@@ -1,10 +1,10 @@
-#include "app/RecordingSession.h"
+#include "recording/RecordingSession.h"
 
 #include "meter/FrameDecoder.h"
 #include "meter/MeterLink.h"
 #include "meter/SerialControl.h"
-
-#include <QDateTime>
+#include "recording/QtIntervalTimer.h"
+#include "store/Clock.h"
 
 namespace metrolog {
 
@@ -17,21 +17,21 @@ constexpr qint64 SecondMarginMs = 20;
 } // namespace
 
 RecordingSession::RecordingSession(std::unique_ptr<SerialControl> serial, const Clock &clock,
-                                   std::chrono::milliseconds timeOutPeriod, QObject *parent)
+                                   std::chrono::milliseconds timeOutPeriod, std::unique_ptr<IntervalTimer> timer,
+                                   QObject *parent)
     : QObject(parent)
     , mClock(clock)
     , mLink(std::make_unique<MeterLink>(std::move(serial), timeOutPeriod))
     , mRecorder(mStore, clock)
+    , mInterval(timer ? std::move(timer) : std::make_unique<QtIntervalTimer>())
 {
-    mInterval.setTimerType(Qt::PreciseTimer);
-    mInterval.setInterval(1000);
-    connect(&mInterval, &QTimer::timeout, this, &RecordingSession::intervalElapsed);
+    connect(mInterval.get(), &IntervalTimer::timeout, this, &RecordingSession::intervalElapsed);
     connect(mLink.get(), &MeterLink::frameReceived, this, &RecordingSession::decode);
 }
 
 RecordingSession::~RecordingSession()
 {
-    mInterval.stop();
+    mInterval->stop();
 }
 
 bool RecordingSession::live() const
@@ -42,6 +42,13 @@ bool RecordingSession::live() const
 void RecordingSession::decode()
 {
     mReading = DecodeStream(mLink->Data());
+}
+
+QString RecordingSession::openStore()
+{
+    if (mStore.open())
+        return QString();
+    return QStringLiteral("Database error: ") + mStore.errorText();
 }
 
 bool RecordingSession::mayStart()
@@ -95,24 +102,24 @@ void RecordingSession::applyTimer(const RecordingUpdate &update)
 {
     mAligning = false;
     if (!update.controls.timerOn) {
-        mInterval.stop();
+        mInterval->stop();
         return;
     }
     // The first sample was taken at start; the next falls on the first
     // whole second one interval later, and the timer keeps to whole seconds
     // from there, so samples are exactly one interval apart in SDATE.
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 now = mClock.msecsSinceEpoch();
     const qint64 toNextSecond = 1000 - now % 1000 + SecondMarginMs;
     const qint64 first = toNextSecond + qint64(update.controls.timerPeriodMs) - 1000;
     mAligning = true;
-    mInterval.start(static_cast<int>(std::max<qint64>(first, 1)));
+    mInterval->start(static_cast<int>(std::max<qint64>(first, 1)));
 }
 
 void RecordingSession::intervalElapsed()
 {
     if (mAligning) {
         mAligning = false;
-        mInterval.start(mRecorder.controls().timerPeriodMs);
+        mInterval->start(mRecorder.controls().timerPeriodMs);
     }
     emit sampleDue();
 }

@@ -1,4 +1,4 @@
-#include "SerialOpenMessages.h"
+#include "recording/SerialOpenMessages.h"
 
 #include "meter/HidCable.h"
 #include "meter/SerialControl.h"

@@ -1,0 +1,138 @@
+#include "RecordOptions.h"
+
+#include "CommandLine.h"
+#include "Commands.h"
+#include "OutputFiles.h"
+
+#include "files/AtomicFile.h"
+#include "store/RecordExporter.h"
+
+namespace metrolog {
+
+const char RecordUsage[] =
+    "metrolog-cli record DEVICE [--interval SECONDS] [--duration SECONDS | --count N]\n"
+    "                           [--output FILE|-] [--journal FILE] [--max-counts N]\n";
+const char RecordHelp[] =
+    "Records the meter without a window, by the window's rules: the first sample once the\n"
+    "meter sends, then one per interval on whole seconds, none while it is silent.\n"
+    "\n"
+    "  DEVICE              the meter's serial device (/dev/ttyUSB0), a simulated meter's\n"
+    "                      path or link, or a USB HID cable (hid:1a86:e008)\n"
+    "  --interval SECONDS  seconds between samples, 1 to 86400 (default 1)\n"
+    "  --duration SECONDS  stop after this many seconds (default: run until stopped)\n"
+    "  --count N           stop after N samples (default: run until stopped)\n"
+    "  --output FILE|-     also write the samples to FILE when the recording ends, as\n"
+    "                      .txt, .csv, .db or .xlsx by its extension; - writes CSV lines\n"
+    "                      to standard output as they are taken (default: the journal\n"
+    "                      only); may be given more than once, - at most once; a workbook\n"
+    "                      holds at most 1048575 samples: a longer --duration or --count\n"
+    "                      is refused, a recording without either stops there\n"
+    "  --journal FILE      the journal, a new file (default: a new file in\n"
+    "                      ~/.local/share/Metrolog/recordings/, where the window looks);\n"
+    "                      a journal that cannot be made leaves the samples to the\n"
+    "                      outputs, and with no --output the recording is refused\n"
+    "  --max-counts N      counts above N are an overload, OL (default 20000)\n"
+    "\n"
+    "Ctrl+C, SIGTERM or SIGHUP end the recording with the output complete, and so does\n"
+    "the reader of --output - going away (| head). Exit status: 0 recorded, 1 the device,\n"
+    "the journal or the output could not be opened or written, or the meter sent nothing\n"
+    "and no sample was taken, 2 bad usage.\n";
+
+namespace {
+
+// Why a workbook cannot hold the samples the run may take (the first, then
+// one per interval), or an empty text.
+QString workbookLimitError(const QString &file, long long interval, long long duration, long long count)
+{
+    const long long limit = RecordExporter::MaxWorkbookRows;
+    QString planned;
+    if (count > limit)
+        planned = QStringLiteral("--count asks for %1").arg(count);
+    else if (duration > 0 && duration / interval + 1 > limit)
+        planned = QStringLiteral("--duration %1 at --interval %2 takes up to %3")
+                      .arg(duration)
+                      .arg(interval)
+                      .arg(duration / interval + 1);
+    if (planned.isEmpty())
+        return QString();
+    return QStringLiteral("--output %1: a workbook holds at most %2 samples, %3; write .csv, .txt or .db "
+                          "instead")
+        .arg(file)
+        .arg(limit)
+        .arg(planned);
+}
+
+} // namespace
+
+std::optional<RecordOptions> readRecordOptions(const QStringList &arguments, int &status)
+{
+    const auto refuse = [&status](int exitStatus) -> std::optional<RecordOptions> {
+        status = exitStatus;
+        return std::nullopt;
+    };
+    CommandLine line(arguments, {QStringLiteral("interval"), QStringLiteral("duration"), QStringLiteral("count"),
+                                 QStringLiteral("output"), QStringLiteral("journal"),
+                                 QStringLiteral("max-counts")});
+    if (line.helpRequested())
+        return refuse(printHelp(RecordUsage, RecordHelp));
+    if (!line.isValid())
+        return refuse(reportError(line.error(), 2));
+    if (line.operands().size() != 1)
+        return refuse(reportError(QStringLiteral("record takes one DEVICE; see --help"), 2));
+    const std::optional<long long> interval = line.number(QStringLiteral("interval"), 1, 1, 86400);
+    const std::optional<long long> duration = line.number(QStringLiteral("duration"), 0, 1);
+    const std::optional<long long> count = line.number(QStringLiteral("count"), 0, 1);
+    const std::optional<std::int32_t> maxCounts = maxCountsOption(line);
+    if (!interval || !duration || !count || !maxCounts)
+        return refuse(reportError(line.error(), 2));
+    if (line.option(QStringLiteral("duration")) && line.option(QStringLiteral("count")))
+        return refuse(reportError(QStringLiteral("give --duration or --count, not both"), 2));
+    bool streaming = false;
+    QStringList outputs;
+    for (const QString &output : line.values(QStringLiteral("output"))) {
+        if (output == QLatin1String("-") && streaming)
+            return refuse(reportError(QStringLiteral("give --output - once"), 2));
+        if (output == QLatin1String("-"))
+            streaming = true;
+        else if (!hasExportExtension(output))
+            return refuse(reportError(extensionError(output), 2));
+        else
+            outputs.append(output);
+    }
+    bool workbook = false;
+    for (const QString &output : outputs) {
+        if (RecordExporter::FormatOf(output) != RecordExporter::Format::Workbook)
+            continue;
+        workbook = true;
+        const QString tooMany = workbookLimitError(output, *interval, *duration, *count);
+        if (!tooMany.isEmpty())
+            return refuse(reportError(tooMany, 2));
+    }
+    const std::optional<QString> journalFile = line.option(QStringLiteral("journal"));
+    for (const QString &output : outputs) {
+        if (journalFile && sameFile(*journalFile, output))
+            return refuse(
+                reportError(QStringLiteral("--output %1 is the journal file; give another name").arg(output), 2));
+    }
+    for (const QString &output : outputs) {
+        // The output is written only when the recording ends, perhaps days
+        // later: a target that cannot be written is said now.
+        AtomicFile probe(output);
+        if (!probe.open())
+            return refuse(reportError(RecordExporter::ResultMessage(-1, output, probe.reason())));
+    }
+
+    RecordOptions options;
+    options.device = line.operands().front();
+    options.interval = *interval;
+    options.duration = *duration;
+    options.count = *count;
+    options.maxCounts = *maxCounts;
+    options.outputs = outputs;
+    options.streaming = streaming;
+    options.workbook = workbook;
+    options.journalFile = journalFile;
+    return options;
+}
+
+} // namespace metrolog

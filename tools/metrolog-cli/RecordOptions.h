@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+
+namespace metrolog {
+
+// What `metrolog-cli record` was told to do.
+struct RecordOptions
+{
+    QString device;
+    long long interval = 1;
+    // 0: no end of its own.
+    long long duration = 0;
+    long long count = 0;
+    std::int32_t maxCounts = 20000;
+    // The files written when the recording ends.
+    QStringList outputs;
+    // --output -: CSV lines on standard output as the samples are taken.
+    bool streaming = false;
+    // One of the outputs is a workbook, which holds a limited number of rows.
+    bool workbook = false;
+    std::optional<QString> journalFile;
+};
+
+// Reads record's command line and checks that every output can be written.
+// For --help, a mistake or an output that cannot be written, nothing, with
+// the exit status in `status` (the help or the error already written).
+std::optional<RecordOptions> readRecordOptions(const QStringList &arguments, int &status);
+
+} // namespace metrolog
