@@ -9,11 +9,11 @@ MeterLink::MeterLink(std::unique_ptr<SerialControl> serial, std::chrono::millise
 {
     connect(mSerial.get(), &SerialControl::DataAvailable, this, &MeterLink::Serial1_DataAvailable);
     connect(mSerial.get(), &SerialControl::PortLost, this, &MeterLink::Serial1_PortLost);
-    connect(&mTimer4, &QTimer::timeout, this, &MeterLink::Timer4_TimeOut_Action);
+    connect(&mSupervision, &QTimer::timeout, this, &MeterLink::markTimedOut);
     connect(&mReconnect, &QTimer::timeout, this, &MeterLink::Reconnect_Action);
     mReconnect.setInterval(ReconnectPeriod);
-    mTimer4.setInterval(supervisionPeriod);
-    mTimer4.start();
+    mSupervision.setInterval(supervisionPeriod);
+    mSupervision.start();
 }
 
 MeterLink::~MeterLink()
@@ -34,12 +34,12 @@ void MeterLink::resetFrame()
 
 void MeterLink::startSupervision()
 {
-    mTimer4.start();
+    mSupervision.start();
 }
 
 void MeterLink::stopSupervision()
 {
-    mTimer4.stop();
+    mSupervision.stop();
 }
 
 void MeterLink::Serial1_DataAvailable()
@@ -48,13 +48,13 @@ void MeterLink::Serial1_DataAvailable()
     for (const MeterFrame &frame : mAssembler.append(received)) {
         mData = frame;
         mTimeOut = false;
-        if (mTimer4.isActive())
-            mTimer4.start();
+        if (mSupervision.isActive())
+            mSupervision.start();
         emit frameReceived();
     }
 }
 
-void MeterLink::Timer4_TimeOut_Action()
+void MeterLink::markTimedOut()
 {
     mTimeOut = true;
 }
@@ -77,8 +77,8 @@ void MeterLink::Reconnect_Action()
     if (mSerial->isOpen() || mSerial->Open()) {
         mReconnect.stop();
         mConnected = true;
-        if (!mTimer4.isActive())
-            mTimer4.start();
+        if (!mSupervision.isActive())
+            mSupervision.start();
         emit reconnected();
     }
 }

@@ -16,9 +16,8 @@ namespace metrolog {
 // receives into frames, keeps the last complete frame in Data and supervises
 // that frames keep coming.
 //
-// Supervision (the window's Timer4_TimeOut): a repeating timer that runs from
-// construction; when it fires TimeOut becomes true and stays true until the
-// next complete frame, which clears it and restarts the period. Damaged
+// Supervision: a repeating timer that runs from construction; when it
+// fires TimeOut becomes true and stays true until the next complete frame, which clears it and restarts the period. Damaged
 // frames neither clear it nor restart the period, so a port that delivers
 // only those is silent. The window switches it off while no port is open and
 // on again after a successful open.
@@ -72,7 +71,7 @@ public:
 
     void startSupervision();
     void stopSupervision();
-    bool supervisionActive() const { return mTimer4.isActive(); }
+    bool supervisionActive() const { return mSupervision.isActive(); }
 
     bool reconnecting() const { return mReconnect.isActive(); }
     void stopReconnect();
@@ -83,7 +82,8 @@ public slots:
     // supervision period and is announced by frameReceived(), so a listener
     // sees every frame and Data ends with the newest.
     void Serial1_DataAvailable();
-    void Timer4_TimeOut_Action();
+    // The supervision period ran out without a complete frame.
+    void markTimedOut();
     void Serial1_PortLost();
     void Reconnect_Action();
 
@@ -98,7 +98,7 @@ private:
     MeterFrame mData{};
     bool mConnected = false;
     bool mTimeOut = false;
-    QTimer mTimer4;
+    QTimer mSupervision;
     QTimer mReconnect;
 };
 
