@@ -10,6 +10,7 @@
 #include "store/ProgressCallback.h"
 #include "store/RecordStore.h"
 #include "store/Recorder.h"
+#include "views/ChartState.h"
 #include "views/SingleWindow.h"
 
 #include <QWidget>
@@ -25,7 +26,7 @@ class MeterLink;
 class RecordExporter;
 class winTable;
 class winZoom;
-struct RecordingControls;
+struct RecordingPermissions;
 
 // The main window: the live meter display, the recording controls and the
 // chart. It assembles the parts it is given and keeps its handlers short:
@@ -44,6 +45,8 @@ public:
     RecordStore &store() { return mSession->store(); }
     Recorder &recorder() { return mSession->recorder(); }
     RecordingState &state() { return mSession->state(); }
+    // The main chart's page and value range.
+    ChartState &chartState() { return mChartState; }
 
     QString SerialPortName;
     // The folder last exported to, where the save dialog starts; empty
@@ -100,7 +103,7 @@ protected:
 private:
     void createControls();
     void connectControls();
-    void applyRecordingControls(const RecordingControls &controls);
+    void applyRecordingControls(const RecordingPermissions &permissions);
     // Runs a long operation under the progress dialog. The display and the
     // table window read the store, which may be in mid-change meanwhile:
     // they wait until it is done.
@@ -126,6 +129,7 @@ private:
     // the interval timer.
     std::unique_ptr<RecordingSession> mSession;
     std::unique_ptr<RecordExporter> mExporter;
+    ChartState mChartState;
     std::unique_ptr<MainChart> mChart;
     SingleWindow<winTable> mTable;
     SingleWindow<winZoom> mZoom;
