@@ -360,7 +360,7 @@ void winMain::Event_Open()
     if (!SerialPortName.isEmpty()) {
         const std::unique_ptr<PortList> ports = mServices.portList();
         const std::optional<SerialPortEntry> found = ports->FindByDeviceName(SerialPortName);
-        SerialControl &serial = link().Serial1();
+        SerialControl &serial = link().serial();
         serial.setSerialPort(found ? *found
                                    : SerialPortEntry{SerialPortName, SerialPortName, SerialPortName});
         if (serial.Open()) {

@@ -7,10 +7,10 @@ MeterLink::MeterLink(std::unique_ptr<SerialControl> serial, std::chrono::millise
     : QObject(parent)
     , mSerial(std::move(serial))
 {
-    connect(mSerial.get(), &SerialControl::DataAvailable, this, &MeterLink::Serial1_DataAvailable);
-    connect(mSerial.get(), &SerialControl::PortLost, this, &MeterLink::Serial1_PortLost);
+    connect(mSerial.get(), &SerialControl::DataAvailable, this, &MeterLink::takeFrames);
+    connect(mSerial.get(), &SerialControl::PortLost, this, &MeterLink::reconnectLostPort);
     connect(&mSupervision, &QTimer::timeout, this, &MeterLink::markTimedOut);
-    connect(&mReconnect, &QTimer::timeout, this, &MeterLink::Reconnect_Action);
+    connect(&mReconnect, &QTimer::timeout, this, &MeterLink::tryReopen);
     mReconnect.setInterval(ReconnectPeriod);
     mSupervision.setInterval(supervisionPeriod);
     mSupervision.start();
@@ -42,7 +42,7 @@ void MeterLink::stopSupervision()
     mSupervision.stop();
 }
 
-void MeterLink::Serial1_DataAvailable()
+void MeterLink::takeFrames()
 {
     const QString received = mSerial->ReadAll();
     for (const MeterFrame &frame : mAssembler.append(received)) {
@@ -64,7 +64,7 @@ void MeterLink::stopReconnect()
     mReconnect.stop();
 }
 
-void MeterLink::Serial1_PortLost()
+void MeterLink::reconnectLostPort()
 {
     // The half frame before the loss must not join the first bytes after it.
     mAssembler.clear();
@@ -72,7 +72,7 @@ void MeterLink::Serial1_PortLost()
     mReconnect.start();
 }
 
-void MeterLink::Reconnect_Action()
+void MeterLink::tryReopen()
 {
     if (mSerial->isOpen() || mSerial->Open()) {
         mReconnect.stop();

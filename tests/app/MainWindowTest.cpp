@@ -107,7 +107,7 @@ TEST_F(MainWindowFixture, ShowsLiveReadingsThroughAUsbHidCableAcrossAReplug)
     hid->unplug(QStringLiteral("/dev/hidraw3"));
     ASSERT_TRUE(waitUntil([&] { return window->link().reconnecting(); }, 2s));
     hid->plug(QStringLiteral("/dev/hidraw4"), 0x1a86, 0xe008);
-    ASSERT_TRUE(waitUntil([&] { return window->link().Serial1().isOpen(); }, 5s));
+    ASSERT_TRUE(waitUntil([&] { return window->link().serial().isOpen(); }, 5s));
     sendFrame(QStringLiteral("/dev/hidraw4"), meterFrameBytes(countDigits(4321), 2, 1, 0, 6));
     ASSERT_TRUE(waitUntil(
         [&] {

@@ -394,7 +394,7 @@ int runRecord(const QStringList &arguments)
     recorder.setJournalDevice(device);
     recorder.setJournalVersion(QStringLiteral(METROLOG_VERSION));
 
-    SerialControl &serial = session.link().Serial1();
+    SerialControl &serial = session.link().serial();
     const std::optional<SerialPortEntry> found = systemPortList(*hid)->FindByDeviceName(device);
     serial.setSerialPort(found ? *found : SerialPortEntry{device, device, device});
     if (!serial.Open())
