@@ -5,8 +5,8 @@
 #include "plot/FigureCore.h"
 #include "plot/Graph.h"
 #include "store/RecordingGap.h"
-#include "views/ChartState.h"
 #include "store/SampleRecord.h"
+#include "views/ChartState.h"
 
 #include <limits>
 
