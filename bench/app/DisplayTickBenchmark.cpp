@@ -141,7 +141,7 @@ void newSample(LiveWindow &live)
     winMain &window = *live.window;
     window.recorder().RecordValue(window.reading());
     live.clock.time = live.clock.time.addSecs(1);
-    LastPage(window.state(), window.GetRecordCount());
+    LastPage(window.chartState(), window.GetRecordCount());
     window.UpdateUI();
 }
 

@@ -6,6 +6,7 @@
 #include "store/RecordStore.h"
 #include "store/SampleInsert.h"
 #include "store/RecordingState.h"
+#include "views/ChartState.h"
 #include "views/MainChart.h"
 #include "views/RecordChart.h"
 #include "views/winTable.h"
@@ -62,9 +63,10 @@ void reportPeakMemory(benchmark::State &state)
 void BM_ChartRefreshIdle(benchmark::State &state)
 {
     RecordStore &store = storeOf(static_cast<int>(state.range(0)));
-    RecordingState chartState;
+    const RecordingState recording;
+    const ChartState chartState;
     Figure figure;
-    MainChart chart(figure, store, chartState);
+    MainChart chart(figure, store, recording, chartState);
     chart.refresh();
     for (auto _ : state)
         chart.refresh();
@@ -78,10 +80,11 @@ void BM_ChartRefreshRebuild(benchmark::State &state)
 {
     const int rows = static_cast<int>(state.range(0));
     RecordStore &store = storeOf(rows);
-    RecordingState chartState;
+    const RecordingState recording;
+    ChartState chartState;
     chartState.Page = rows / chartState.DataCount + 1;
     Figure figure;
-    MainChart chart(figure, store, chartState);
+    MainChart chart(figure, store, recording, chartState);
     for (auto _ : state) {
         chartState.LineRangeMax = chartState.LineRangeMax == 200.0 ? 20.0 : 200.0;
         chartState.LineRangeMin = -chartState.LineRangeMax;
@@ -174,12 +177,13 @@ BENCHMARK(BM_StepPlottedColumns)->Arg(1000)->Arg(50000)->Arg(1000000)->Unit(benc
 void BM_ZoomEverySample(benchmark::State &state)
 {
     RecordStore &store = recordingOf(static_cast<int>(state.range(0)));
-    const RecordingState chartState;
+    const RecordingState recording;
+    const ChartState chartState;
     for (auto _ : state) {
         FigureCore figure;
         Graph &graph = ResetRecordChart(figure);
         const std::vector<SampleRecord> records = store.recordingRecords();
-        PlotRecords(graph, records, chartState.MaxCounts, chartState.RecordInterval);
+        PlotRecords(graph, records, chartState.MaxCounts, recording.RecordInterval);
         graph.SetLimits(0.0, static_cast<double>(records.back().SECONDS), chartState.LineRangeMin,
                         chartState.LineRangeMax);
         benchmark::DoNotOptimize(figure.Render(668, 477));
@@ -192,10 +196,11 @@ BENCHMARK(BM_ZoomEverySample)->Arg(1000)->Arg(50000)->Arg(1000000)->Unit(benchma
 void BM_OpenZoomWindow(benchmark::State &state)
 {
     RecordStore &store = recordingOf(static_cast<int>(state.range(0)));
-    RecordingState chartState;
+    const RecordingState recording;
+    const ChartState chartState;
     std::size_t points = 0;
     for (auto _ : state) {
-        winZoom zoom(store, chartState);
+        winZoom zoom(store, recording, chartState);
         benchmark::DoNotOptimize(zoom.Figure1->Render(zoom.Figure1->width(), zoom.Figure1->height()));
         points = zoom.Figure1->Graph(0)->Trace(0)->x.size();
     }
@@ -223,7 +228,7 @@ void BM_OpenTableWindow(benchmark::State &state)
 {
     RecordStore &store = recordingOf(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        winTable table(store, RecordingState().MaxCounts);
+        winTable table(store, ChartState().MaxCounts);
         benchmark::DoNotOptimize(table.grab());
     }
     reportPeakMemory(state);
@@ -235,7 +240,7 @@ BENCHMARK(BM_OpenTableWindow)->Arg(1000)->Arg(50000)->Arg(1000000)->Unit(benchma
 void BM_TableScroll(benchmark::State &state)
 {
     RecordStore &store = recordingOf(static_cast<int>(state.range(0)));
-    winTable table(store, RecordingState().MaxCounts);
+    winTable table(store, ChartState().MaxCounts);
     table.resize(table.size());
     QScrollBar &bar = *table.Listbox1->verticalScrollBar();
     const bool jump = state.range(1) != 0;
@@ -262,17 +267,18 @@ void BM_PeakMemoryAllWindows(benchmark::State &state)
 {
     const int rows = static_cast<int>(state.range(0));
     RecordStore &store = recordingOf(rows);
-    RecordingState chartState;
+    const RecordingState recording;
+    ChartState chartState;
     chartState.Page = rows / chartState.DataCount + 1;
     for (auto _ : state) {
         Figure figure;
         figure.resize(700, 400);
-        MainChart chart(figure, store, chartState);
+        MainChart chart(figure, store, recording, chartState);
         chart.refresh();
         winTable table(store, chartState.MaxCounts);
         table.show();
         benchmark::DoNotOptimize(table.grab());
-        winZoom zoom(store, chartState);
+        winZoom zoom(store, recording, chartState);
         zoom.show();
         benchmark::DoNotOptimize(zoom.grab());
         benchmark::DoNotOptimize(figure.grab());

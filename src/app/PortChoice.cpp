@@ -20,7 +20,7 @@ bool openChosenPort(PortChoice &choice, const PortList &ports, int row)
         return false;
     }
     const SerialPortEntry port = ports.SerialPort(row);
-    SerialControl &serial = choice.link.Serial1();
+    SerialControl &serial = choice.link.serial();
     // The user's choice ends any attempt to get the last port back.
     choice.link.stopReconnect();
     if (serial.isOpen())

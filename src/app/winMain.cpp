@@ -288,7 +288,7 @@ void winMain::createControls()
     ui.Figure1 = new Figure(this);
     ui.Figure1->setGeometry(8, 260, 450, 220);
     ui.Figure1->setToolTip(QStringLiteral("Graph of recorded values"));
-    mChart = std::make_unique<MainChart>(*ui.Figure1, store(), recorder().state());
+    mChart = std::make_unique<MainChart>(*ui.Figure1, store(), recorder().state(), mChartState);
 
     DisplayControls &display = mDisplayControls;
     display.digits = {ui.Digit1, ui.Digit2, ui.Digit3, ui.Digit4, ui.Digit5};
@@ -344,9 +344,10 @@ void winMain::Event_Open()
     ExportFolder = settings.Get(QStringLiteral("Export"), QStringLiteral("folder"), QString());
     RecordingState &s = state();
     s.MaxCounts = settings.Get(QStringLiteral("UT71"), QStringLiteral("maxcounts"), std::int32_t{20000});
+    mChartState.MaxCounts = s.MaxCounts;
     s.MaxRecords = settings.Get(QStringLiteral("DB"), QStringLiteral("maxrecords"),
                                 std::int32_t{RecordingState::DefaultMaxRecords});
-    s.DataCount = settings.Get(QStringLiteral("Graph"), QStringLiteral("datacount"), std::int32_t{100});
+    mChartState.DataCount = settings.Get(QStringLiteral("Graph"), QStringLiteral("datacount"), std::int32_t{100});
     const std::int32_t keepRecordings = settings.Get(QStringLiteral("DB"), QStringLiteral("keeprecordings"),
                                                      std::int32_t{JournalFolder::DefaultKeep});
     setUpJournal(recorder(), JournalPlace{mServices.journalFolder, QString(),
@@ -368,7 +369,7 @@ void winMain::Event_Open()
         showMessage(failure);
 
     // Full scale at a hundredth per count until the first Fit or start.
-    RangeFit(s, 0.01);
+    RangeFit(mChartState, 0.01);
 
     mChart->ShowEmptyChart();
 
@@ -450,7 +451,8 @@ bool winMain::openRecording(const QString &path)
             showMessage(update.message);
         return false;
     }
-    applyRecordingControls(update.controls);
+    applyRecordingControls(update.permissions);
+    ResetChart(mChartState, update, reading(), store());
     if (!update.message.isEmpty())
         showMessage(update.message);
     return true;
@@ -581,7 +583,7 @@ void winMain::UpdateUI()
         DecodeStream();
     const RecordingState &s = state();
     const DisplayState display =
-        displayStateFor(reading(), link().Connected(), link().TimeOut(), s.MaxCounts, s.Page);
+        displayStateFor(reading(), link().Connected(), link().TimeOut(), s.MaxCounts, mChartState.Page);
     applyDisplayState(display, mDisplayControls, [this] { return qint64{GetRecordCount()}; });
     mChart->refresh();
 }
@@ -608,7 +610,7 @@ void winMain::Timer2_Link_Action()
 void winMain::Timer3_Interval_Action()
 {
     const RecordingUpdate update = mSession->takeSample();
-    applyRecordingControls(update.controls);
+    applyRecordingControls(update.permissions);
     if (!update.message.isEmpty())
         showMessage(update.message);
 }
@@ -625,12 +627,12 @@ void winMain::bvlHelp_Action()
     mServices.modal->runModal(help);
 }
 
-void winMain::applyRecordingControls(const RecordingControls &controls)
+void winMain::applyRecordingControls(const RecordingPermissions &permissions)
 {
-    mUi.bvlStart->setEnabled(controls.startEnabled);
-    mUi.bvlClear->setEnabled(controls.clearAndSaveEnabled);
-    mUi.bvlSave->setEnabled(controls.clearAndSaveEnabled);
-    mUi.txtInterval->setReadOnly(controls.intervalReadOnly);
+    mUi.bvlStart->setEnabled(permissions.mayStart);
+    mUi.bvlClear->setEnabled(permissions.mayClearAndSave);
+    mUi.bvlSave->setEnabled(permissions.mayClearAndSave);
+    mUi.txtInterval->setReadOnly(!permissions.intervalEditable);
 }
 
 void winMain::bvlStart_Action()
@@ -644,7 +646,8 @@ void winMain::bvlStart_Action()
             showMessage(update.message);
         return;
     }
-    applyRecordingControls(update.controls);
+    applyRecordingControls(update.permissions);
+    ResetChart(mChartState, update, reading(), store());
     if (!update.message.isEmpty())
         showMessage(update.message);
 }
@@ -652,7 +655,7 @@ void winMain::bvlStart_Action()
 void winMain::bvlStop_Action()
 {
     const RecordingUpdate update = mSession->stop();
-    applyRecordingControls(update.controls);
+    applyRecordingControls(update.permissions);
     if (!update.message.isEmpty())
         showMessage(update.message);
 }
@@ -662,8 +665,10 @@ void winMain::bvlClear_Action()
     if (!state().Record && !mayReplaceRecording())
         return;
     const RecordingUpdate update = mSession->clear();
-    if (update.accepted)
-        applyRecordingControls(update.controls);
+    if (update.accepted) {
+        applyRecordingControls(update.permissions);
+        ResetChart(mChartState, update, reading(), store());
+    }
 }
 
 void winMain::txtInterval_TextChange()
@@ -699,48 +704,48 @@ bool winMain::saveRecording()
 
 void winMain::bvlTable_Action()
 {
-    mTable.show([this] { return new winTable(store(), state().MaxCounts, this); });
+    mTable.show([this] { return new winTable(store(), mChartState.MaxCounts, this); });
 }
 
 void winMain::bvlZoom_Action()
 {
-    mZoom.show([this] { return new winZoom(store(), recorder().state(), this); });
+    mZoom.show([this] { return new winZoom(store(), recorder().state(), mChartState, this); });
 }
 
 void winMain::bvlUp_Action()
 {
-    RangeUp(state());
+    RangeUp(mChartState);
 }
 
 void winMain::bvlFit_Action()
 {
     const Reading &shown = reading();
-    RangeFit(state(), shown.UT_Multiply, QuantityUnitOf(shown.UT_Unit, shown.UT_Range, shown.UT_AUTO).exponent);
+    RangeFit(mChartState, shown.UT_Multiply, QuantityUnitOf(shown.UT_Unit, shown.UT_Range, shown.UT_AUTO).exponent);
 }
 
 void winMain::bvlDown_Action()
 {
-    RangeDown(state());
+    RangeDown(mChartState);
 }
 
 void winMain::bvlLLeft_Action()
 {
-    FirstPage(state());
+    FirstPage(mChartState);
 }
 
 void winMain::bvlLeft_Action()
 {
-    PreviousPage(state());
+    PreviousPage(mChartState);
 }
 
 void winMain::bvlRight_Action()
 {
-    NextPage(state(), GetRecordCount());
+    NextPage(mChartState, GetRecordCount());
 }
 
 void winMain::bvlRRight_Action()
 {
-    LastPage(state(), GetRecordCount());
+    LastPage(mChartState, GetRecordCount());
 }
 
 } // namespace metrolog

@@ -10,6 +10,7 @@
 #include "store/ProgressCallback.h"
 #include "store/RecordStore.h"
 #include "store/Recorder.h"
+#include "views/ChartState.h"
 #include "views/SingleWindow.h"
 
 #include <QWidget>
@@ -26,7 +27,7 @@ class RecordExporter;
 class RecordingSaver;
 class winTable;
 class winZoom;
-struct RecordingControls;
+struct RecordingPermissions;
 
 // The main window: the live meter display, the recording controls and the
 // chart. It assembles the parts it is given and keeps its handlers short:
@@ -45,6 +46,8 @@ public:
     RecordStore &store() { return mSession->store(); }
     Recorder &recorder() { return mSession->recorder(); }
     RecordingState &state() { return mSession->state(); }
+    // The main chart's page and value range.
+    ChartState &chartState() { return mChartState; }
 
     QString SerialPortName;
     // The folder last exported to, where the save dialog starts; empty
@@ -101,7 +104,7 @@ protected:
 private:
     void createControls();
     void connectControls();
-    void applyRecordingControls(const RecordingControls &controls);
+    void applyRecordingControls(const RecordingPermissions &permissions);
     // Runs a long operation under the progress dialog. The display and the
     // table window read the store, which may be in mid-change meanwhile:
     // they wait until it is done.
@@ -128,6 +131,7 @@ private:
     std::unique_ptr<RecordingSession> mSession;
     std::unique_ptr<RecordExporter> mExporter;
     std::unique_ptr<RecordingSaver> mSaver;
+    ChartState mChartState;
     std::unique_ptr<MainChart> mChart;
     SingleWindow<winTable> mTable;
     SingleWindow<winZoom> mZoom;

@@ -7,13 +7,13 @@ MeterLink::MeterLink(std::unique_ptr<SerialControl> serial, std::chrono::millise
     : QObject(parent)
     , mSerial(std::move(serial))
 {
-    connect(mSerial.get(), &SerialControl::DataAvailable, this, &MeterLink::Serial1_DataAvailable);
-    connect(mSerial.get(), &SerialControl::PortLost, this, &MeterLink::Serial1_PortLost);
-    connect(&mTimer4, &QTimer::timeout, this, &MeterLink::Timer4_TimeOut_Action);
-    connect(&mReconnect, &QTimer::timeout, this, &MeterLink::Reconnect_Action);
+    connect(mSerial.get(), &SerialControl::DataAvailable, this, &MeterLink::takeFrames);
+    connect(mSerial.get(), &SerialControl::PortLost, this, &MeterLink::reconnectLostPort);
+    connect(&mSupervision, &QTimer::timeout, this, &MeterLink::markTimedOut);
+    connect(&mReconnect, &QTimer::timeout, this, &MeterLink::tryReopen);
     mReconnect.setInterval(ReconnectPeriod);
-    mTimer4.setInterval(supervisionPeriod);
-    mTimer4.start();
+    mSupervision.setInterval(supervisionPeriod);
+    mSupervision.start();
 }
 
 MeterLink::~MeterLink()
@@ -34,27 +34,27 @@ void MeterLink::resetFrame()
 
 void MeterLink::startSupervision()
 {
-    mTimer4.start();
+    mSupervision.start();
 }
 
 void MeterLink::stopSupervision()
 {
-    mTimer4.stop();
+    mSupervision.stop();
 }
 
-void MeterLink::Serial1_DataAvailable()
+void MeterLink::takeFrames()
 {
     const QString received = mSerial->ReadAll();
     for (const MeterFrame &frame : mAssembler.append(received)) {
         mData = frame;
         mTimeOut = false;
-        if (mTimer4.isActive())
-            mTimer4.start();
+        if (mSupervision.isActive())
+            mSupervision.start();
         emit frameReceived();
     }
 }
 
-void MeterLink::Timer4_TimeOut_Action()
+void MeterLink::markTimedOut()
 {
     mTimeOut = true;
 }
@@ -64,7 +64,7 @@ void MeterLink::stopReconnect()
     mReconnect.stop();
 }
 
-void MeterLink::Serial1_PortLost()
+void MeterLink::reconnectLostPort()
 {
     // The half frame before the loss must not join the first bytes after it.
     mAssembler.clear();
@@ -72,13 +72,13 @@ void MeterLink::Serial1_PortLost()
     mReconnect.start();
 }
 
-void MeterLink::Reconnect_Action()
+void MeterLink::tryReopen()
 {
     if (mSerial->isOpen() || mSerial->Open()) {
         mReconnect.stop();
         mConnected = true;
-        if (!mTimer4.isActive())
-            mTimer4.start();
+        if (!mSupervision.isActive())
+            mSupervision.start();
         emit reconnected();
     }
 }

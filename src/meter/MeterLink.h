@@ -12,28 +12,28 @@
 
 namespace metrolog {
 
-// The link to the meter: owns the serial control Serial1, cuts what it
-// receives into frames, keeps the last complete frame in Data and supervises
-// that frames keep coming.
+// The link to the meter: owns the serial control, cuts what it receives
+// into frames, keeps the last complete frame in Data and supervises that
+// frames keep coming.
 //
-// Supervision (the window's Timer4_TimeOut): a repeating timer that runs from
-// construction; when it fires TimeOut becomes true and stays true until the
-// next complete frame, which clears it and restarts the period. Damaged
-// frames neither clear it nor restart the period, so a port that delivers
-// only those is silent. The window switches it off while no port is open and
-// on again after a successful open.
+// Supervision: a repeating timer that runs from construction; when it
+// fires TimeOut becomes true and stays true until the next complete frame,
+// which clears it and restarts the period. Damaged frames neither clear it
+// nor restart the period, so a port that delivers only those is silent. The
+// window switches it off while no port is open and on again after a
+// successful open.
 //
-// Reconnect: when Serial1 reports that its port was lost (the device was
-// unplugged or hung up, or a read failed), the link is silent at once
-// (TimeOut true: nothing more can come, and a sample taken before the period
-// ran out would repeat the last reading) and tries to open the same port
-// again once per ReconnectPeriod until it opens or stopReconnect() is called
-// (the user chose a port, or the program ends). Connected stays true
+// Reconnect: when the serial control reports that its port was lost (the
+// device was unplugged or hung up, or a read failed), the link is silent at
+// once (TimeOut true: nothing more can come, and a sample taken before the
+// period ran out would repeat the last reading) and tries to open the same
+// port again once per ReconnectPeriod until it opens or stopReconnect() is
+// called (the user chose a port, or the program ends). Connected stays true
 // meanwhile, so the display shows dashes.
 //
-// Frames are assembled whenever Serial1 reports data, whatever Connected
-// says; Connected only records that the last attempt to open a port
-// succeeded, and stays true when the meter stops sending.
+// Frames are assembled whenever the serial control reports data, whatever
+// Connected says; Connected only records that the last attempt to open a
+// port succeeded, and stays true when the meter stops sending.
 class MeterLink : public QObject
 {
     Q_OBJECT
@@ -47,7 +47,7 @@ public:
                        QObject *parent = nullptr);
     ~MeterLink() override;
 
-    SerialControl &Serial1() { return *mSerial; }
+    SerialControl &serial() { return *mSerial; }
 
     bool Connected() const { return mConnected; }
     void setConnected(bool connected) { mConnected = connected; }
@@ -72,20 +72,24 @@ public:
 
     void startSupervision();
     void stopSupervision();
-    bool supervisionActive() const { return mTimer4.isActive(); }
+    bool supervisionActive() const { return mSupervision.isActive(); }
 
     bool reconnecting() const { return mReconnect.isActive(); }
     void stopReconnect();
 
 public slots:
-    // Reads what Serial1 has waiting and takes every frame it completes, in
-    // order: each is copied into Data, clears TimeOut, restarts the
-    // supervision period and is announced by frameReceived(), so a listener
-    // sees every frame and Data ends with the newest.
-    void Serial1_DataAvailable();
-    void Timer4_TimeOut_Action();
-    void Serial1_PortLost();
-    void Reconnect_Action();
+    // Reads what the serial control has waiting and takes every frame it
+    // completes, in order: each is copied into Data, clears TimeOut,
+    // restarts the supervision period and is announced by frameReceived(),
+    // so a listener sees every frame and Data ends with the newest.
+    void takeFrames();
+    // The supervision period ran out without a complete frame.
+    void markTimedOut();
+    // The port was lost: silent at once, and reopened once per
+    // ReconnectPeriod.
+    void reconnectLostPort();
+    // One attempt to open the lost port again.
+    void tryReopen();
 
 signals:
     void frameReceived();
@@ -98,7 +102,7 @@ private:
     MeterFrame mData{};
     bool mConnected = false;
     bool mTimeOut = false;
-    QTimer mTimer4;
+    QTimer mSupervision;
     QTimer mReconnect;
 };
 

@@ -92,8 +92,8 @@ RecordingUpdate RecordingSession::takeSample()
     RecordingUpdate update;
     update.message = mRecorder.RecordValue(mReading, mLink->TimeOut());
     update.accepted = true;
-    update.controls = mRecorder.controls();
-    if (!update.controls.timerOn)
+    update.permissions = mRecorder.permissions();
+    if (!update.permissions.sampling)
         applyTimer(update);
     return update;
 }
@@ -101,7 +101,7 @@ RecordingUpdate RecordingSession::takeSample()
 void RecordingSession::applyTimer(const RecordingUpdate &update)
 {
     mAligning = false;
-    if (!update.controls.timerOn) {
+    if (!update.permissions.sampling) {
         mInterval->stop();
         return;
     }
@@ -110,7 +110,7 @@ void RecordingSession::applyTimer(const RecordingUpdate &update)
     // from there, so samples are exactly one interval apart in SDATE.
     const qint64 now = mClock.msecsSinceEpoch();
     const qint64 toNextSecond = 1000 - now % 1000 + SecondMarginMs;
-    const qint64 first = toNextSecond + qint64(update.controls.timerPeriodMs) - 1000;
+    const qint64 first = toNextSecond + qint64(update.permissions.samplePeriodMs) - 1000;
     mAligning = true;
     mInterval->start(static_cast<int>(std::max<qint64>(first, 1)));
 }
@@ -119,7 +119,7 @@ void RecordingSession::intervalElapsed()
 {
     if (mAligning) {
         mAligning = false;
-        mInterval->start(mRecorder.controls().timerPeriodMs);
+        mInterval->start(mRecorder.permissions().samplePeriodMs);
     }
     emit sampleDue();
 }

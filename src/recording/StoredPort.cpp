@@ -12,7 +12,7 @@ namespace metrolog {
 QString openStoredPort(MeterLink &link, const PortList &ports, const QString &name)
 {
     const std::optional<SerialPortEntry> found = ports.FindByDeviceName(name);
-    SerialControl &serial = link.Serial1();
+    SerialControl &serial = link.serial();
     serial.setSerialPort(found ? *found : SerialPortEntry{name, name, name});
     if (serial.Open()) {
         link.setConnected(true);

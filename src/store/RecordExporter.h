@@ -26,7 +26,7 @@ struct RecordingState;
 // one. A link is written through, a replaced file keeps its mode and a
 // read-only file or one that is not a regular file is refused.
 //
-// The main window's bvlSave_Action, after its save dialog:
+// Saving, once the user chose the file:
 //   const int written = exporter.Save(file, journal);
 //   show(RecordExporter::ResultMessage(written, file, exporter.errorText()))
 class RecordExporter

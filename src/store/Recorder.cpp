@@ -1,10 +1,10 @@
 #include "store/Recorder.h"
 
-#include "meter/QuantityUnit.h"
 #include "meter/Reading.h"
 #include "store/Clock.h"
 #include "store/JournalFolder.h"
 #include "store/RecordStore.h"
+#include "store/RecordingPlotRows.h"
 
 #include <QByteArray>
 #include <QFileInfo>
@@ -45,18 +45,19 @@ double leadingNumber(const QString &text)
 
 Recorder::Recorder(RecordStore &store, const Clock &clock) : mStore(store), mClock(clock) {}
 
-RecordingControls Recorder::controls() const
+RecordingPermissions Recorder::permissions() const
 {
-    RecordingControls controls;
-    controls.startEnabled = !mState.Record;
-    controls.clearAndSaveEnabled = !mState.Record;
-    controls.intervalReadOnly = mState.Record;
-    controls.timerOn = mState.Record;
-    // Held at the timer's 32-bit limit, some 24 days.
-    controls.timerPeriodMs = static_cast<std::int32_t>(
+    RecordingPermissions permissions;
+    permissions.mayStart = !mState.Record;
+    permissions.mayClearAndSave = !mState.Record;
+    permissions.intervalEditable = !mState.Record;
+    permissions.sampling = mState.Record;
+    // Held at a 32-bit count of milliseconds, some 24 days, which is what
+    // a Qt timer takes.
+    permissions.samplePeriodMs = static_cast<std::int32_t>(
         std::min<std::int64_t>(std::int64_t(mState.RecordInterval) * 1000,
                                std::numeric_limits<std::int32_t>::max()));
-    return controls;
+    return permissions;
 }
 
 QString Recorder::journalFailureMessage(const QString &why)
@@ -190,18 +191,14 @@ RecordingUpdate Recorder::Start(bool Connected, const Reading &reading, bool tim
         else
             journalMessage = journalFailure(mJournal.errorText());
     }
-    const double limit = static_cast<double>(mState.MaxCounts) * reading.UT_Multiply;
-    mState.LineRangeMin = -limit;
-    mState.LineRangeMax = limit;
-    mState.LineRangeExponent = QuantityUnitOf(reading.UT_Unit, reading.UT_Range, reading.UT_AUTO).exponent;
     mState.RecordInterval = mState.Interval;
-    mState.Page = 1;
     update.message = RecordValue(reading, timedOut);
     if (!journalMessage.isEmpty())
         update.message = update.message.isEmpty() ? journalMessage
                                                   : update.message + QLatin1Char('\n') + journalMessage;
     update.accepted = true;
-    update.controls = controls();
+    update.permissions = permissions();
+    update.change = RecordingUpdate::Change::Started;
     return update;
 }
 
@@ -217,7 +214,7 @@ RecordingUpdate Recorder::Stop()
         mJournalHoldsAll = mJournalHoldsAll || (finished && late > 0);
     }
     update.accepted = true;
-    update.controls = controls();
+    update.permissions = permissions();
     return update;
 }
 
@@ -236,30 +233,19 @@ RecordingUpdate Recorder::Restore(const QString &path, const ProgressCallback &p
         update.message = QStringLiteral("Couldn't open the recording %1: %2.").arg(name, why);
         return update;
     }
-    // The rows in time order as the zoom window plots them, which the store
-    // keeps for a recording as the program writes it; reading a million
-    // rows back through the recording query would take longer than the
-    // restore's copy.
-    const std::vector<RecordStore::PlotRow> *rows = mStore.plotRowsInTimeOrder();
     std::vector<RecordStore::PlotRow> read;
-    if (!rows) {
-        for (const SampleRecord &record : mStore.recordingRecords())
-            read.push_back({record.SECONDS, record.DIGITS, record.SIGN, record.MULTIPLY, record.UNIT, record.RANGE,
-                            record.AUTO});
-        rows = &read;
-    }
+    const std::vector<RecordStore::PlotRow> &rows = RecordingPlotRows(mStore, read);
     const std::optional<JournalSummary> journal = JournalFolder::read(path);
-    mState.RecordInterval = journal ? journal->interval : smallestStep(*rows);
+    mState.RecordInterval = journal ? journal->interval : smallestStep(rows);
     mJournalPath = journal ? path : QString();
     mJournalHoldsAll = false;
     mJournalOwn = false;
-    mUnsaved = journal && journal->exports == 0 && !rows->empty();
-    mState.Page = 1;
-    fitLimits(*rows);
+    mUnsaved = journal && journal->exports == 0 && !rows.empty();
     if (const std::int64_t skipped = mStore.skippedRows(); skipped > 0)
         update.message = skippedRowsMessage(skipped, name);
     update.accepted = true;
-    update.controls = controls();
+    update.permissions = permissions();
+    update.change = RecordingUpdate::Change::Restored;
     return update;
 }
 
@@ -280,41 +266,6 @@ std::int32_t Recorder::smallestStep(const std::vector<RecordStore::PlotRow> &row
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(step, 1, std::numeric_limits<std::int32_t>::max()));
 }
 
-void Recorder::fitLimits(const std::vector<RecordStore::PlotRow> &rows)
-{
-    // The steps the range buttons take from the full scale of the first
-    // sample's range, so that Up, Down and Fit go on from here as usual.
-    // The largest value counts in that sample's unit, whatever range the
-    // meter switched to later.
-    double largest = 0.0;
-    double multiply = 0.0;
-    std::int32_t exponent = 0;
-    if (!rows.empty())
-        exponent = QuantityUnitOf(rows.front().UNIT, rows.front().RANGE, rows.front().AUTO).exponent;
-    for (const RecordStore::PlotRow &row : rows) {
-        if (row.DIGITS > mState.MaxCounts)
-            continue;
-        const QuantityUnit quantity = QuantityUnitOf(row.UNIT, row.RANGE, row.AUTO);
-        if (multiply == 0.0) {
-            multiply = row.MULTIPLY;
-            exponent = quantity.exponent;
-        }
-        const double value = static_cast<double>(row.DIGITS) * row.SIGN * row.MULTIPLY;
-        largest = std::max(largest, std::abs(scaleByPowerOfTen(quantity.toBase(value), -exponent)));
-    }
-    if (multiply == 0.0 && !rows.empty())
-        multiply = rows.front().MULTIPLY;
-    const double maxCounts = static_cast<double>(mState.MaxCounts);
-    double limit = maxCounts * multiply;
-    for (int i = 0; i < 12 && limit > 0.0 && largest > limit && limit < maxCounts; ++i)
-        limit *= 10.0;
-    for (int i = 0; i < 12 && limit > 0.0 && largest <= limit * 0.1 && limit > maxCounts / 10000.0; ++i)
-        limit *= 0.1;
-    mState.LineRangeMax = limit;
-    mState.LineRangeMin = -limit;
-    mState.LineRangeExponent = exponent;
-}
-
 RecordingUpdate Recorder::Clear()
 {
     RecordingUpdate update;
@@ -322,9 +273,9 @@ RecordingUpdate Recorder::Clear()
         return update;
     mStore.deleteAll();
     mUnsaved = false;
-    mState.Page = 1;
     update.accepted = true;
-    update.controls = controls();
+    update.permissions = permissions();
+    update.change = RecordingUpdate::Change::Cleared;
     return update;
 }
 

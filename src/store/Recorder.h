@@ -2,7 +2,7 @@
 
 #include "store/ProgressCallback.h"
 #include "store/RecordStore.h"
-#include "store/RecordingControls.h"
+#include "store/RecordingPermissions.h"
 #include "store/RecordingJournal.h"
 #include "store/SampleRecord.h"
 #include "store/RecordingState.h"
@@ -20,16 +20,12 @@ class Clock;
 class RecordStore;
 struct Reading;
 
-// The recording logic behind bvlStart, bvlStop, bvlClear, txtInterval and
-// Timer3_Interval, without widgets. Each handler of the main window reads
-// its controls, calls one function here and applies what comes back:
-//
-//   bvlStart_Action:        apply(recorder.Start(Connected, reading))
-//   bvlStop_Action:         apply(recorder.Stop())
-//   bvlClear_Action:        apply(recorder.Clear())
-//   Timer3_Interval_Action: show(recorder.RecordValue(reading))
-//   txtInterval_TextChange: if (auto text = recorder.SetIntervalText(txt))
-//                               txtInterval.setText(*text)
+// The rules of a recording: when it may start, stop and be deleted, when a
+// sample is taken and what becomes of it, its interval and its journal.
+// Whoever drives it (the main window, `metrolog-cli record`) calls one
+// function per user request or due sample and acts on what comes back:
+// an update with what the recording now allows and a message, or the text
+// the interval must show instead of the one typed.
 //
 // The store and the clock must outlive the recorder.
 class Recorder
@@ -39,15 +35,15 @@ public:
 
     RecordingState &state() { return mState; }
     const RecordingState &state() const { return mState; }
-    // The controls as they must stand for the current state.
-    RecordingControls controls() const;
+    // What the recording allows as it stands.
+    RecordingPermissions permissions() const;
 
     // Takes one sample of `reading` with the clock's time, unless the store
     // already holds MaxRecords rows. Returns "DB Error: " + the database's
     // text when the insertion failed, else an empty text. The sample that
     // fills the store to MaxRecords stops a running recording as Stop does,
-    // with limitReachedMessage(), so that the user learns of it once and the
-    // window shows it stopped.
+    // with limitReachedMessage(), so that the user learns of it once and
+    // sees it stopped.
     //
     // While the link is timed out (no frame for the supervision period) the
     // reading is stale, so the period inserts nothing: the recording then
@@ -62,10 +58,9 @@ public:
 
     // Starts a recording when the meter is connected and the store is not
     // full (else refused, nothing changes; a full store gives
-    // startAtLimitMessage()): empties the store, sets Record,
-    // RecordInterval = Interval, Page = 1, the value limits to
-    // -/+ MaxCounts * UT_Multiply, and takes the first sample at once. The
-    // message is that of the first sample.
+    // startAtLimitMessage()): empties the store, sets Record and
+    // RecordInterval = Interval, and takes the first sample of `reading` at
+    // once. The message is that of the first sample.
     // With a journal folder set, a new journal file is begun first.
     RecordingUpdate Start(bool Connected, const Reading &reading, bool timedOut = false);
     // Start would go ahead.
@@ -75,15 +70,14 @@ public:
     // message then says when samples were written late).
     RecordingUpdate Stop();
     // Loads a recording file (a journal or an exported database) into the
-    // store and shows it as after a Stop: Page 1, RecordInterval that of the
-    // recording, the value limits the smallest step of the range buttons
-    // that holds every sample. Refused while recording. On failure the
+    // store and leaves it as after a Stop, with RecordInterval that of the
+    // recording. Refused while recording. On failure the
     // message says why and the store is unchanged; on success it tells of
     // rows left out as unreadable, if any. `progress` is told how far the
     // load has come (RecordStore::restoreFrom); when it stops the load,
     // nothing changes and the message is empty.
     RecordingUpdate Restore(const QString &path, const ProgressCallback &progress = {});
-    // Empties the store and sets Page = 1, only while not recording.
+    // Empties the store, only while not recording.
     RecordingUpdate Clear();
 
     // The recording in memory has samples that are in no file the user
@@ -93,11 +87,11 @@ public:
     // The recording in memory was just written to a file the user chose.
     void markSaved() { mUnsaved = false; }
 
-    // Takes the interval field's new text: Interval becomes its leading
+    // Takes the interval as the user typed it: Interval becomes its leading
     // decimal number truncated toward zero ("2.9" gives 2), at least 1.
-    // Returns the text the field must show instead ("1" for text below 1
-    // or without a number), or nothing to leave the field alone. The
-    // running recording keeps its RecordInterval.
+    // Returns the text to show instead ("1" for text below 1 or without a
+    // number), or nothing to leave the typed text alone. The running
+    // recording keeps its RecordInterval.
     std::optional<QString> SetIntervalText(const QString &text);
 
     // Where and how recordings are journaled; an empty folder keeps them in
@@ -147,7 +141,6 @@ private:
     QString stopAtLimit();
     QString journalCaughtUp(std::size_t late);
     static std::int32_t smallestStep(const std::vector<RecordStore::PlotRow> &rows);
-    void fitLimits(const std::vector<RecordStore::PlotRow> &rows);
 
     RecordStore &mStore;
     const Clock &mClock;

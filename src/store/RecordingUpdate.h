@@ -1,19 +1,25 @@
 #pragma once
 
-#include "store/RecordingControls.h"
+#include "store/RecordingPermissions.h"
 
 #include <QString>
 
 namespace metrolog {
 
-// The outcome of a recording button for the main window.
+// The outcome of a request to the recorder.
 struct RecordingUpdate
 {
-    // False when the action was refused: the window changes nothing.
+    // What became of the recording in the store, for the views that show
+    // it: a new one begun, one opened from a file, or the store emptied.
+    enum class Change { None, Started, Restored, Cleared };
+
+    // False when the request was refused: nothing changed.
     bool accepted = false;
-    // The controls to apply when accepted.
-    RecordingControls controls;
-    // Text for a message box; empty for none.
+    // What the recording allows when accepted.
+    RecordingPermissions permissions;
+    // None unless accepted.
+    Change change = Change::None;
+    // Text for the user; empty for none.
     QString message;
 };
 

@@ -1,23 +1,31 @@
 #pragma once
 
+#include "store/RecordStore.h"
+#include "store/RecordingUpdate.h"
+
 #include <cstdint>
+#include <vector>
 
 namespace metrolog {
 
-struct RecordingState;
+struct ChartState;
+struct Reading;
 
 // The main window's paging and value-range buttons, as arithmetic on the
 // chart state. None of them redraws: the next display tick does. The
 // handlers of winMain are one line each:
 //
-//   bvlLLeft_Action:  FirstPage(recorder.state());
-//   bvlLeft_Action:   PreviousPage(recorder.state());
-//   bvlRight_Action:  NextPage(recorder.state(), store.GetRecordCount());
-//   bvlRRight_Action: LastPage(recorder.state(), store.GetRecordCount());
-//   bvlUp_Action:     RangeUp(recorder.state());
-//   bvlDown_Action:   RangeDown(recorder.state());
-//   bvlFit_Action:    RangeFit(recorder.state(), reading.UT_Multiply,
+//   bvlLLeft_Action:  FirstPage(chart);
+//   bvlLeft_Action:   PreviousPage(chart);
+//   bvlRight_Action:  NextPage(chart, store.GetRecordCount());
+//   bvlRRight_Action: LastPage(chart, store.GetRecordCount());
+//   bvlUp_Action:     RangeUp(chart);
+//   bvlDown_Action:   RangeDown(chart);
+//   bvlFit_Action:    RangeFit(chart, reading.UT_Multiply,
 //                              QuantityUnitOf(reading...).exponent);
+//
+// and after each accepted recording update the window calls
+// ResetChart(chart, update, reading, store).
 //
 // `count` is GetRecordCount(): the number of rows, or -1 when the store
 // cannot be read. Pages hold DataCount samples; DataCount comes from the
@@ -25,25 +33,37 @@ struct RecordingState;
 // divides by zero.
 
 // Page = 1.
-void FirstPage(RecordingState &state);
+void FirstPage(ChartState &state);
 // One page back, not below page 1.
-void PreviousPage(RecordingState &state);
+void PreviousPage(ChartState &state);
 // One page on, unless the new page would not be less than
 // count / DataCount + 1 (real division): for a non-empty store the last
 // page reached is count / DataCount rounded up.
-void NextPage(RecordingState &state, std::int32_t count);
+void NextPage(ChartState &state, std::int32_t count);
 // Page = (count - 1) / DataCount + 1 truncated toward zero; 0 for an empty
 // store, which then shows the empty chart until First or Previous.
-void LastPage(RecordingState &state, std::int32_t count);
+void LastPage(ChartState &state, std::int32_t count);
 
 // Both value limits times 10 while LineRangeMax is below MaxCounts.
-void RangeUp(RecordingState &state);
+void RangeUp(ChartState &state);
 // Both value limits times 0.1 while LineRangeMax is above MaxCounts / 10000.
-void RangeDown(RecordingState &state);
+void RangeDown(ChartState &state);
 // The limits to -/+ MaxCounts * UT_Multiply, the full scale of the reading
 // shown now, in its unit: 10^unitExponent base units (QuantityUnit).
 // Before the first decoded frame UT_Multiply is 0, so both limits become 0
 // and Up and Down keep them there until the next Fit.
-void RangeFit(RecordingState &state, double UT_Multiply, std::int32_t unitExponent = 0);
+void RangeFit(ChartState &state, double UT_Multiply, std::int32_t unitExponent = 0);
+// The limits to the smallest step of Up and Down, from the full scale of
+// the first sample's range, that holds every sample of `rows` in that
+// sample's unit; samples over MaxCounts ("OL") do not count. No rows give
+// limits of 0.
+void RangeFitRows(ChartState &state, const std::vector<RecordStore::PlotRow> &rows);
+
+// The chart after the recording changed: page 1 for a recording begun,
+// opened or deleted; a recording begun is shown over the full scale of
+// `reading`, its first sample (as Fit), and one opened from a file as
+// RangeFitRows fits its rows in `store`. Any other update leaves the
+// chart alone.
+void ResetChart(ChartState &state, const RecordingUpdate &update, const Reading &reading, RecordStore &store);
 
 } // namespace metrolog

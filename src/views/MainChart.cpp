@@ -4,6 +4,7 @@
 #include "plot/Graph.h"
 #include "store/RecordStore.h"
 #include "store/RecordingState.h"
+#include "views/ChartState.h"
 #include "views/RecordChart.h"
 
 #include <algorithm>
@@ -18,8 +19,8 @@ bool MainChart::Inputs::operator==(const Inputs &other) const
         && LineRangeMax == other.LineRangeMax && LineRangeExponent == other.LineRangeExponent;
 }
 
-MainChart::MainChart(Figure &figure, RecordStore &store, const RecordingState &state)
-    : mFigure(figure), mStore(store), mState(state)
+MainChart::MainChart(Figure &figure, RecordStore &store, const RecordingState &recording, const ChartState &chart)
+    : mFigure(figure), mStore(store), mRecording(recording), mChart(chart)
 {
 }
 
@@ -28,8 +29,8 @@ void MainChart::ShowEmptyChart()
     // Without rows there is no unit to name.
     Graph &graph = ResetRecordChart(mFigure);
     // 64-bit: both factors come from the settings file and the text field.
-    const double width = static_cast<double>(static_cast<std::int64_t>(mState.DataCount) * mState.Interval);
-    graph.SetLimits(0.0, width, mState.LineRangeMin, mState.LineRangeMax);
+    const double width = static_cast<double>(static_cast<std::int64_t>(mChart.DataCount) * mRecording.Interval);
+    graph.SetLimits(0.0, width, mChart.LineRangeMin, mChart.LineRangeMax);
     mFigure.Refresh();
 }
 
@@ -44,13 +45,13 @@ void MainChart::RenderLine()
 {
     mDrawn = currentInputs();
     const std::vector<SampleRecord> records =
-        mStore.pageRecords(mState.Page, mState.DataCount, mState.RecordInterval);
+        mStore.pageRecords(mChart.Page, mChart.DataCount, mRecording.RecordInterval);
     if (records.empty()) {
         ShowEmptyChart();
         return;
     }
     Graph &graph = ResetRecordChart(mFigure);
-    const std::int32_t axisExponent = PlotRecords(graph, records, mState.MaxCounts, mState.RecordInterval);
+    const std::int32_t axisExponent = PlotRecords(graph, records, mChart.MaxCounts, mRecording.RecordInterval);
     // The x-axis starts at the earliest sample of the page, not at the
     // page's nominal start. That is the first row, unless the clock went
     // back during the recording and the rows come as they were taken.
@@ -58,8 +59,8 @@ void MainChart::RenderLine()
         [](const SampleRecord &a, const SampleRecord &b) { return a.SECONDS < b.SECONDS; });
     const double x0 = static_cast<double>(earliest->SECONDS);
     const double width =
-        static_cast<double>(static_cast<std::int64_t>(mState.DataCount) * mState.RecordInterval);
-    SetRecordChartLimits(graph, x0, x0 + width, mState, axisExponent);
+        static_cast<double>(static_cast<std::int64_t>(mChart.DataCount) * mRecording.RecordInterval);
+    SetRecordChartLimits(graph, x0, x0 + width, mChart, axisExponent);
     mFigure.Refresh();
 }
 
@@ -67,14 +68,14 @@ MainChart::Inputs MainChart::currentInputs() const
 {
     Inputs inputs;
     inputs.revision = mStore.revision();
-    inputs.Page = mState.Page;
-    inputs.DataCount = mState.DataCount;
-    inputs.RecordInterval = mState.RecordInterval;
-    inputs.Interval = mState.Interval;
-    inputs.MaxCounts = mState.MaxCounts;
-    inputs.LineRangeMin = mState.LineRangeMin;
-    inputs.LineRangeMax = mState.LineRangeMax;
-    inputs.LineRangeExponent = mState.LineRangeExponent;
+    inputs.Page = mChart.Page;
+    inputs.DataCount = mChart.DataCount;
+    inputs.RecordInterval = mRecording.RecordInterval;
+    inputs.Interval = mRecording.Interval;
+    inputs.MaxCounts = mChart.MaxCounts;
+    inputs.LineRangeMin = mChart.LineRangeMin;
+    inputs.LineRangeMax = mChart.LineRangeMax;
+    inputs.LineRangeExponent = mChart.LineRangeExponent;
     return inputs;
 }
 

@@ -7,6 +7,7 @@ namespace metrolog {
 
 class Figure;
 class RecordStore;
+struct ChartState;
 struct RecordingState;
 
 // The main window's chart in Figure1: one page of the recording,
@@ -15,18 +16,19 @@ struct RecordingState;
 // The main window makes one after its store and recorder, and calls
 //   open handler, after the value limits are set:  chart.ShowEmptyChart();
 //   display update (Timer1_UI), both branches:     chart.refresh();
-// The paging and range buttons change the state only (ChartNavigation.h);
+// The paging and range buttons change the chart state only (ChartNavigation.h);
 // the next tick redraws.
 //
 // The display tick comes four times a second and reading a page costs tens
 // of milliseconds on a full store, so refresh() rebuilds only when the rows
 // or the state the chart is drawn from changed since the last rebuild.
 //
-// The figure, the store and the state must outlive the chart.
+// The figure, the store and both states must outlive the chart.
 class MainChart
 {
 public:
-    MainChart(Figure &figure, RecordStore &store, const RecordingState &state);
+    // Pages and limits come from `chart`, the intervals from `recording`.
+    MainChart(Figure &figure, RecordStore &store, const RecordingState &recording, const ChartState &chart);
 
     // The chart of an empty store: x from 0 to DataCount * Interval, y over
     // the value limits, no y-axis label. Drawn when the window opens,
@@ -62,7 +64,8 @@ private:
 
     Figure &mFigure;
     RecordStore &mStore;
-    const RecordingState &mState;
+    const RecordingState &mRecording;
+    const ChartState &mChart;
     // Unset until the first rebuild.
     std::optional<Inputs> mDrawn;
 };

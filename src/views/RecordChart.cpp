@@ -5,8 +5,8 @@
 #include "plot/FigureCore.h"
 #include "plot/Graph.h"
 #include "store/RecordingGap.h"
-#include "store/RecordingState.h"
 #include "store/SampleRecord.h"
+#include "views/ChartState.h"
 
 #include <limits>
 
@@ -87,7 +87,7 @@ std::int32_t PlotRecords(Graph &graph, const std::vector<SampleRecord> &records,
     return axis.exponent();
 }
 
-void SetRecordChartLimits(Graph &graph, double minX, double maxX, const RecordingState &state,
+void SetRecordChartLimits(Graph &graph, double minX, double maxX, const ChartState &state,
                           std::int32_t axisExponent)
 {
     const std::int32_t shift = state.LineRangeExponent - axisExponent;

@@ -10,7 +10,7 @@ namespace metrolog {
 
 class FigureCore;
 class Graph;
-struct RecordingState;
+struct ChartState;
 struct SampleRecord;
 
 // The drawing steps that the main chart and the zoom window share.
@@ -45,7 +45,7 @@ std::int32_t PlotRecords(Graph &graph, const std::vector<SampleRecord> &records,
 
 // Sets the graph's limits: x as given, y the state's value limits as an
 // axis of prefix 10^axisExponent counts them.
-void SetRecordChartLimits(Graph &graph, double minX, double maxX, const RecordingState &state,
+void SetRecordChartLimits(Graph &graph, double minX, double maxX, const ChartState &state,
                           std::int32_t axisExponent);
 
 // The style PlotRecords draws in.

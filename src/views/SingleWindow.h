@@ -13,7 +13,7 @@ namespace metrolog {
 //
 //   SingleWindow<winTable> mTable;
 //   bvlTable_Action:
-//       mTable.show([this] { return new winTable(mStore, state().MaxCounts, this); });
+//       mTable.show([this] { return new winTable(mStore, mChartState.MaxCounts, this); });
 template <typename Window>
 class SingleWindow
 {

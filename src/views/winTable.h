@@ -18,7 +18,7 @@ class RecordTableModel;
 // (SingleWindow.h):
 //
 //   bvlTable_Action:
-//       mTable.show([this] { return new winTable(mStore, state().MaxCounts, this); });
+//       mTable.show([this] { return new winTable(mStore, mChartState.MaxCounts, this); });
 class winTable : public QDialog
 {
     Q_OBJECT
@@ -26,7 +26,7 @@ class winTable : public QDialog
 public:
     // Lists the rows the store has now, reading them as they are shown
     // (RecordTableModel); the store must outlive the window. A sample over
-    // maxCounts, the main window's limit, reads "OL".
+    // maxCounts, the main chart's full scale, reads "OL".
     winTable(RecordStore &store, std::int32_t maxCounts, QWidget *parent = nullptr);
 
     QTableView *Listbox1;

@@ -4,8 +4,9 @@
 #include "plot/Figure.h"
 #include "plot/Graph.h"
 #include "store/RecordStore.h"
-#include "store/RecordingStream.h"
 #include "store/RecordingState.h"
+#include "store/RecordingStream.h"
+#include "views/ChartState.h"
 #include "views/LineReduction.h"
 #include "views/RecordChart.h"
 
@@ -15,7 +16,7 @@
 
 namespace metrolog {
 
-winZoom::winZoom(RecordStore &store, const RecordingState &state, QWidget *parent)
+winZoom::winZoom(RecordStore &store, const RecordingState &recording, const ChartState &state, QWidget *parent)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                           | Qt::WindowMinimizeButtonHint)
     , Figure1(new Figure(this))
@@ -33,10 +34,10 @@ winZoom::winZoom(RecordStore &store, const RecordingState &state, QWidget *paren
 
     connect(PushButton1, &QPushButton::clicked, this, &winZoom::PushButton1_Action);
 
-    Event_Open(store, state);
+    Event_Open(store, recording, state);
 }
 
-void winZoom::Event_Open(RecordStore &store, const RecordingState &state)
+void winZoom::Event_Open(RecordStore &store, const RecordingState &recording, const ChartState &state)
 {
     Graph &graph = ResetZoomChart(*Figure1);
     RecordingStream rows(store.database(), store.plotRowsInTimeOrder());
@@ -76,7 +77,7 @@ void winZoom::Event_Open(RecordStore &store, const RecordingState &state)
     if (again.open()) {
         while (again.next(row)) {
             const QuantityUnit &quantity = quantities.of(row);
-            if (quantities.changed() || RecordChartGap(previous, row.SECONDS, state.RecordInterval))
+            if (quantities.changed() || RecordChartGap(previous, row.SECONDS, recording.RecordInterval))
                 line.add(0.5 * static_cast<double>(row.SECONDS + previous), nan);
             line.add(static_cast<double>(row.SECONDS),
                      RecordChartAxisValue(row, quantity, state.MaxCounts, axisExponent));

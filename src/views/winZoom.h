@@ -10,6 +10,7 @@ namespace metrolog {
 
 class Figure;
 class RecordStore;
+struct ChartState;
 struct RecordingState;
 
 // The zoom window "Recorded values – whole recording": the whole recording
@@ -18,21 +19,22 @@ struct RecordingState;
 // fresh one to see new rows (SingleWindow.h):
 //
 //   bvlZoom_Action:
-//       mZoom.show([this] { return new winZoom(mStore, mRecorder.state(), this); });
+//       mZoom.show([this] { return new winZoom(mStore, mRecorder.state(), mChartState, this); });
 class winZoom : public QDialog
 {
     Q_OBJECT
 
 public:
-    // Reads the store and the state's DataCount, MaxCounts and value limits
-    // once, here; neither is kept.
-    winZoom(RecordStore &store, const RecordingState &state, QWidget *parent = nullptr);
+    // Reads the store, the recording's RecordInterval and the chart's
+    // DataCount, MaxCounts and value limits once, here; none is kept.
+    winZoom(RecordStore &store, const RecordingState &recording, const ChartState &state,
+            QWidget *parent = nullptr);
 
     Figure *Figure1;
     QPushButton *PushButton1;
 
 private:
-    void Event_Open(RecordStore &store, const RecordingState &state);
+    void Event_Open(RecordStore &store, const RecordingState &recording, const ChartState &state);
     void PushButton1_Action();
 };
 

@@ -288,7 +288,7 @@ TEST(PortDialogWithUsbCables, ListsTheCablesAndStoresTheirIds)
     dialog.btnOK_Action();
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_TRUE(link.Connected());
-    EXPECT_TRUE(link.Serial1().isOpen());
+    EXPECT_TRUE(link.serial().isOpen());
     EXPECT_EQ(serialPortName, QStringLiteral("hid:1a86:e008"));
     // The cable is configured on the reader's thread.
     ASSERT_TRUE(waitUntil([&] { return hid->waitingReads() > 0; }, std::chrono::seconds(2)));

@@ -84,6 +84,7 @@ TEST_F(LongOperation, ACancelledOpeningLeavesTheRecordingAsItWas)
     openWithThreeRows();
     const QStringList before = rows();
     const RecordingState state = window->state();
+    const ChartState chart = window->chartState();
 
     progress.cancelAt = 0.5;
     EXPECT_FALSE(window->openRecording(longRecording));
@@ -92,7 +93,8 @@ TEST_F(LongOperation, ACancelledOpeningLeavesTheRecordingAsItWas)
     EXPECT_EQ(window->store().GetRecordCount(), 3);
     EXPECT_EQ(rows(), before);
     EXPECT_EQ(window->state().RecordInterval, state.RecordInterval);
-    EXPECT_EQ(window->state().LineRangeMax, state.LineRangeMax);
+    EXPECT_EQ(window->chartState().LineRangeMax, chart.LineRangeMax);
+    EXPECT_EQ(window->chartState().Page, chart.Page);
     EXPECT_EQ(window->recorder().journalPath(), QString());
 }
 

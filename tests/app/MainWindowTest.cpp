@@ -108,7 +108,7 @@ TEST_F(MainWindowFixture, ShowsLiveReadingsThroughAUsbHidCableAcrossAReplug)
     hid->unplug(QStringLiteral("/dev/hidraw3"));
     ASSERT_TRUE(waitUntil([&] { return window->link().reconnecting(); }, 2s));
     hid->plug(QStringLiteral("/dev/hidraw4"), 0x1a86, 0xe008);
-    ASSERT_TRUE(waitUntil([&] { return window->link().Serial1().isOpen(); }, 5s));
+    ASSERT_TRUE(waitUntil([&] { return window->link().serial().isOpen(); }, 5s));
     sendFrame(QStringLiteral("/dev/hidraw4"), meterFrameBytes(countDigits(4321), 2, 1, 0, 6));
     ASSERT_TRUE(waitUntil(
         [&] {
@@ -236,9 +236,9 @@ TEST_F(MainWindowFixture, WithoutSettingsAsksForAPortAndUsesTheDefaults)
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(window->state().MaxCounts, 20000);
     EXPECT_EQ(window->state().MaxRecords, 1000000);
-    EXPECT_EQ(window->state().DataCount, 100);
-    EXPECT_DOUBLE_EQ(window->state().LineRangeMax, 200.0);
-    EXPECT_DOUBLE_EQ(window->state().LineRangeMin, -200.0);
+    EXPECT_EQ(window->chartState().DataCount, 100);
+    EXPECT_DOUBLE_EQ(window->chartState().LineRangeMax, 200.0);
+    EXPECT_DOUBLE_EQ(window->chartState().LineRangeMin, -200.0);
     // The supervision timer still runs from creation, so the display turns
     // to dashes.
     ASSERT_TRUE(waitUntil([&] { return window->link().TimeOut(); }, 2s));
@@ -254,7 +254,7 @@ TEST_F(MainWindowFixture, MaxCountsFromTheSettingsSetsOverloadAndValueAxis)
                                 + "\n[ut71]\nmaxcounts=40000\n");
     makeWindow();
     window->Event_Open();
-    EXPECT_DOUBLE_EQ(window->state().LineRangeMax, 400.0);
+    EXPECT_DOUBLE_EQ(window->chartState().LineRangeMax, 400.0);
     receive(meterFrameBytes(countDigits(39999), 4, 1, 0, 1));
     window->UpdateUI();
     EXPECT_EQ(digitsLeftToRight(), (std::vector<int>{3, 9, 9, 9, 9}));
@@ -267,8 +267,9 @@ TEST_F(MainWindowFixture, TheLowestMaxCountsGivesTheValueAxisOppositeLimits)
     makeWindow();
     window->Event_Open();
     EXPECT_EQ(window->state().MaxCounts, std::numeric_limits<std::int32_t>::min());
-    EXPECT_DOUBLE_EQ(window->state().LineRangeMax, -21474836.48);
-    EXPECT_DOUBLE_EQ(window->state().LineRangeMin, 21474836.48);
+    EXPECT_EQ(window->chartState().MaxCounts, std::numeric_limits<std::int32_t>::min());
+    EXPECT_DOUBLE_EQ(window->chartState().LineRangeMax, -21474836.48);
+    EXPECT_DOUBLE_EQ(window->chartState().LineRangeMin, 21474836.48);
 }
 
 TEST_F(MainWindowFixture, CloseWritesThePortAndMaxCountsAndKeepsTheOtherLimits)

@@ -96,12 +96,12 @@ TEST_F(MainWindowFixture, RecordingRunsOnItsOwnTimersAndClickedButtons)
 
     // 20000 counts of 0.1 V: the value axis spans +-2000 V after the start.
     click(ui.bvlDown);
-    EXPECT_DOUBLE_EQ(window->state().LineRangeMax, 200.0);
+    EXPECT_DOUBLE_EQ(window->chartState().LineRangeMax, 200.0);
     click(ui.bvlUp);
-    EXPECT_DOUBLE_EQ(window->state().LineRangeMax, 2000.0);
+    EXPECT_DOUBLE_EQ(window->chartState().LineRangeMax, 2000.0);
     click(ui.bvlDown);
     click(ui.bvlFit);
-    EXPECT_DOUBLE_EQ(window->state().LineRangeMax, 2000.0);
+    EXPECT_DOUBLE_EQ(window->chartState().LineRangeMax, 2000.0);
 
     saveDialog.answer = dir.filePath(QStringLiteral("clicked.csv"));
     click(ui.bvlSave);

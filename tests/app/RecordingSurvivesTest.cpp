@@ -54,7 +54,7 @@ TEST_F(MainWindowFixture, AnUnfinishedRecordingIsOfferedAtStartAndRestored)
                              "Restore it?"));
     EXPECT_EQ(journalRows(path), allRows(window->store().database()));
     EXPECT_EQ(window->state().RecordInterval, 2);
-    EXPECT_EQ(window->state().Page, 1);
+    EXPECT_EQ(window->chartState().Page, 1);
     EXPECT_FALSE(window->state().Record);
     EXPECT_TRUE(window->controls().bvlSave->isEnabled());
     EXPECT_TRUE(window->controls().bvlStart->isEnabled());

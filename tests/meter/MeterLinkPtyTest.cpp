@@ -47,9 +47,9 @@ TEST(MeterLinkOnPseudoTerminal, ReceivesTheFramesSentAndTimesOutWhenTheMeterVani
     EXPECT_EQ(port->OutputDriverName, meter.devicePath());
 
     MeterLink link(std::make_unique<QtSerialControl>(), 200ms);
-    link.Serial1().setSerialPort(*port);
-    ASSERT_TRUE(link.Serial1().Open()) << link.Serial1().LastErrorText().toStdString();
-    EXPECT_EQ(link.Serial1().LastErrorCode(), 0);
+    link.serial().setSerialPort(*port);
+    ASSERT_TRUE(link.serial().Open()) << link.serial().LastErrorText().toStdString();
+    EXPECT_EQ(link.serial().LastErrorCode(), 0);
     link.setConnected(true);
 
     std::vector<MeterFrame> seen;
@@ -72,7 +72,7 @@ TEST(MeterLinkOnPseudoTerminal, ReceivesTheFramesSentAndTimesOutWhenTheMeterVani
     EXPECT_TRUE(link.Connected());
     EXPECT_EQ(seen.size(), 3u);
     // The hung-up device is closed rather than polled without end.
-    EXPECT_TRUE(waitUntil([&] { return !link.Serial1().isOpen(); }, 2s));
+    EXPECT_TRUE(waitUntil([&] { return !link.serial().isOpen(); }, 2s));
 }
 
 // What a loose contact, a wrong baud rate or another device sends: random
@@ -82,8 +82,8 @@ TEST(MeterLinkOnPseudoTerminal, RandomBytesGiveNoReadingsAndTheLinkFallsSilent)
     PtyMeterSimulator meter;
     ASSERT_TRUE(meter.open()) << meter.errorText().toStdString();
     MeterLink link(std::make_unique<QtSerialControl>(), 300ms);
-    link.Serial1().setSerialPort({meter.devicePath(), meter.devicePath(), meter.devicePath()});
-    ASSERT_TRUE(link.Serial1().Open()) << link.Serial1().LastErrorText().toStdString();
+    link.serial().setSerialPort({meter.devicePath(), meter.devicePath(), meter.devicePath()});
+    ASSERT_TRUE(link.serial().Open()) << link.serial().LastErrorText().toStdString();
     link.setConnected(true);
     int frames = 0;
     QObject::connect(&link, &MeterLink::frameReceived, [&] { ++frames; });
@@ -109,8 +109,8 @@ TEST(MeterLinkOnPseudoTerminal, HangUpMakesTheLinkSilentAtOnce)
     PtyMeterSimulator meter;
     ASSERT_TRUE(meter.open()) << meter.errorText().toStdString();
     MeterLink link(std::make_unique<QtSerialControl>(), 10s);
-    link.Serial1().setSerialPort({meter.devicePath(), meter.devicePath(), meter.devicePath()});
-    ASSERT_TRUE(link.Serial1().Open()) << link.Serial1().LastErrorText().toStdString();
+    link.serial().setSerialPort({meter.devicePath(), meter.devicePath(), meter.devicePath()});
+    ASSERT_TRUE(link.serial().Open()) << link.serial().LastErrorText().toStdString();
     link.setConnected(true);
     int frames = 0;
     bool silentWhenLost = false;
@@ -118,7 +118,7 @@ TEST(MeterLinkOnPseudoTerminal, HangUpMakesTheLinkSilentAtOnce)
     ASSERT_TRUE(meter.send(meterFrameBytes(countDigits(12345), 4, 1, 0, 1)));
     ASSERT_TRUE(waitUntil([&] { return frames == 1; }, 2s));
     ASSERT_FALSE(link.TimeOut());
-    QObject::connect(&link.Serial1(), &SerialControl::PortLost, [&] { silentWhenLost = link.TimeOut(); });
+    QObject::connect(&link.serial(), &SerialControl::PortLost, [&] { silentWhenLost = link.TimeOut(); });
 
     meter.close();
     ASSERT_TRUE(waitUntil([&] { return link.reconnecting(); }, 2s));
@@ -161,8 +161,8 @@ TEST(MeterLinkOnPseudoTerminal, OpensAgainAfterItsReaderWasKilled)
 
     EXPECT_TRUE(waitUntil([&] { return !inExclusiveUse(meter.devicePath()); }, 2s));
     MeterLink link(std::make_unique<QtSerialControl>());
-    link.Serial1().setSerialPort({meter.devicePath(), meter.devicePath(), meter.devicePath()});
-    ASSERT_TRUE(link.Serial1().Open()) << link.Serial1().LastErrorText().toStdString();
+    link.serial().setSerialPort({meter.devicePath(), meter.devicePath(), meter.devicePath()});
+    ASSERT_TRUE(link.serial().Open()) << link.serial().LastErrorText().toStdString();
     bool received = false;
     QObject::connect(&link, &MeterLink::frameReceived, [&] { received = true; });
     ASSERT_TRUE(meter.send(frame));
@@ -182,8 +182,8 @@ TEST(MeterLinkOnPseudoTerminal, OpensTheDeviceAgainWhenItComesBack)
     ASSERT_TRUE(QFile::link(meter->devicePath(), path));
 
     MeterLink link(std::make_unique<QtSerialControl>(), 300ms);
-    link.Serial1().setSerialPort({path, path, path});
-    ASSERT_TRUE(link.Serial1().Open()) << link.Serial1().LastErrorText().toStdString();
+    link.serial().setSerialPort({path, path, path});
+    ASSERT_TRUE(link.serial().Open()) << link.serial().LastErrorText().toStdString();
     link.setConnected(true);
     int frames = 0;
     QObject::connect(&link, &MeterLink::frameReceived, [&] { ++frames; });
@@ -201,7 +201,7 @@ TEST(MeterLinkOnPseudoTerminal, OpensTheDeviceAgainWhenItComesBack)
     meter = std::make_unique<PtyMeterSimulator>();
     ASSERT_TRUE(meter->open());
     ASSERT_TRUE(QFile::link(meter->devicePath(), path));
-    ASSERT_TRUE(waitUntil([&] { return link.Serial1().isOpen(); }, 3s));
+    ASSERT_TRUE(waitUntil([&] { return link.serial().isOpen(); }, 3s));
     EXPECT_FALSE(link.reconnecting());
     ASSERT_TRUE(meter->send(frame));
     ASSERT_TRUE(waitUntil([&] { return frames == 2; }, 2s));
@@ -236,8 +236,8 @@ TEST(MeterLinkOnPseudoTerminal, DiscardsWhatWaitedInThePortBeforeItWasOpened)
         seen.clear();
     };
 
-    link.Serial1().setSerialPort({path, path, path});
-    ASSERT_TRUE(link.Serial1().Open()) << link.Serial1().LastErrorText().toStdString();
+    link.serial().setSerialPort({path, path, path});
+    ASSERT_TRUE(link.serial().Open()) << link.serial().LastErrorText().toStdString();
     link.setConnected(true);
     onlyTheFreshFrame();
 
@@ -248,7 +248,7 @@ TEST(MeterLinkOnPseudoTerminal, DiscardsWhatWaitedInThePortBeforeItWasOpened)
     ASSERT_TRUE(meter->open());
     ASSERT_TRUE(meter->send(stale + stale + stale));
     ASSERT_TRUE(QFile::link(meter->devicePath(), path));
-    ASSERT_TRUE(waitUntil([&] { return link.Serial1().isOpen(); }, 3s));
+    ASSERT_TRUE(waitUntil([&] { return link.serial().isOpen(); }, 3s));
     onlyTheFreshFrame();
 }
 

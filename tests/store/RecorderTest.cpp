@@ -47,23 +47,18 @@ protected:
 TEST_F(RecorderTest, StartTakesTheFirstSampleAtOnceAndEachPeriodOneMore)
 {
     recorder.SetIntervalText(QStringLiteral("5"));
-    recorder.state().Page = 4;
-    recorder.state().MaxCounts = 20000;
     const RecordingUpdate update = recorder.Start(true, reading);
 
     ASSERT_TRUE(update.accepted);
+    EXPECT_EQ(update.change, RecordingUpdate::Change::Started);
     EXPECT_TRUE(update.message.isEmpty());
-    EXPECT_FALSE(update.controls.startEnabled);
-    EXPECT_FALSE(update.controls.clearAndSaveEnabled);
-    EXPECT_TRUE(update.controls.intervalReadOnly);
-    EXPECT_TRUE(update.controls.timerOn);
-    EXPECT_EQ(update.controls.timerPeriodMs, 5000);
+    EXPECT_FALSE(update.permissions.mayStart);
+    EXPECT_FALSE(update.permissions.mayClearAndSave);
+    EXPECT_FALSE(update.permissions.intervalEditable);
+    EXPECT_TRUE(update.permissions.sampling);
+    EXPECT_EQ(update.permissions.samplePeriodMs, 5000);
     EXPECT_TRUE(recorder.state().Record);
     EXPECT_EQ(recorder.state().RecordInterval, 5);
-    EXPECT_EQ(recorder.state().Page, 1);
-    EXPECT_DOUBLE_EQ(recorder.state().LineRangeMax, 200.0);
-    EXPECT_DOUBLE_EQ(recorder.state().LineRangeMin, -200.0);
-    EXPECT_EQ(recorder.state().LineRangeExponent, -3); // mA
     EXPECT_EQ(store.GetRecordCount(), 1);
 
     // Three hours, across midnight, one timer period at a time.
@@ -106,8 +101,8 @@ TEST_F(RecorderTest, TheSampleThatFillsTheStoreStopsTheRecordingWithOneMessage)
     EXPECT_EQ(store.GetRecordCount(), 3);
     EXPECT_EQ(messages, std::vector<QString>{Recorder::limitReachedMessage(3)});
     EXPECT_FALSE(recorder.state().Record);
-    EXPECT_FALSE(recorder.controls().timerOn);
-    EXPECT_TRUE(recorder.controls().startEnabled);
+    EXPECT_FALSE(recorder.permissions().sampling);
+    EXPECT_TRUE(recorder.permissions().mayStart);
 }
 
 struct RefusedStartCase
@@ -125,16 +120,15 @@ TEST_P(RefusedStart, ChangesNothing)
     const RefusedStartCase &c = GetParam();
     fill(c.rows);
     recorder.state().MaxRecords = c.maxRecords;
-    recorder.state().Page = 3;
     const std::uint64_t revision = store.revision();
 
     const RecordingUpdate update = recorder.Start(c.connected, reading);
     EXPECT_FALSE(update.accepted) << c.name;
+    EXPECT_EQ(update.change, RecordingUpdate::Change::None) << c.name;
     EXPECT_EQ(update.message.isEmpty(), !c.connected) << c.name << ": a full store says why";
     EXPECT_FALSE(recorder.state().Record) << c.name;
-    EXPECT_EQ(recorder.state().Page, 3) << c.name;
     EXPECT_EQ(store.revision(), revision) << c.name;
-    EXPECT_TRUE(recorder.controls().startEnabled) << c.name;
+    EXPECT_TRUE(recorder.permissions().mayStart) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -160,22 +154,24 @@ TEST_F(RecorderTest, ClearWaitsForTheRecordingToStop)
     ASSERT_TRUE(recorder.Start(true, reading).accepted);
     clock.advance(1);
     recorder.RecordValue(reading);
-    recorder.state().Page = 2;
 
-    EXPECT_FALSE(recorder.Clear().accepted);
+    const RecordingUpdate refused = recorder.Clear();
+    EXPECT_FALSE(refused.accepted);
+    EXPECT_EQ(refused.change, RecordingUpdate::Change::None);
     EXPECT_EQ(store.GetRecordCount(), 2);
-    EXPECT_EQ(recorder.state().Page, 2);
 
     const RecordingUpdate stopped = recorder.Stop();
-    EXPECT_TRUE(stopped.controls.startEnabled);
-    EXPECT_TRUE(stopped.controls.clearAndSaveEnabled);
-    EXPECT_FALSE(stopped.controls.intervalReadOnly);
-    EXPECT_FALSE(stopped.controls.timerOn);
+    EXPECT_TRUE(stopped.permissions.mayStart);
+    EXPECT_TRUE(stopped.permissions.mayClearAndSave);
+    EXPECT_TRUE(stopped.permissions.intervalEditable);
+    EXPECT_FALSE(stopped.permissions.sampling);
+    EXPECT_EQ(stopped.change, RecordingUpdate::Change::None);
     EXPECT_EQ(store.GetRecordCount(), 2);
 
-    EXPECT_TRUE(recorder.Clear().accepted);
+    const RecordingUpdate cleared = recorder.Clear();
+    EXPECT_TRUE(cleared.accepted);
+    EXPECT_EQ(cleared.change, RecordingUpdate::Change::Cleared);
     EXPECT_EQ(store.GetRecordCount(), 0);
-    EXPECT_EQ(recorder.state().Page, 1);
 }
 
 TEST_F(RecorderTest, NoRecordHasAnId)
@@ -207,10 +203,10 @@ TEST_F(RecorderTest, TheRunningRecordingKeepsItsInterval)
     ASSERT_TRUE(recorder.Start(true, reading).accepted);
     recorder.SetIntervalText(QStringLiteral("9"));
     EXPECT_EQ(recorder.state().RecordInterval, 3);
-    EXPECT_EQ(recorder.controls().timerPeriodMs, 3000);
+    EXPECT_EQ(recorder.permissions().samplePeriodMs, 3000);
     recorder.Stop();
     ASSERT_TRUE(recorder.Start(true, reading).accepted);
-    EXPECT_EQ(recorder.controls().timerPeriodMs, 9000);
+    EXPECT_EQ(recorder.permissions().samplePeriodMs, 9000);
 }
 
 struct IntervalCase
@@ -250,7 +246,7 @@ TEST_F(RecorderTest, TheTimerPeriodStaysWithinItsRange)
 {
     recorder.SetIntervalText(QStringLiteral("99999999999"));
     ASSERT_TRUE(recorder.Start(true, reading).accepted);
-    EXPECT_EQ(recorder.controls().timerPeriodMs, 2147483647);
+    EXPECT_EQ(recorder.permissions().samplePeriodMs, 2147483647);
 }
 
 } // namespace
@@ -348,37 +344,6 @@ TEST_F(JournaledRecorderTest, AnUnwritableJournalIsToldOncePerRecordingAndTheRec
         EXPECT_EQ(store.GetRecordCount(), 4);
         recorder.Stop();
     }
-}
-
-// 150 Ω rising to 268 Ω while the meter ranges up to kΩ at 200 Ω: the
-// restored limits count in the first sample's Ω and take in 268 Ω, not
-// the 0.268 that the kΩ rows read.
-TEST_F(JournaledRecorderTest, ARestoredAutoRangeRecordingFitsItsLargestValueInTheFirstUnit)
-{
-    Reading ohms = reading;
-    ohms.UT_Unit = 4;
-    ohms.UT_ACDC = 0;
-    ohms.UT_Sign = 1.0;
-    ohms.UT_Range = 1;
-    ohms.UT_Multiply = 0.01;
-    ohms.UT_Digits = 15000;
-    ASSERT_TRUE(recorder.Start(true, ohms).accepted);
-    ohms.UT_Range = 2;
-    ohms.UT_Multiply = 0.0001;
-    ohms.UT_Digits = 2680;
-    clock.advance(1);
-    recorder.RecordValue(ohms);
-    recorder.Stop();
-
-    RecordStore fresh;
-    ASSERT_TRUE(fresh.open());
-    ManualClock otherClock{Start};
-    Recorder other{fresh, otherClock};
-    other.state().MaxCounts = 20000;
-    ASSERT_TRUE(other.Restore(recorder.journalPath()).accepted);
-    EXPECT_DOUBLE_EQ(other.state().LineRangeMax, 2000.0);
-    EXPECT_DOUBLE_EQ(other.state().LineRangeMin, -2000.0);
-    EXPECT_EQ(other.state().LineRangeExponent, 0);
 }
 
 // Each time the disk fills, that is told once, and once when the journal
@@ -510,25 +475,21 @@ TEST_F(JournaledRecorderTest, ARestoredRecordingShowsAsAfterAStop)
     ASSERT_TRUE(fresh.open());
     ManualClock otherClock{Start};
     Recorder other{fresh, otherClock};
-    other.state().MaxCounts = 20000;
-    other.state().Page = 7;
     const RecordingUpdate update = other.Restore(journal);
     ASSERT_TRUE(update.accepted) << update.message.toStdString();
-    EXPECT_TRUE(update.controls.startEnabled);
-    EXPECT_TRUE(update.controls.clearAndSaveEnabled);
-    EXPECT_FALSE(update.controls.timerOn);
+    EXPECT_EQ(update.change, RecordingUpdate::Change::Restored);
+    EXPECT_TRUE(update.permissions.mayStart);
+    EXPECT_TRUE(update.permissions.mayClearAndSave);
+    EXPECT_FALSE(update.permissions.sampling);
     EXPECT_EQ(fresh.GetRecordCount(), 6);
-    EXPECT_EQ(other.state().Page, 1);
     EXPECT_EQ(other.state().RecordInterval, 3);
     EXPECT_FALSE(other.state().Record);
-    EXPECT_DOUBLE_EQ(other.state().LineRangeMax, 200.0);
-    EXPECT_DOUBLE_EQ(other.state().LineRangeMin, -200.0);
-    EXPECT_EQ(other.state().LineRangeExponent, -3); // mA
     EXPECT_EQ(other.journalPath(), journal);
 
     // The running recording is not replaced by a file.
     const RecordingUpdate refused = recorder.Restore(journal);
     EXPECT_FALSE(refused.accepted);
+    EXPECT_EQ(refused.change, RecordingUpdate::Change::None);
     EXPECT_FALSE(refused.message.isEmpty());
     recorder.Stop();
 
@@ -549,10 +510,10 @@ struct ExportedDatesCase
 class RestoredExport : public ::testing::TestWithParam<ExportedDatesCase> {};
 
 // An exported database has no journal: the interval is the smallest step
-// between its samples and the limits hold its largest value, whether its
-// dates are all as the program writes them (read from what the store keeps
-// for the zoom) or not (read through the recording query).
-TEST_P(RestoredExport, TakesItsIntervalAndLimitsFromTheRows)
+// between its samples, whether its dates are all as the program writes
+// them (read from what the store keeps for the zoom) or not (read through
+// the recording query).
+TEST_P(RestoredExport, TakesItsIntervalFromTheRows)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("exported.db"));
@@ -575,13 +536,9 @@ TEST_P(RestoredExport, TakesItsIntervalAndLimitsFromTheRows)
     ASSERT_TRUE(store.open());
     ManualClock clock{Start};
     Recorder recorder{store, clock};
-    recorder.state().MaxCounts = 20000;
     const RecordingUpdate update = recorder.Restore(path);
     ASSERT_TRUE(update.accepted) << update.message.toStdString();
     EXPECT_EQ(recorder.state().RecordInterval, 5);
-    // 1.5 V, the overload left out, in the 2 V range of 0.001 V per count.
-    EXPECT_DOUBLE_EQ(recorder.state().LineRangeMax, 2.0);
-    EXPECT_DOUBLE_EQ(recorder.state().LineRangeMin, -2.0);
     EXPECT_TRUE(recorder.journalPath().isEmpty());
 }
 

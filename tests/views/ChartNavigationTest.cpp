@@ -1,5 +1,5 @@
-#include "store/RecordingState.h"
 #include "views/ChartNavigation.h"
+#include "views/ChartState.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ class PagingTest : public ::testing::TestWithParam<PagingCase>
 TEST_P(PagingTest, MovesToTheExpectedPage)
 {
     const PagingCase &c = GetParam();
-    RecordingState state;
+    ChartState state;
     state.Page = c.Page;
     state.DataCount = c.DataCount;
     switch (c.button) {
@@ -68,9 +68,9 @@ INSTANTIATE_TEST_SUITE_P(
         PagingCase{"PreviousFromTheSmallestPageGoesTo1", Button::Previous, Smallest, 0, 100, 1}),
     [](const ::testing::TestParamInfo<PagingCase> &info) { return info.param.name; });
 
-RecordingState fittedState(std::int32_t MaxCounts, double UT_Multiply)
+ChartState fittedState(std::int32_t MaxCounts, double UT_Multiply)
 {
-    RecordingState state;
+    ChartState state;
     state.MaxCounts = MaxCounts;
     RangeFit(state, UT_Multiply);
     return state;
@@ -78,7 +78,7 @@ RecordingState fittedState(std::int32_t MaxCounts, double UT_Multiply)
 
 TEST(ValueRangeTest, FitSpansTheFullScaleOfTheReading)
 {
-    const RecordingState state = fittedState(20000, 0.01);
+    const ChartState state = fittedState(20000, 0.01);
     EXPECT_DOUBLE_EQ(state.LineRangeMax, 200.0);
     EXPECT_DOUBLE_EQ(state.LineRangeMin, -200.0);
     EXPECT_EQ(state.LineRangeExponent, 0);
@@ -87,7 +87,7 @@ TEST(ValueRangeTest, FitSpansTheFullScaleOfTheReading)
 // Fitted to 0.2680 kΩ, the limits are 2 in kΩ: 10^3 base units.
 TEST(ValueRangeTest, FitKeepsTheUnitOfTheReading)
 {
-    RecordingState state;
+    ChartState state;
     RangeFit(state, 0.0001, 3);
     EXPECT_DOUBLE_EQ(state.LineRangeMax, 2.0);
     EXPECT_EQ(state.LineRangeExponent, 3);
@@ -110,7 +110,7 @@ class ExtremeFit : public ::testing::TestWithParam<FitCase> {};
 TEST_P(ExtremeFit, LimitsAreTheFullScaleAndItsNegation)
 {
     const FitCase &c = GetParam();
-    const RecordingState state = fittedState(c.maxCounts, c.multiply);
+    const ChartState state = fittedState(c.maxCounts, c.multiply);
     EXPECT_DOUBLE_EQ(state.LineRangeMax, c.max);
     EXPECT_DOUBLE_EQ(state.LineRangeMin, -c.max);
 }
@@ -132,7 +132,7 @@ TEST(ValueRangeTest, UpStopsAtMaxCountsAndDownAtATenThousandthOfIt)
     for (const double multiply : {1.0, 0.1, 0.01, 0.001, 0.0001}) {
         for (const std::int32_t maxCounts : {20000, 40000}) {
             SCOPED_TRACE(testing::Message() << "multiply " << multiply << ", MaxCounts " << maxCounts);
-            RecordingState state = fittedState(maxCounts, multiply);
+            ChartState state = fittedState(maxCounts, multiply);
             for (int press = 0; press < 8; ++press)
                 RangeUp(state);
             EXPECT_DOUBLE_EQ(state.LineRangeMax, maxCounts);
@@ -147,7 +147,7 @@ TEST(ValueRangeTest, UpStopsAtMaxCountsAndDownAtATenThousandthOfIt)
 
 TEST(ValueRangeTest, FitBeforeTheFirstReadingGivesZeroLimitsThatUpAndDownKeep)
 {
-    RecordingState state = fittedState(20000, 0.0);
+    ChartState state = fittedState(20000, 0.0);
     EXPECT_EQ(state.LineRangeMax, 0.0);
     EXPECT_EQ(state.LineRangeMin, 0.0);
     RangeUp(state);

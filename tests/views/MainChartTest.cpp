@@ -4,6 +4,7 @@
 #include "plot/Graph.h"
 #include "plot/Trace.h"
 #include "store/RecordingState.h"
+#include "views/ChartState.h"
 #include "views/MainChart.h"
 
 #include <gtest/gtest.h>
@@ -51,9 +52,10 @@ protected:
         EXPECT_EQ(graph().MaxY(), state.LineRangeMax * perVolt);
     }
 
-    RecordingState state;
+    RecordingState recording;
+    ChartState state;
     Figure figure;
-    MainChart chart{figure, store, state};
+    MainChart chart{figure, store, recording, state};
 };
 
 TEST_F(MainChartTest, ASampleOnThePageBoundaryIsOnBothPages)
@@ -80,7 +82,7 @@ TEST_F(MainChartTest, TheXAxisStartsAtTheFirstSampleOfThePage)
 {
     // Page 2 of 10 samples of 2 s covers seconds 20 to 40.
     state.DataCount = 10;
-    state.RecordInterval = 2;
+    recording.RecordInterval = 2;
     state.Page = 2;
     insertAt(0, volts(1));
     insertAt(37, volts(2));
@@ -98,7 +100,7 @@ TEST_F(MainChartTest, AfterTheClockWentBackThePageStartsAtItsEarliestSample)
     // went back an hour after the sample at 50 minutes; the repeated hour
     // has samples at 20, 30 and 40 minutes, the first pass one at 35.
     state.DataCount = 2;
-    state.RecordInterval = 600;
+    recording.RecordInterval = 600;
     state.Page = 2;
     for (int minute : {0, 35, 50, 0, 20, 30, 40})
         insertAt(minute * 60, volts(minute));
@@ -245,7 +247,7 @@ TEST_F(MainChartTest, AnOverloadBreaksTheLineAndStaysOutOfTheValueFit)
 // intervals still joins its neighbours.
 TEST_F(MainChartTest, AGapInTimeBreaksTheLine)
 {
-    state.RecordInterval = 2;
+    recording.RecordInterval = 2;
     insertAt(0, volts(1000));
     insertAt(2, volts(1100));
     insertAt(6, volts(1200));
@@ -264,7 +266,7 @@ TEST_F(MainChartTest, AGapInTimeBreaksTheLine)
 
 TEST_F(MainChartTest, AnEmptyChartFollowsTheTypedInterval)
 {
-    state.Interval = 5;
+    recording.Interval = 5;
     chart.ShowEmptyChart();
     EXPECT_EQ(graph().TraceCount(), 0);
     EXPECT_EQ(graph().YLabel, QString());
@@ -275,8 +277,8 @@ TEST_F(MainChartTest, AnEmptyChartFollowsTheTypedInterval)
     // A page past the recording is drawn the same way, with Interval and
     // not RecordInterval.
     insertSeconds(0, 10);
-    state.RecordInterval = 2;
-    state.Interval = 3;
+    recording.RecordInterval = 2;
+    recording.Interval = 3;
     state.Page = 4;
     chart.RenderLine();
     EXPECT_EQ(graph().TraceCount(), 0);
@@ -296,7 +298,7 @@ TEST_F(MainChartTest, LargePagesAndIntervalsDoNotOverflow)
 {
     insertSeconds(0, 3);
     state.DataCount = 2000000000;
-    state.RecordInterval = 999;
+    recording.RecordInterval = 999;
     chart.RenderLine();
     EXPECT_EQ(plottedX().size(), 4u);
     expectLimits(0.0, 2000000000.0 * 999, Milli);
@@ -319,7 +321,7 @@ TEST_F(MainChartTest, DataCount0ShowsTheFirstSecondOnAZeroWidthAxis)
 TEST_F(MainChartTest, AStoreThatCannotBeReadShowsTheEmptyChart)
 {
     RecordStore unopened;
-    MainChart unreadable(figure, unopened, state);
+    MainChart unreadable(figure, unopened, recording, state);
     unreadable.RenderLine();
     EXPECT_EQ(graph().TraceCount(), 0);
     EXPECT_EQ(graph().YLabel, QString());
@@ -345,7 +347,7 @@ TEST_F(MainChartTest, RefreshLeavesAnUnchangedChartAlone)
 
 struct ChangeCase {
     std::string name;
-    std::function<void(MainChartTest &test, RecordingState &state)> change;
+    std::function<void(MainChartTest &test, RecordingState &recording, ChartState &state)> change;
 };
 
 class MainChartChangeTest : public MainChartTest, public ::testing::WithParamInterface<ChangeCase>
@@ -358,7 +360,7 @@ TEST_P(MainChartChangeTest, RefreshRebuildsAfterTheChange)
     chart.refresh();
     graph().Title = QString::fromLatin1(Marker);
 
-    GetParam().change(*this, state);
+    GetParam().change(*this, recording, state);
     chart.refresh();
 
     EXPECT_TRUE(graph().Title.isEmpty());
@@ -367,18 +369,18 @@ TEST_P(MainChartChangeTest, RefreshRebuildsAfterTheChange)
 INSTANTIATE_TEST_SUITE_P(
     Inputs, MainChartChangeTest,
     ::testing::Values(
-        ChangeCase{"Insert", [](MainChartTest &t, RecordingState &) { t.insertAt(21, volts(1)); }},
-        ChangeCase{"DeleteAll", [](MainChartTest &t, RecordingState &) { t.store.deleteAll(); }},
-        ChangeCase{"Page", [](MainChartTest &, RecordingState &s) { s.Page = 2; }},
-        ChangeCase{"DataCount", [](MainChartTest &, RecordingState &s) { s.DataCount = 10; }},
-        ChangeCase{"RecordInterval", [](MainChartTest &, RecordingState &s) { s.RecordInterval = 2; }},
-        ChangeCase{"Interval", [](MainChartTest &, RecordingState &s) { s.Interval = 2; }},
-        ChangeCase{"MaxCounts", [](MainChartTest &, RecordingState &s) { s.MaxCounts = 10; }},
-        ChangeCase{"RangeUp", [](MainChartTest &, RecordingState &s) {
+        ChangeCase{"Insert", [](MainChartTest &t, RecordingState &, ChartState &) { t.insertAt(21, volts(1)); }},
+        ChangeCase{"DeleteAll", [](MainChartTest &t, RecordingState &, ChartState &) { t.store.deleteAll(); }},
+        ChangeCase{"Page", [](MainChartTest &, RecordingState &, ChartState &s) { s.Page = 2; }},
+        ChangeCase{"DataCount", [](MainChartTest &, RecordingState &, ChartState &s) { s.DataCount = 10; }},
+        ChangeCase{"RecordInterval", [](MainChartTest &, RecordingState &s, ChartState &) { s.RecordInterval = 2; }},
+        ChangeCase{"Interval", [](MainChartTest &, RecordingState &s, ChartState &) { s.Interval = 2; }},
+        ChangeCase{"MaxCounts", [](MainChartTest &, RecordingState &, ChartState &s) { s.MaxCounts = 10; }},
+        ChangeCase{"RangeUp", [](MainChartTest &, RecordingState &, ChartState &s) {
             s.LineRangeMax = 200.0;
             s.LineRangeMin = -200.0;
         }},
-        ChangeCase{"LimitsUnit", [](MainChartTest &, RecordingState &s) { s.LineRangeExponent = 3; }}),
+        ChangeCase{"LimitsUnit", [](MainChartTest &, RecordingState &, ChartState &s) { s.LineRangeExponent = 3; }}),
     [](const ::testing::TestParamInfo<ChangeCase> &info) { return info.param.name; });
 
 TEST_F(MainChartTest, RefreshShowsAnInsertedSample)

@@ -6,6 +6,7 @@
 #include "plot/Graph.h"
 #include "plot/Trace.h"
 #include "store/RecordingState.h"
+#include "views/ChartState.h"
 #include "views/RecordChart.h"
 #include "views/SingleWindow.h"
 #include "views/winTable.h"
@@ -48,7 +49,8 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    RecordingState state;
+    RecordingState recording;
+    ChartState state;
 };
 
 std::vector<std::string> rowTexts(const QAbstractItemModel &model, int row)
@@ -177,7 +179,7 @@ TEST_F(OverloadRowsTest, TableReadsOLForACountOverTheWindowsLimit)
 
 TEST_F(OverloadRowsTest, ZoomBreaksTheLineAtAnOverloadAndKeepsTheChartsLimits)
 {
-    const winZoom zoom(store, state);
+    const winZoom zoom(store, recording, state);
     const Graph &graph = *zoom.Figure1->Graph(0);
 
     ASSERT_EQ(graph.TraceCount(), 1);
@@ -235,7 +237,7 @@ TEST_F(RecordWindowsTest, WindowsAreFixedInSizeWithTheirCaptionsAndTips)
     EXPECT_EQ(table.btnOK->text(), QStringLiteral("OK"));
     EXPECT_TRUE(table.btnOK->isDefault());
 
-    const winZoom zoom(store, state);
+    const winZoom zoom(store, recording, state);
     EXPECT_EQ(zoom.windowTitle(), QStringLiteral("Recorded values – whole recording"));
     EXPECT_EQ(zoom.minimumSize(), QSize(708, 536));
     EXPECT_EQ(zoom.maximumSize(), QSize(708, 536));
@@ -251,7 +253,7 @@ TEST_F(RecordWindowsTest, ZoomPlotsTheWholeRecordingOverTheChartsLimits)
 {
     // 0 to 0.25 V: drawn in millivolts, the limits of 2 V as 2000 mV.
     insertSeconds(0, 250);
-    const winZoom zoom(store, state);
+    const winZoom zoom(store, recording, state);
     const Graph &graph = *zoom.Figure1->Graph(0);
 
     ASSERT_EQ(graph.TraceCount(), 1);
@@ -274,7 +276,7 @@ TEST_F(RecordWindowsTest, ZoomKeepsOneUnitAcrossAnAutoRangeChange)
         insertAt(second, ohms < 200 ? ohmsReading(ohms * 100, 1, 0.01) : ohmsReading(ohms * 10, 2, 0.0001));
     }
     state.LineRangeExponent = 3;
-    const winZoom zoom(store, state);
+    const winZoom zoom(store, recording, state);
     const Graph &graph = *zoom.Figure1->Graph(0);
 
     ASSERT_EQ(graph.TraceCount(), 1);
@@ -295,7 +297,7 @@ TEST_F(RecordWindowsTest, ZoomDoesNotJoinTwoQuantities)
     insertAt(1, volts(1600));
     insertAt(2, ohmsReading(15000, 1, 0.01));
     insertAt(3, ohmsReading(16000, 1, 0.01));
-    const winZoom zoom(store, state);
+    const winZoom zoom(store, recording, state);
     const Graph &graph = *zoom.Figure1->Graph(0);
 
     const Trace &trace = *graph.Trace(0);
@@ -336,7 +338,7 @@ TEST_F(RecordWindowsTest, ZoomTicksFallOnRoundSteps)
         SCOPED_TRACE(last);
         open();
         insertMany({{0, 1500}, {last, -1500}});
-        const winZoom zoom(store, state);
+        const winZoom zoom(store, recording, state);
         const Graph &graph = *zoom.Figure1->Graph(0);
         EXPECT_TRUE(OnRoundSteps(graph.XTick()));
         EXPECT_TRUE(OnRoundSteps(graph.YTick()));
@@ -420,13 +422,13 @@ protected:
         SCOPED_TRACE(shape.name);
         open();
         insertMany(shape.samples);
-        const winZoom zoom(store, state);
+        const winZoom zoom(store, recording, state);
         const QImage thinned = zoom.Figure1->Render(zoom.Figure1->width(), zoom.Figure1->height());
 
         FigureCore everySample;
         Graph &graph = ResetZoomChart(everySample);
         const std::vector<SampleRecord> records = store.recordingRecords();
-        const std::int32_t axisExponent = PlotRecords(graph, records, state.MaxCounts, state.RecordInterval);
+        const std::int32_t axisExponent = PlotRecords(graph, records, state.MaxCounts, recording.RecordInterval);
         SetRecordChartLimits(graph, static_cast<double>(records.front().SECONDS),
                              static_cast<double>(records.back().SECONDS), state, axisExponent);
         const QImage every = everySample.Render(zoom.Figure1->width(), zoom.Figure1->height());
@@ -453,7 +455,7 @@ TEST_F(RecordWindowsTest, ZoomThinsADenseRecordingToAFewPointsPerPixelColumn)
     for (std::int64_t i = 0; i < 100000; ++i)
         samples.push_back({i, static_cast<std::int32_t>(std::lround(1500.0 * std::sin(i / 9000.0)))});
     insertMany(samples);
-    const winZoom zoom(store, state);
+    const winZoom zoom(store, recording, state);
     const Trace &trace = *zoom.Figure1->Graph(0)->Trace(0);
 
     EXPECT_LT(trace.x.size(), 5000u);
@@ -464,7 +466,7 @@ TEST_F(RecordWindowsTest, ZoomThinsADenseRecordingToAFewPointsPerPixelColumn)
 TEST_F(RecordWindowsTest, ZoomOfOneSampleHasAZeroWidthXAxisAndStillDraws)
 {
     insertAt(0, volts(1500));
-    const winZoom zoom(store, state);
+    const winZoom zoom(store, recording, state);
     const Graph &graph = *zoom.Figure1->Graph(0);
 
     EXPECT_EQ(graph.MinX(), 0.0);
@@ -474,7 +476,7 @@ TEST_F(RecordWindowsTest, ZoomOfOneSampleHasAZeroWidthXAxisAndStillDraws)
 
 TEST_F(RecordWindowsTest, ZoomOfAnEmptyStoreSpansDataCountSeconds)
 {
-    const winZoom zoom(store, state);
+    const winZoom zoom(store, recording, state);
     const Graph &graph = *zoom.Figure1->Graph(0);
 
     EXPECT_EQ(graph.TraceCount(), 0);
@@ -488,7 +490,7 @@ TEST_F(RecordWindowsTest, ZoomOfAnEmptyStoreSpansDataCountSeconds)
 TEST_F(RecordWindowsTest, AnOpenZoomWindowIsReusedAndAClosedOneRebuilt)
 {
     SingleWindow<winZoom> zoom;
-    auto make = [this] { return new winZoom(store, state); };
+    auto make = [this] { return new winZoom(store, recording, state); };
     auto points = [](winZoom *window) {
         const Graph &graph = *window->Figure1->Graph(0);
         return graph.TraceCount() == 0 ? std::size_t{0} : graph.Trace(0)->x.size();
@@ -532,12 +534,13 @@ TEST_F(RecordWindowsTest, AnOpenTableWindowIsReusedAndAClosedOneReloaded)
 TEST(RecordViewsWithoutStoreTest, AStoreThatCannotBeReadGivesEmptyViews)
 {
     RecordStore unopened;
-    RecordingState state;
+    const RecordingState recording;
+    const ChartState state;
 
     const winTable table(unopened, state.MaxCounts);
     EXPECT_EQ(table.Listbox1->model()->rowCount(), 0);
 
-    const winZoom zoom(unopened, state);
+    const winZoom zoom(unopened, recording, state);
     EXPECT_EQ(zoom.Figure1->Graph(0)->TraceCount(), 0);
     EXPECT_EQ(zoom.Figure1->Graph(0)->YLabel, QString());
 }

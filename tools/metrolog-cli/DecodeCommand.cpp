@@ -175,9 +175,9 @@ int decodeSerialPort(const QString &device, long long maxCounts)
     }
     MeterLink link(std::make_unique<AnyPortControl>(hid));
     link.stopSupervision();
-    link.Serial1().setSerialPort(*port);
-    if (!link.Serial1().Open())
-        return reportError(oneLineMessage(startupOpenFailureMessage(link.Serial1())));
+    link.serial().setSerialPort(*port);
+    if (!link.serial().Open())
+        return reportError(oneLineMessage(startupOpenFailureMessage(link.serial())));
 
     QObject::connect(&link, &MeterLink::frameReceived, [&link, maxCounts] {
         print(readingLine(link.Data(), maxCounts));
@@ -192,14 +192,14 @@ int decodeSerialPort(const QString &device, long long maxCounts)
         if (stopRequested()) {
             status = interruptedStatus();
             QCoreApplication::quit();
-        } else if (!link.Serial1().isOpen()) {
+        } else if (!link.serial().isOpen()) {
             status = reportError(QStringLiteral("the %1 %2 hung up").arg(kind, device));
             QCoreApplication::quit();
         }
     });
     watch.start(50);
     QCoreApplication::exec();
-    link.Serial1().Close();
+    link.serial().Close();
     reportDroppedFrames(link.droppedFrames());
     return status;
 }

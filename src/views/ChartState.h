@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+
+namespace metrolog {
+
+// Which page of the recording the main chart shows and over which value
+// range. The main window owns one; the chart, its paging and range buttons
+// and the zoom and table windows read it. Initial values are those the
+// window starts with; the window replaces DataCount, MaxCounts and the
+// limits from the settings file when it opens, and puts the chart back on
+// page 1 with fresh limits when a recording begins, is opened or deleted
+// (ResetChart).
+struct ChartState
+{
+    // Chart page, normally 1 or more.
+    std::int32_t Page = 1;
+    // Samples per chart page.
+    std::int32_t DataCount = 100;
+    // Full scale of the value axis in counts; a sample above it is drawn
+    // and listed as "OL".
+    std::int32_t MaxCounts = 20000;
+    // Value axis limits; LineRangeMin is always -LineRangeMax.
+    double LineRangeMax = 20000 * 0.01;
+    double LineRangeMin = -20000 * 0.01;
+    // The limits count units of 10^LineRangeExponent base units: the unit
+    // of the reading they were fitted to (3 after a Fit in kΩ), so that the
+    // charts, which draw every row in its base unit, keep their scale when
+    // the meter changes its range.
+    std::int32_t LineRangeExponent = 0;
+};
+
+} // namespace metrolog
