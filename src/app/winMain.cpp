@@ -23,7 +23,7 @@
 #include "meter/QuantityUnit.h"
 #include "meter/SerialControl.h"
 #include "plot/Figure.h"
-#include "settings/classini_file.h"
+#include "settings/Settings.h"
 #include "store/Clock.h"
 #include "store/JournalFolder.h"
 #include "store/RecordExporter.h"
@@ -39,7 +39,6 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
-#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -335,17 +334,14 @@ void winMain::Event_Open()
 {
     mUi.Timer1_UI->stop();
 
-    classini_file settings(mServices.settingsPath);
-    settings.Load();
-    SerialPortName = settings.Get(QStringLiteral("Serial"), QStringLiteral("serialport"), QString());
-    ExportFolder = settings.Get(QStringLiteral("Export"), QStringLiteral("folder"), QString());
+    const Settings settings = Settings::load(mServices.settingsPath);
+    SerialPortName = settings.serialPort;
+    ExportFolder = settings.exportFolder;
     RecordingState &s = state();
-    s.MaxCounts = settings.Get(QStringLiteral("UT71"), QStringLiteral("maxcounts"), std::int32_t{20000});
-    s.MaxRecords = settings.Get(QStringLiteral("DB"), QStringLiteral("maxrecords"),
-                                std::int32_t{RecordingState::DefaultMaxRecords});
-    s.DataCount = settings.Get(QStringLiteral("Graph"), QStringLiteral("datacount"), std::int32_t{100});
-    const std::int32_t keepRecordings = settings.Get(QStringLiteral("DB"), QStringLiteral("keeprecordings"),
-                                                     std::int32_t{JournalFolder::DefaultKeep});
+    s.MaxCounts = settings.maxCounts;
+    s.MaxRecords = settings.maxRecords;
+    s.DataCount = settings.dataCount;
+    const std::int32_t keepRecordings = settings.keepRecordings;
     if (!mServices.journalFolder.isEmpty()) {
         JournalFolder(mServices.journalFolder).prune(keepRecordings);
         recorder().setJournalFolder(mServices.journalFolder);
@@ -484,19 +480,11 @@ void winMain::dropEvent(QDropEvent *event)
 
 QString winMain::saveSettings(bool withMaxCounts)
 {
-    // The file is loaded first so that keys this program only reads
-    // ("maxrecords", "datacount") survive; a user's limits stay in force.
-    if (mServices.settingsPath.isEmpty())
-        return QString();
-    QDir().mkpath(QFileInfo(mServices.settingsPath).absolutePath());
-    classini_file settings(mServices.settingsPath);
-    settings.Load();
-    settings.Put(QStringLiteral("serial"), QStringLiteral("serialport"), SerialPortName);
-    if (!ExportFolder.isEmpty())
-        settings.Put(QStringLiteral("Export"), QStringLiteral("folder"), ExportFolder);
-    if (withMaxCounts)
-        settings.Put(QStringLiteral("UT71"), QStringLiteral("maxcounts"), QString::number(state().MaxCounts));
-    return settings.Save() ? QString() : settings.ErrorText();
+    Settings settings;
+    settings.serialPort = SerialPortName;
+    settings.exportFolder = ExportFolder;
+    settings.maxCounts = state().MaxCounts;
+    return settings.save(mServices.settingsPath, withMaxCounts);
 }
 
 void winMain::Event_Close()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/Settings.h"
+
 #include <cstdint>
 
 namespace metrolog {
@@ -11,10 +13,6 @@ namespace metrolog {
 // from the settings file when it opens.
 struct RecordingState
 {
-    // The setting "maxrecords" when the file has none: 11.6 days at one
-    // sample a second, which the store holds within some 300 MB.
-    static constexpr std::int32_t DefaultMaxRecords = 1000000;
-
     // A recording runs.
     bool Record = false;
     // Interval last typed into txtInterval, in seconds; always 1 or more.
@@ -23,16 +21,16 @@ struct RecordingState
     // start.
     std::int32_t RecordInterval = 1;
     // Most rows the store takes.
-    std::int32_t MaxRecords = DefaultMaxRecords;
+    std::int32_t MaxRecords = Settings::DefaultMaxRecords;
     // Chart page, normally 1 or more; set to 1 by start and clear.
     std::int32_t Page = 1;
     // Samples per chart page.
-    std::int32_t DataCount = 100;
+    std::int32_t DataCount = Settings::DefaultDataCount;
     // Full scale of the value axis in counts.
-    std::int32_t MaxCounts = 20000;
+    std::int32_t MaxCounts = Settings::DefaultMaxCounts;
     // Value axis limits; LineRangeMin is always -LineRangeMax.
-    double LineRangeMax = 20000 * 0.01;
-    double LineRangeMin = -20000 * 0.01;
+    double LineRangeMax = Settings::DefaultMaxCounts * 0.01;
+    double LineRangeMin = -Settings::DefaultMaxCounts * 0.01;
     // The limits count units of 10^LineRangeExponent base units: the unit
     // of the reading they were fitted to (3 after a Fit in kΩ), so that the
     // charts, which draw every row in its base unit, keep their scale when

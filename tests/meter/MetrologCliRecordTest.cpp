@@ -95,12 +95,14 @@ class Recorder
 {
 public:
     // `dataHome`: XDG_DATA_HOME, where the default journal folder lies;
-    // empty for "data" in the scratch folder.
+    // empty for "data" in the scratch folder. The settings file is
+    // "config/Metrolog/Metrolog.ini" there, not the user's.
     Recorder(const QTemporaryDir &dir, const QStringList &arguments, const QString &dataHome = QString())
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_DATA_HOME"),
                            dataHome.isEmpty() ? dir.filePath(QStringLiteral("data")) : dataHome);
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
         mProcess.setProcessEnvironment(environment);
         // Writes beyond a file size limit (limitFileSize) fail as on a full
         // disk instead of ending the process.
@@ -242,6 +244,60 @@ TEST(MetrologCliRecord, RandomBytesRecordNothingAndTheDroppedCountIsTold)
                     .match(QString::fromUtf8(recorder.standardError()))
                     .hasMatch())
         << recorder.standardError().toStdString();
+}
+
+// The tool records by the window's settings file, and an option takes the
+// place of the key it names. The meter sends 12345 counts and more.
+struct SettingsCase {
+    const char *name;
+    QByteArray settings;
+    QStringList options;
+    int samples;
+    bool overload;
+    const char *said;
+};
+
+TEST(MetrologCliRecord, KeepsTheLimitsOfTheSettingsFileUnlessAnOptionSaysOtherwise)
+{
+    const SettingsCase cases[] = {
+        {"NoFile", QByteArray(), {QStringLiteral("--count"), QStringLiteral("2")}, 2, false, ""},
+        {"MaxCountsBelowTheReadings", "[UT71]\nmaxcounts=12000\n", {QStringLiteral("--count"), QStringLiteral("2")},
+         2, true, ""},
+        {"OptionOverMaxCounts", "[UT71]\nmaxcounts=12000\n",
+         {QStringLiteral("--count"), QStringLiteral("2"), QStringLiteral("--max-counts"), QStringLiteral("20000")}, 2,
+         false, ""},
+        {"MaxRecordsStopsTheRecording", "[DB]\nmaxrecords=2\n", {QStringLiteral("--duration"), QStringLiteral("20")},
+         2, false, "The recording stopped at 2 samples, the limit set by maxrecords in section [DB]"},
+    };
+    std::vector<std::unique_ptr<QTemporaryDir>> dirs;
+    std::vector<std::unique_ptr<PacedMeter>> meters;
+    std::vector<std::unique_ptr<Recorder>> recorders;
+    for (const SettingsCase &c : cases) {
+        dirs.push_back(std::make_unique<QTemporaryDir>());
+        const QTemporaryDir &dir = *dirs.back();
+        if (!c.settings.isEmpty()) {
+            ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("config/Metrolog"))));
+            QFile file(dir.filePath(QStringLiteral("config/Metrolog/Metrolog.ini")));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.settings);
+        }
+        const QString link = dir.filePath(QStringLiteral("meter"));
+        meters.push_back(std::make_unique<PacedMeter>(link));
+        recorders.push_back(std::make_unique<Recorder>(
+            dir, QStringList{link, QStringLiteral("--output"), dir.filePath(QStringLiteral("out.csv"))} + c.options));
+    }
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const SettingsCase &c = cases[i];
+        ASSERT_EQ(recorders[i]->exitCode(), 0) << c.name << ": " << recorders[i]->standardError().toStdString();
+        EXPECT_TRUE(recorders[i]->standardError().contains(c.said))
+            << c.name << ": " << recorders[i]->standardError().toStdString();
+        const QList<QByteArray> lines = readAll(dirs[i]->filePath(QStringLiteral("out.csv"))).trimmed().split('\n');
+        ASSERT_EQ(lines.size(), c.samples + 1) << c.name;
+        for (qsizetype row = 1; row < lines.size(); ++row) {
+            const QByteArray value = lines[row].split(';').value(2);
+            EXPECT_EQ(value == "OL", c.overload) << c.name << " row " << row << ": " << value.toStdString();
+        }
+    }
 }
 
 TEST(MetrologCliRecord, SigtermLeavesACompleteFileAndAnEndedJournal)

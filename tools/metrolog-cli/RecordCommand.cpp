@@ -1,4 +1,5 @@
 #include "CommandLine.h"
+#include "CommandSettings.h"
 #include "Commands.h"
 #include "StopSignal.h"
 #include "TerminalProgress.h"
@@ -57,7 +58,12 @@ const char RecordHelp[] =
     "                      ~/.local/share/Metrolog/recordings/, where the window looks);\n"
     "                      a journal that cannot be made leaves the samples to the\n"
     "                      outputs, and with no --output the recording is refused\n"
-    "  --max-counts N      counts above N are an overload, OL (default 20000)\n"
+    "  --max-counts N      counts above N are an overload, OL (default: [UT71] maxcounts)\n"
+    "\n"
+    "The window's settings file, ~/.config/Metrolog/Metrolog.ini, sets the limits as in the\n"
+    "window: [UT71] maxcounts (default 20000), [DB] maxrecords, the samples after which the\n"
+    "recording stops (default 1000000), and [DB] keeprecordings, the ended recordings the\n"
+    "default journal folder keeps (default 50; 0 keeps all).\n"
     "\n"
     "Ctrl+C, SIGTERM or SIGHUP end the recording with the output complete, and so does\n"
     "the reader of --output - going away (| head). Exit status: 0 recorded, 1 the device,\n"
@@ -71,7 +77,8 @@ const char ExportHelp[] =
     "  RECORDING.db        the recording to export\n"
     "  --output FILE       the file to write, as .txt, .csv, .db or .xlsx by its extension\n"
     "                      (required)\n"
-    "  --max-counts N      counts above N are written as OL (default 20000)\n"
+    "  --max-counts N      counts above N are written as OL (default: [UT71] maxcounts of\n"
+    "                      ~/.config/Metrolog/Metrolog.ini, else 20000)\n"
     "\n"
     "Ctrl+C, SIGTERM or SIGHUP stop it at once, leaving an earlier FILE as it was.\n"
     "Exit status: 0 written, 1 the recording could not be read or FILE not written,\n"
@@ -305,8 +312,8 @@ int runRecord(const QStringList &arguments)
     const std::optional<long long> interval = line.number(QStringLiteral("interval"), 1, 1, 86400);
     const std::optional<long long> duration = line.number(QStringLiteral("duration"), 0, 1);
     const std::optional<long long> count = line.number(QStringLiteral("count"), 0, 1);
-    const std::optional<std::int32_t> maxCounts = maxCountsOption(line);
-    if (!interval || !duration || !count || !maxCounts)
+    const std::optional<Settings> settings = commandSettings(line);
+    if (!interval || !duration || !count || !settings)
         return reportError(line.error(), 2);
     if (line.option(QStringLiteral("duration")) && line.option(QStringLiteral("count")))
         return reportError(QStringLiteral("give --duration or --count, not both"), 2);
@@ -379,8 +386,7 @@ int runRecord(const QStringList &arguments)
     if (!session.store().open())
         return reportError(QStringLiteral("Database error: ") + session.store().errorText());
     RecordingState &state = session.state();
-    state.MaxCounts = static_cast<std::int32_t>(*maxCounts);
-    state.MaxRecords = std::numeric_limits<std::int32_t>::max();
+    applyRecordSettings(*settings, state, journaled ? journalFolder : QString());
     state.Interval = static_cast<std::int32_t>(*interval);
 
     Recorder &recorder = session.recorder();
@@ -445,7 +451,8 @@ int runRecord(const QStringList &arguments)
         }
         samples = std::max<std::int64_t>(samples, now);
         progress.update(samples, elapsed(), lastReading, meterState());
-        if (*count > 0 && samples >= *count)
+        // At maxrecords the recording stopped, as in the window.
+        if ((*count > 0 && samples >= *count) || !state.Record)
             QCoreApplication::quit();
         // A recording without an end stops where its workbook is full, which
         // is then written.
@@ -557,8 +564,8 @@ int runExport(const QStringList &arguments)
         return printHelp(ExportUsage, ExportHelp);
     if (!line.isValid())
         return reportError(line.error(), 2);
-    const std::optional<std::int32_t> maxCounts = maxCountsOption(line);
-    if (!maxCounts)
+    const std::optional<Settings> settings = commandSettings(line);
+    if (!settings)
         return reportError(line.error(), 2);
     const std::optional<QString> output = line.option(QStringLiteral("output"));
     if (line.operands().size() != 1 || !output)
@@ -578,7 +585,7 @@ int runExport(const QStringList &arguments)
     if (file.skippedRows() > 0)
         reportError(Recorder::skippedRowsMessage(file.skippedRows(), recording));
     RecordingState state;
-    state.MaxCounts = static_cast<std::int32_t>(*maxCounts);
+    state.MaxCounts = settings->maxCounts;
     RecordExporter exporter(file, state, [](const QString &message) {
         writeError(QStringLiteral("metrolog-cli: ") + message + QLatin1Char('\n'));
     });
