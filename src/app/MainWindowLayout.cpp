@@ -35,15 +35,15 @@ using Control =
 enum class Parent { Window, Box };
 
 // A font by family (empty: the system's) and pixel size (0: the system's).
-struct FontSpec {
+struct LayoutFont {
     const char *family;
     int pixels;
 };
 
-const FontSpec SystemFont{"", 0};
-const FontSpec Verdana{"Verdana", 11};
-const FontSpec Annunciator{"", 16};
-const FontSpec Unit{"", 22};
+const LayoutFont SystemFont{"", 0};
+const LayoutFont Verdana{"Verdana", 11};
+const LayoutFont Annunciator{"", 16};
+const LayoutFont Unit{"", 22};
 
 constexpr Qt::Alignment Left = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr Qt::Alignment Right = Qt::AlignRight | Qt::AlignVCenter;
@@ -58,7 +58,7 @@ struct ControlRow {
     const char *toolTip;
     // A canvas's backdrop, a button's icon.
     QImage (*picture)();
-    FontSpec font;
+    LayoutFont font;
     Qt::Alignment alignment;
 };
 
@@ -117,7 +117,7 @@ const ControlRow Layout[] = {
     {&C::Figure1, Parent::Window, QRect(8, 260, 450, 220), "", "Graph of recorded values", nullptr, SystemFont, Left},
 };
 
-QFont fontOf(const FontSpec &font)
+QFont fontOf(const LayoutFont &font)
 {
     return pixelFont(QString::fromUtf8(font.family), font.pixels);
 }

@@ -11,6 +11,8 @@
 #include "RecordingDrop.h"
 #include "RestoreOffer.h"
 
+#include "views/winTable.h"
+
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -18,8 +20,6 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QTimer>
-
-#include "views/winTable.h"
 
 namespace metrolog {
 
