@@ -334,7 +334,8 @@ TEST(MetrologCliExport, KeepsMaxCountsOfTheSettingsFileUnlessTheOptionSaysOtherw
     const QString link = dir.filePath(QStringLiteral("meter"));
     PacedMeter meter(link);
     const QString journal = dir.filePath(QStringLiteral("journal.db"));
-    Recorder recorder(dir, {link, QStringLiteral("--count"), QStringLiteral("2"), QStringLiteral("--journal"), journal});
+    Recorder recorder(dir,
+                      {link, QStringLiteral("--count"), QStringLiteral("2"), QStringLiteral("--journal"), journal});
     ASSERT_EQ(recorder.exitCode(), 0) << recorder.standardError().toStdString();
     writeSettings(dir, "[UT71]\nmaxcounts=12000\n");
 
