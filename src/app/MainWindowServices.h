@@ -31,7 +31,7 @@ struct MainWindowServices {
     // without one they run unseen.
     ProgressDialog *progress = nullptr;
     const Clock *clock = nullptr;
-    // Full path of "Metrolog.ini".
+    // Full path of "Metrolog.ini" (Settings::defaultPath()).
     QString settingsPath;
     // Folder of the recording journals; empty keeps recordings in memory
     // only.

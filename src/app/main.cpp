@@ -8,6 +8,7 @@
 #include "meter/AnyPortControl.h"
 #include "meter/HidapiBackend.h"
 #include "meter/SystemPortList.h"
+#include "settings/Settings.h"
 #include "store/SystemClock.h"
 
 #include <QApplication>
@@ -50,8 +51,8 @@ int main(int argc, char **argv)
     services.saveDialog = &saveDialog;
     services.progress = &progress;
     services.clock = &clock;
-    services.settingsPath = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)
-        + QStringLiteral("/Metrolog.ini");
+    // The file metrolog-cli reads too.
+    services.settingsPath = metrolog::Settings::defaultPath();
     services.journalFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
         + QStringLiteral("/recordings");
     services.quit = [] { QCoreApplication::quit(); };

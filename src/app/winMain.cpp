@@ -1,21 +1,20 @@
+// The main window: its controls and their connections, opening and closing
+// with the settings, the display and link ticks, the export, the dialogs
+// and the chart's buttons. Its recording is handled in winMainRecording.cpp.
+
 #include "winMain.h"
 
 #include "BevelButton.h"
+#include "MainWindowLayout.h"
 #include "MessageReporter.h"
 #include "ModalRunner.h"
-#include "PixelFont.h"
 #include "PortChoice.h"
-#include "ProgressDialog.h"
 #include "SaveFileDialog.h"
 #include "winHelp.h"
 #include "winSerial.h"
 
-#include "display/Canvas.h"
-#include "display/CountLabel.h"
-#include "display/Digit.h"
 #include "display/DisplayControls.h"
 #include "display/DisplayState.h"
-#include "display/Pictures.h"
 #include "meter/FrameDecoder.h"
 #include "meter/MeterLink.h"
 #include "meter/PortList.h"
@@ -25,9 +24,8 @@
 #include "recording/JournalSetup.h"
 #include "recording/RecordingSaver.h"
 #include "recording/StoredPort.h"
-#include "settings/classini_file.h"
+#include "settings/Settings.h"
 #include "store/Clock.h"
-#include "store/JournalFolder.h"
 #include "store/RecordExporter.h"
 #include "store/RecordingJournal.h"
 #include "views/ChartNavigation.h"
@@ -37,144 +35,11 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QMimeData>
-#include <QUrl>
-#include <QDir>
 #include <QFileInfo>
-#include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPointer>
-#include <QStyleOptionFrame>
-#include <QStyleOptionGroupBox>
-#include <QStylePainter>
 #include <QTimer>
 
-#include <algorithm>
-
 namespace metrolog {
-
-namespace {
-
-const QString ConnectToolTip = QStringLiteral("USB Connection");
-
-// Where a user looks when readings stop: the port may be delivering, only
-// nothing that passes for a frame.
-QString connectToolTip(qint64 droppedFrames)
-{
-    if (droppedFrames == 0)
-        return ConnectToolTip;
-    return QStringLiteral("%1 (%2 damaged %3 dropped)")
-        .arg(ConnectToolTip)
-        .arg(droppedFrames)
-        .arg(droppedFrames == 1 ? QStringLiteral("frame") : QStringLiteral("frames"));
-}
-
-// The meter display's box has no title, yet a style may keep a title's room
-// above the frame all the same (Fusion does) and draw it lower than
-// designed. This box finds out how far the style lowers the frame and draws
-// it that much higher, so that it runs along the box's edges.
-class UntitledGroupBox : public QGroupBox {
-public:
-    using QGroupBox::QGroupBox;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QStyleOptionFrame frame = frameOption();
-        if (mDrop < 0)
-            mDrop = styleDrop(frame);
-        frame.rect.setTop(-mDrop);
-        QStylePainter painter(this);
-        painter.drawPrimitive(QStyle::PE_FrameGroupBox, frame);
-    }
-
-    void changeEvent(QEvent *event) override
-    {
-        if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange)
-            mDrop = -1;
-        QGroupBox::changeEvent(event);
-    }
-
-private:
-    QStyleOptionFrame frameOption() const
-    {
-        QStyleOptionGroupBox box;
-        initStyleOption(&box);
-        QStyleOptionFrame frame;
-        frame.QStyleOption::operator=(box);
-        frame.features = box.features;
-        frame.lineWidth = box.lineWidth;
-        frame.midLineWidth = box.midLineWidth;
-        frame.rect = rect();
-        return frame;
-    }
-
-    // The first row the style paints when asked for a frame over the whole box.
-    int styleDrop(const QStyleOptionFrame &frame) const
-    {
-        QImage probe(size(), QImage::Format_ARGB32_Premultiplied);
-        probe.fill(Qt::transparent);
-        {
-            QPainter painter(&probe);
-            style()->drawPrimitive(QStyle::PE_FrameGroupBox, &frame, &painter, this);
-        }
-        for (int y = 0; y < probe.height(); ++y) {
-            const auto *row = reinterpret_cast<const QRgb *>(probe.constScanLine(y));
-            if (std::any_of(row, row + probe.width(), [](QRgb pixel) { return qAlpha(pixel) != 0; }))
-                return y;
-        }
-        return 0;
-    }
-
-    int mDrop = -1;
-};
-
-const QString kVerdana = QStringLiteral("Verdana");
-constexpr int kVerdanaPixels = 11;
-
-QLabel *makeLabel(QWidget *parent, const QRect &geometry, const QString &text,
-                  const QFont &font, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    auto *label = new QLabel(text, parent);
-    label->setGeometry(geometry);
-    label->setFont(font);
-    label->setAlignment(alignment);
-    return label;
-}
-
-Canvas *makeCanvas(QWidget *parent, const QRect &geometry, const QImage &picture)
-{
-    auto *canvas = new Canvas(parent);
-    canvas->setGeometry(geometry);
-    canvas->setBackdrop(picture);
-    return canvas;
-}
-
-BevelButton *makeButton(QWidget *parent, const QRect &geometry, const QString &helpTag,
-                        const QImage &picture)
-{
-    auto *button = new BevelButton(parent);
-    button->setGeometry(geometry);
-    button->setToolTip(helpTag);
-    if (!picture.isNull())
-        button->setIcon(QIcon(QPixmap::fromImage(picture)));
-    return button;
-}
-
-QTimer *makeTimer(QObject *parent, int periodMs, bool running)
-{
-    auto *timer = new QTimer(parent);
-    timer->setInterval(periodMs);
-    if (running)
-        timer->start();
-    return timer;
-}
-
-} // namespace
 
 winMain::winMain(MainWindowServices services, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
@@ -200,108 +65,10 @@ winMain::~winMain() = default;
 
 void winMain::createControls()
 {
-    MainWindowControls &ui = mUi;
-    const QFont verdana = pixelFont(kVerdana, kVerdanaPixels);
-
-    ui.Timer1_UI = makeTimer(this, 250, true);
-
-    ui.GroupBox1 = new UntitledGroupBox(this);
-    ui.GroupBox1->setGeometry(8, 51, 450, 161);
-    ui.GroupBox1->setToolTip(QStringLiteral("Measured Value"));
-    QWidget *group = ui.GroupBox1;
-    // Children of the group box are placed in its coordinates.
-    const QPoint g(8, 51);
-    auto inGroup = [g](int x, int y, int w, int h) { return QRect(x - g.x(), y - g.y(), w, h); };
-
-    ui.labAUTO = makeLabel(group, inGroup(28, 65, 62, 20), QStringLiteral("AUTO"), pixelFont({}, 16));
-    ui.labACDC = makeLabel(group, inGroup(28, 132, 62, 20), QStringLiteral("DC+AC"), pixelFont({}, 16));
-    ui.cvsAnalog = makeCanvas(group, inGroup(17, 169, 433, 23), QImage());
-    const QString scaleStyle = QStringLiteral("color: #4C4C4C;");
-    ui.lblText1 = makeLabel(group, inGroup(17, 192, 16, 20), QStringLiteral("0"), QFont());
-    ui.lblText2 = makeLabel(group, inGroup(442, 192, 16, 20), QStringLiteral("2"), QFont());
-    ui.lblText3 = makeLabel(group, inGroup(230, 192, 16, 20), QStringLiteral("1"), QFont());
-    for (QLabel *scale : {ui.lblText1, ui.lblText2, ui.lblText3})
-        scale->setStyleSheet(scaleStyle);
-    ui.labUNIT = makeLabel(group, inGroup(386, 125, 64, 31), QStringLiteral("Unit"), pixelFont({}, 22));
-
-    auto makeDigit = [&](int x) {
-        auto *digit = new Digit(group);
-        digit->setGeometry(inGroup(x, 65, Digit::kWidth, Digit::kHeight));
-        return digit;
-    };
-    ui.Digit1 = makeDigit(332);
-    ui.Digit2 = makeDigit(272);
-    ui.Digit3 = makeDigit(212);
-    ui.Digit4 = makeDigit(152);
-    ui.Digit5 = makeDigit(92);
-
-    ui.cvsPOINT4 = makeCanvas(group, inGroup(325, 140, 6, 10), dot());
-    ui.cvsPOINT3 = makeCanvas(group, inGroup(265, 140, 6, 10), dot());
-    ui.cvsPOINT1 = makeCanvas(group, inGroup(145, 140, 6, 10), dot());
-    ui.cvsPOINT2 = makeCanvas(group, inGroup(204, 140, 6, 10), dot());
-    ui.cvsPiep = makeCanvas(group, inGroup(386, 65, 32, 32), piep_32());
-    ui.cvsDiode = makeCanvas(group, inGroup(386, 96, 32, 32), diode_32());
-    ui.cvsNEG = makeCanvas(group, inGroup(45, 105, 32, 8), neg());
-
-    ui.bvlConnect = makeButton(this, QRect(414, 7, 40, 40), ConnectToolTip,
-                               plugs_usb_A_micro_usb32());
-    ui.bvlConnect->setCaption(QStringLiteral("°°°"));
-    ui.bvlConnect->setFocusPolicy(Qt::NoFocus);
-    ui.Timer2_Link = makeTimer(this, 10, true);
-    ui.bvlExit = makeButton(this, QRect(8, 7, 40, 40), QStringLiteral("Exit"), exit_32());
-    ui.Timer3_Interval = &mSession->intervalTimer();
-    ui.labRecords = new CountLabel(verdana, this);
-    ui.labRecords->setGeometry(116, 227, 51, 21);
-    ui.labRecords->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    ui.labRecords->setCount(0);
-    ui.labRecords->setToolTip(QStringLiteral("Number of records"));
-    ui.bvlStart = makeButton(this, QRect(20, 216, 40, 40), QStringLiteral("Start Recording"), start_32());
-    ui.bvlStop = makeButton(this, QRect(68, 216, 40, 40), QStringLiteral("Stop Recording"), stop_32());
-    ui.bvlClear = makeButton(this, QRect(289, 216, 40, 40), QStringLiteral("Delete Records"), delete_32());
-    ui.bvlUp = makeButton(this, QRect(20, 485, 40, 40), QStringLiteral("Increase Range"), plus_32());
-    ui.bvlFit = makeButton(this, QRect(68, 485, 40, 40), QStringLiteral("Fit"), fit_32());
-    ui.bvlDown = makeButton(this, QRect(116, 485, 40, 40), QStringLiteral("Reduce Range"), minus_32());
-    ui.bvlSave = makeButton(this, QRect(187, 216, 40, 40), QStringLiteral("Save Records"), save_32());
-
-    ui.txtInterval = new QLineEdit(QStringLiteral("1"), this);
-    ui.txtInterval->setGeometry(408, 222, 38, 22);
-    ui.txtInterval->setPlaceholderText(QStringLiteral("1"));
-    ui.txtInterval->setMaxLength(3);
-    ui.txtInterval->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    ui.txtInterval->setToolTip(QStringLiteral("Record interval in seconds"));
-
-    ui.bvlLLeft = makeButton(this, QRect(227, 485, 40, 40), QStringLiteral("First Page"), rewind2_32());
-    ui.bvlLeft = makeButton(this, QRect(270, 485, 40, 40), QStringLiteral("Previous Page"), rewind_32());
-    ui.bvlRRight = makeButton(this, QRect(414, 485, 40, 40), QStringLiteral("Last Page"), forward2_32());
-    ui.bvlRight = makeButton(this, QRect(371, 485, 40, 40), QStringLiteral("Next Page"), forward_32());
-    ui.labInterv = makeLabel(this, QRect(345, 212, 57, 20), QStringLiteral("Interval:"), verdana);
-    ui.bvlHelp = makeButton(this, QRect(212, 7, 40, 40), QStringLiteral("Info"), Info_32());
-    ui.Label1 = makeLabel(this, QRect(116, 212, 51, 20), QStringLiteral("Records:"), verdana);
-    ui.labPage = makeLabel(this, QRect(314, 502, 52, 23), QStringLiteral("1"), verdana, Qt::AlignCenter);
-    ui.labPage->setToolTip(QStringLiteral("Actual page"));
-    ui.labRecords1 = makeLabel(this, QRect(345, 227, 51, 21), QStringLiteral("[sec]"), verdana,
-                               Qt::AlignRight | Qt::AlignVCenter);
-    ui.labRecords1->setToolTip(QStringLiteral("Recording interval in seconds"));
-    ui.bvlTable = makeButton(this, QRect(239, 216, 40, 39), QStringLiteral("Table view"), table_321());
-    ui.labInterv1 = makeLabel(this, QRect(322, 485, 37, 20), QStringLiteral("Page:"), verdana);
-    ui.bvlZoom = makeButton(this, QRect(168, 485, 40, 39), QStringLiteral("Zoom Graph"), zoom_in_32());
-    ui.Figure1 = new Figure(this);
-    ui.Figure1->setGeometry(8, 260, 450, 220);
-    ui.Figure1->setToolTip(QStringLiteral("Graph of recorded values"));
-    mChart = std::make_unique<MainChart>(*ui.Figure1, store(), recorder().state(), mChartState);
-
-    DisplayControls &display = mDisplayControls;
-    display.digits = {ui.Digit1, ui.Digit2, ui.Digit3, ui.Digit4, ui.Digit5};
-    display.points = {ui.cvsPOINT1, ui.cvsPOINT2, ui.cvsPOINT3, ui.cvsPOINT4};
-    display.cvsNEG = ui.cvsNEG;
-    display.cvsPiep = ui.cvsPiep;
-    display.cvsDiode = ui.cvsDiode;
-    display.cvsAnalog = ui.cvsAnalog;
-    display.labACDC = ui.labACDC;
-    display.labAUTO = ui.labAUTO;
-    display.labUNIT = ui.labUNIT;
-    display.labPage = ui.labPage;
-    display.labRecords = ui.labRecords;
+    createMainWindowControls(*this, mUi);
+    mUi.Timer3_Interval = &mSession->intervalTimer();
+    mChart = std::make_unique<MainChart>(*mUi.Figure1, store(), recorder().state(), mChartState);
+    mDisplayControls = displayControlsOf(mUi);
 }
 
 void winMain::connectControls()
@@ -338,20 +105,16 @@ void winMain::Event_Open()
 {
     mUi.Timer1_UI->stop();
 
-    classini_file settings(mServices.settingsPath);
-    settings.Load();
-    SerialPortName = settings.Get(QStringLiteral("Serial"), QStringLiteral("serialport"), QString());
-    ExportFolder = settings.Get(QStringLiteral("Export"), QStringLiteral("folder"), QString());
+    const Settings settings = Settings::load(mServices.settingsPath);
+    SerialPortName = settings.serialPort;
+    ExportFolder = settings.exportFolder;
     RecordingState &s = state();
-    s.MaxCounts = settings.Get(QStringLiteral("UT71"), QStringLiteral("maxcounts"), std::int32_t{20000});
-    mChartState.MaxCounts = s.MaxCounts;
-    s.MaxRecords = settings.Get(QStringLiteral("DB"), QStringLiteral("maxrecords"),
-                                std::int32_t{RecordingState::DefaultMaxRecords});
-    mChartState.DataCount = settings.Get(QStringLiteral("Graph"), QStringLiteral("datacount"), std::int32_t{100});
-    const std::int32_t keepRecordings = settings.Get(QStringLiteral("DB"), QStringLiteral("keeprecordings"),
-                                                     std::int32_t{JournalFolder::DefaultKeep});
+    s.MaxCounts = settings.maxCounts;
+    s.MaxRecords = settings.maxRecords;
+    mChartState.MaxCounts = settings.maxCounts;
+    mChartState.DataCount = settings.dataCount;
     setUpJournal(recorder(), JournalPlace{mServices.journalFolder, QString(),
-                                          QCoreApplication::applicationVersion(), keepRecordings});
+                                          QCoreApplication::applicationVersion(), settings.keepRecordings});
 
     // Before the open: a port that fails to open must stay blank, not
     // silent (dashes).
@@ -390,105 +153,13 @@ void winMain::showThenOpen(const QString &recording)
     });
 }
 
-void winMain::runLong(const QString &label, const std::function<void(const ProgressCallback &)> &work)
-{
-    const bool ticking = mUi.Timer1_UI->isActive();
-    mUi.Timer1_UI->stop();
-    std::vector<QPointer<winTable>> tables;
-    for (winTable *table : findChildren<winTable *>()) {
-        table->setUpdatesEnabled(false);
-        tables.emplace_back(table);
-    }
-    mBusy = true;
-    if (mServices.progress)
-        mServices.progress->run(this, label, work);
-    else
-        work({});
-    mBusy = false;
-    for (const QPointer<winTable> &table : tables) {
-        if (table)
-            table->setUpdatesEnabled(true);
-    }
-    if (ticking)
-        mUi.Timer1_UI->start();
-}
-
-void winMain::offerUnfinishedRecording()
-{
-    if (mServices.journalFolder.isEmpty())
-        return;
-    for (UnfinishedJournal &journal : JournalFolder(mServices.journalFolder).unfinished()) {
-        const JournalSummary &recording = journal.summary;
-        const QString question =
-            QStringLiteral("The recording started %1 (%2 samples) did not end normally. Restore it?")
-                .arg(recording.started.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
-                .arg(recording.samples);
-        const bool restore = mServices.messages->askYesNo(question);
-        if (restore && !openRecording(recording.path))
-            continue;
-        // Not noted, the question would come back at every start; a failed
-        // note costs only that.
-        QString error;
-        RecordingJournal::noteAnswer(recording.path, restore ? RestoreAnswer::Restored : RestoreAnswer::Declined,
-                                     &error);
-        // The window shows one recording: the others are offered at the
-        // next start rather than replacing the one restored.
-        if (restore)
-            return;
-    }
-}
-
-bool winMain::openRecording(const QString &path)
-{
-    // A running recording refuses the file with its own message.
-    if (!state().Record && !mayReplaceRecording())
-        return false;
-    RecordingUpdate update;
-    runLong(QStringLiteral("Opening %1 …").arg(QFileInfo(path).fileName()),
-            [&](const ProgressCallback &progress) { update = mSession->restore(path, progress); });
-    if (!update.accepted) {
-        if (!update.message.isEmpty())
-            showMessage(update.message);
-        return false;
-    }
-    applyRecordingControls(update.permissions);
-    ResetChart(mChartState, update, reading(), store());
-    if (!update.message.isEmpty())
-        showMessage(update.message);
-    return true;
-}
-
-void winMain::dragEnterEvent(QDragEnterEvent *event)
-{
-    const QList<QUrl> urls = event->mimeData()->urls();
-    if (urls.size() == 1 && urls.front().isLocalFile() && !state().Record && !mBusy)
-        event->acceptProposedAction();
-}
-
-void winMain::dropEvent(QDropEvent *event)
-{
-    const QList<QUrl> urls = event->mimeData()->urls();
-    if (urls.size() != 1 || !urls.front().isLocalFile() || mBusy)
-        return;
-    event->acceptProposedAction();
-    openRecording(urls.front().toLocalFile());
-}
-
 QString winMain::saveSettings(bool withMaxCounts)
 {
-    // The file is loaded first so that keys this program only reads
-    // ("maxrecords", "datacount") survive; a user's limits stay in force.
-    if (mServices.settingsPath.isEmpty())
-        return QString();
-    QDir().mkpath(QFileInfo(mServices.settingsPath).absolutePath());
-    classini_file settings(mServices.settingsPath);
-    settings.Load();
-    settings.Put(QStringLiteral("serial"), QStringLiteral("serialport"), SerialPortName);
-    if (!ExportFolder.isEmpty())
-        settings.Put(QStringLiteral("Export"), QStringLiteral("folder"), ExportFolder);
-    if (withMaxCounts)
-        settings.Put(QStringLiteral("UT71"), QStringLiteral("maxcounts"), QString::number(state().MaxCounts));
-    return settings.Save() ? QString() : settings.ErrorText();
+    Settings settings;
+    settings.serialPort = SerialPortName;
+    settings.exportFolder = ExportFolder;
+    settings.maxCounts = state().MaxCounts;
+    return settings.save(mServices.settingsPath, withMaxCounts);
 }
 
 void winMain::Event_Close()
@@ -516,42 +187,6 @@ void winMain::closeEvent(QCloseEvent *event)
     }
     Event_Close();
     event->accept();
-}
-
-bool winMain::mayQuit()
-{
-    // A running recording's journal stays unfinished, so the next start
-    // offers its samples back.
-    if (state().Record) {
-        if (!mServices.messages->askYesNoDefaultNo(
-                QStringLiteral("A recording of %1 samples is running. Stop the recording and quit?")
-                    .arg(GetRecordCount())))
-            return false;
-        if (state().Record)
-            return true;
-        // It stopped at its limit while the question was open: its journal
-        // ended normally and will not be offered back, so it is unsaved.
-    }
-    return mayReplaceRecording();
-}
-
-bool winMain::mayReplaceRecording()
-{
-    const std::int32_t samples = GetRecordCount();
-    if (!recorder().unsaved() || samples <= 0)
-        return true;
-    const QString question =
-        QStringLiteral("The recording of %1 samples has not been saved. Save it, discard it, or cancel?")
-            .arg(samples);
-    switch (mServices.messages->askSaveDiscardCancel(question)) {
-    case SaveChoice::Save:
-        return saveRecording();
-    case SaveChoice::Discard:
-        return true;
-    case SaveChoice::Cancel:
-        break;
-    }
-    return false;
 }
 
 void winMain::bvlExit_Action()
@@ -607,14 +242,6 @@ void winMain::Timer2_Link_Action()
     }
 }
 
-void winMain::Timer3_Interval_Action()
-{
-    const RecordingUpdate update = mSession->takeSample();
-    applyRecordingControls(update.permissions);
-    if (!update.message.isEmpty())
-        showMessage(update.message);
-}
-
 void winMain::bvlConnect_Action()
 {
     winSerial dialog(PortChoice{link(), mServices.portList, *mServices.messages, SerialPortName}, this);
@@ -625,56 +252,6 @@ void winMain::bvlHelp_Action()
 {
     winHelp help(this);
     mServices.modal->runModal(help);
-}
-
-void winMain::applyRecordingControls(const RecordingPermissions &permissions)
-{
-    mUi.bvlStart->setEnabled(permissions.mayStart);
-    mUi.bvlClear->setEnabled(permissions.mayClearAndSave);
-    mUi.bvlSave->setEnabled(permissions.mayClearAndSave);
-    mUi.txtInterval->setReadOnly(!permissions.intervalEditable);
-}
-
-void winMain::bvlStart_Action()
-{
-    if (mSession->mayStart() && !mayReplaceRecording())
-        return;
-    recorder().setJournalDevice(SerialPortName);
-    const RecordingUpdate update = mSession->start();
-    if (!update.accepted) {
-        if (!update.message.isEmpty())
-            showMessage(update.message);
-        return;
-    }
-    applyRecordingControls(update.permissions);
-    ResetChart(mChartState, update, reading(), store());
-    if (!update.message.isEmpty())
-        showMessage(update.message);
-}
-
-void winMain::bvlStop_Action()
-{
-    const RecordingUpdate update = mSession->stop();
-    applyRecordingControls(update.permissions);
-    if (!update.message.isEmpty())
-        showMessage(update.message);
-}
-
-void winMain::bvlClear_Action()
-{
-    if (!state().Record && !mayReplaceRecording())
-        return;
-    const RecordingUpdate update = mSession->clear();
-    if (update.accepted) {
-        applyRecordingControls(update.permissions);
-        ResetChart(mChartState, update, reading(), store());
-    }
-}
-
-void winMain::txtInterval_TextChange()
-{
-    if (const std::optional<QString> text = recorder().SetIntervalText(mUi.txtInterval->text()))
-        mUi.txtInterval->setText(*text);
 }
 
 void winMain::bvlSave_Action()

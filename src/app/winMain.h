@@ -118,8 +118,9 @@ private:
     // True when the window may close: the user agreed to end a running
     // recording, or the recording in memory may be replaced.
     bool mayQuit();
-    // Why the settings file could not be written; empty when it was.
+    // Offers the recordings that did not end normally back (RestoreOffer).
     void offerUnfinishedRecording();
+    // Why the settings file could not be written; empty when it was.
     QString saveSettings(bool withMaxCounts);
 
     MainWindowServices mServices;

@@ -44,8 +44,6 @@ struct UnfinishedJournal
 class JournalFolder
 {
 public:
-    static constexpr int DefaultKeep = 50;
-
     explicit JournalFolder(QString folder) : mFolder(std::move(folder)) {}
 
     const QString &path() const { return mFolder; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/Settings.h"
+
 #include <cstdint>
 
 namespace metrolog {
@@ -10,10 +12,6 @@ namespace metrolog {
 // MaxCounts from the settings or the command line.
 struct RecordingState
 {
-    // The setting "maxrecords" when the file has none: 11.6 days at one
-    // sample a second, which the store holds within some 300 MB.
-    static constexpr std::int32_t DefaultMaxRecords = 1000000;
-
     // A recording runs.
     bool Record = false;
     // Interval last typed by the user, in seconds; always 1 or more.
@@ -22,10 +20,10 @@ struct RecordingState
     // start.
     std::int32_t RecordInterval = 1;
     // Most rows the store takes.
-    std::int32_t MaxRecords = DefaultMaxRecords;
+    std::int32_t MaxRecords = Settings::DefaultMaxRecords;
     // The meter's full scale in counts: a sample above it is exported as
     // "OL".
-    std::int32_t MaxCounts = 20000;
+    std::int32_t MaxCounts = Settings::DefaultMaxCounts;
 };
 
 } // namespace metrolog

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/Settings.h"
+
 #include <cstdint>
 
 namespace metrolog {
@@ -16,13 +18,13 @@ struct ChartState
     // Chart page, normally 1 or more.
     std::int32_t Page = 1;
     // Samples per chart page.
-    std::int32_t DataCount = 100;
+    std::int32_t DataCount = Settings::DefaultDataCount;
     // Full scale of the value axis in counts; a sample above it is drawn
     // and listed as "OL".
-    std::int32_t MaxCounts = 20000;
+    std::int32_t MaxCounts = Settings::DefaultMaxCounts;
     // Value axis limits; LineRangeMin is always -LineRangeMax.
-    double LineRangeMax = 20000 * 0.01;
-    double LineRangeMin = -20000 * 0.01;
+    double LineRangeMax = Settings::DefaultMaxCounts * 0.01;
+    double LineRangeMin = -Settings::DefaultMaxCounts * 0.01;
     // The limits count units of 10^LineRangeExponent base units: the unit
     // of the reading they were fitted to (3 after a Fit in kΩ), so that the
     // charts, which draw every row in its base unit, keep their scale when

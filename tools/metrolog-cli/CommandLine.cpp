@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "settings/Settings.h"
+
 namespace metrolog {
 
 CommandLine::CommandLine(const QStringList &arguments, const std::set<QString> &optionsWithValue)
@@ -68,10 +70,8 @@ std::optional<long long> CommandLine::number(const QString &name, long long fall
 
 std::optional<std::int32_t> maxCountsOption(CommandLine &line)
 {
-    // The meter's display shows up to 20000 counts before it reads overload.
-    constexpr std::int32_t DefaultMaxCounts = 20000;
     const std::optional<long long> value =
-        line.number(QStringLiteral("max-counts"), DefaultMaxCounts, std::numeric_limits<std::int32_t>::min(),
+        line.number(QStringLiteral("max-counts"), Settings::DefaultMaxCounts, std::numeric_limits<std::int32_t>::min(),
                     std::numeric_limits<std::int32_t>::max());
     if (!value)
         return std::nullopt;

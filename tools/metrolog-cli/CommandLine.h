@@ -43,8 +43,9 @@ private:
 
 // --max-counts of decode, record and export: counts above it read as an
 // overload (OL). The window reads [UT71] maxcounts as an int32 (a negative
-// one makes every reading OL), so the option takes that range too; 20000 when
-// absent. Nothing (and line.error() set) when it is not such a number.
+// one makes every reading OL), so the option takes that range too;
+// Settings::DefaultMaxCounts when absent. Nothing (and line.error() set)
+// when it is not such a number.
 std::optional<std::int32_t> maxCountsOption(CommandLine &line);
 
 } // namespace metrolog

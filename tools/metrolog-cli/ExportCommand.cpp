@@ -1,4 +1,5 @@
 #include "CommandLine.h"
+#include "CommandSettings.h"
 #include "Commands.h"
 #include "OutputFiles.h"
 #include "TerminalProgress.h"
@@ -22,7 +23,8 @@ const char ExportHelp[] =
     "  RECORDING.db        the recording to export\n"
     "  --output FILE       the file to write, as .txt, .csv, .db or .xlsx by its extension\n"
     "                      (required)\n"
-    "  --max-counts N      counts above N are written as OL (default 20000)\n"
+    "  --max-counts N      counts above N are written as OL (default: [UT71] maxcounts of\n"
+    "                      ~/.config/Metrolog/Metrolog.ini, else 20000)\n"
     "\n"
     "Ctrl+C, SIGTERM or SIGHUP stop it at once, leaving an earlier FILE as it was.\n"
     "Exit status: 0 written, 1 the recording could not be read or FILE not written,\n"
@@ -35,8 +37,8 @@ int runExport(const QStringList &arguments)
         return printHelp(ExportUsage, ExportHelp);
     if (!line.isValid())
         return reportError(line.error(), 2);
-    const std::optional<std::int32_t> maxCounts = maxCountsOption(line);
-    if (!maxCounts)
+    const std::optional<Settings> settings = commandSettings(line);
+    if (!settings)
         return reportError(line.error(), 2);
     const std::optional<QString> output = line.option(QStringLiteral("output"));
     if (line.operands().size() != 1 || !output)
@@ -56,7 +58,7 @@ int runExport(const QStringList &arguments)
     if (file.skippedRows() > 0)
         reportError(Recorder::skippedRowsMessage(file.skippedRows(), recording));
     RecordingState state;
-    state.MaxCounts = static_cast<std::int32_t>(*maxCounts);
+    state.MaxCounts = settings->maxCounts;
     RecordExporter exporter(file, state, [](const QString &message) {
         writeError(QStringLiteral("metrolog-cli: ") + message + QLatin1Char('\n'));
     });

@@ -1,4 +1,5 @@
 #include "Commands.h"
+#include "CommandSettings.h"
 #include "OutputFiles.h"
 #include "RecordOptions.h"
 #include "RecordStatusLine.h"
@@ -98,19 +99,16 @@ int runRecord(const QStringList &arguments)
     if (const QString failure = session.openStore(); !failure.isEmpty())
         return reportError(failure);
     RecordingState &state = session.state();
-    state.MaxCounts = options->maxCounts;
-    state.MaxRecords = std::numeric_limits<std::int32_t>::max();
+    applyRecordSettings(options->settings, state);
     state.Interval = static_cast<std::int32_t>(options->interval);
 
     Recorder &recorder = session.recorder();
     // The journal keeps the recording; the store holds the last sample, for
     // the status line and the stream.
     recorder.setLean(true);
-    // The window prunes the folder when it starts; the recorder keeps every
-    // recording.
     setUpJournal(recorder, JournalPlace{journaled && !journalFile ? journalFolder : QString(),
                                         journaled && journalFile ? *journalFile : QString(),
-                                        QStringLiteral(METROLOG_VERSION), 0});
+                                        QStringLiteral(METROLOG_VERSION), options->settings.keepRecordings});
     recorder.setJournalDevice(device);
 
     if (const QString failure = openStoredPort(session.link(), *systemPortList(*hid), device); !failure.isEmpty())
@@ -160,7 +158,8 @@ int runRecord(const QStringList &arguments)
         }
         samples = std::max<std::int64_t>(samples, now);
         progress.update(samples, elapsed(), lastReading, meterState());
-        if (options->count > 0 && samples >= options->count)
+        // At maxrecords the recording stopped, as in the window.
+        if ((options->count > 0 && samples >= options->count) || !state.Record)
             QCoreApplication::quit();
         // A recording without an end stops where its workbook is full, which
         // is then written.

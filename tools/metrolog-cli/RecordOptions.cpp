@@ -1,6 +1,7 @@
 #include "RecordOptions.h"
 
 #include "CommandLine.h"
+#include "CommandSettings.h"
 #include "Commands.h"
 #include "OutputFiles.h"
 
@@ -31,7 +32,12 @@ const char RecordHelp[] =
     "                      ~/.local/share/Metrolog/recordings/, where the window looks);\n"
     "                      a journal that cannot be made leaves the samples to the\n"
     "                      outputs, and with no --output the recording is refused\n"
-    "  --max-counts N      counts above N are an overload, OL (default 20000)\n"
+    "  --max-counts N      counts above N are an overload, OL (default: [UT71] maxcounts)\n"
+    "\n"
+    "The window's settings file, ~/.config/Metrolog/Metrolog.ini, sets the limits as in the\n"
+    "window: [UT71] maxcounts (default 20000), [DB] maxrecords, the samples after which the\n"
+    "recording stops (default 1000000), and [DB] keeprecordings, the ended recordings the\n"
+    "default journal folder keeps (default 50; 0 keeps all).\n"
     "\n"
     "Ctrl+C, SIGTERM or SIGHUP end the recording with the output complete, and so does\n"
     "the reader of --output - going away (| head). Exit status: 0 recorded, 1 the device,\n"
@@ -82,8 +88,8 @@ std::optional<RecordOptions> readRecordOptions(const QStringList &arguments, int
     const std::optional<long long> interval = line.number(QStringLiteral("interval"), 1, 1, 86400);
     const std::optional<long long> duration = line.number(QStringLiteral("duration"), 0, 1);
     const std::optional<long long> count = line.number(QStringLiteral("count"), 0, 1);
-    const std::optional<std::int32_t> maxCounts = maxCountsOption(line);
-    if (!interval || !duration || !count || !maxCounts)
+    const std::optional<Settings> settings = commandSettings(line);
+    if (!interval || !duration || !count || !settings)
         return refuse(reportError(line.error(), 2));
     if (line.option(QStringLiteral("duration")) && line.option(QStringLiteral("count")))
         return refuse(reportError(QStringLiteral("give --duration or --count, not both"), 2));
@@ -127,7 +133,7 @@ std::optional<RecordOptions> readRecordOptions(const QStringList &arguments, int
     options.interval = *interval;
     options.duration = *duration;
     options.count = *count;
-    options.maxCounts = *maxCounts;
+    options.settings = *settings;
     options.outputs = outputs;
     options.streaming = streaming;
     options.workbook = workbook;

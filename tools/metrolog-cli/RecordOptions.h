@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/Settings.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -16,7 +18,8 @@ struct RecordOptions
     // 0: no end of its own.
     long long duration = 0;
     long long count = 0;
-    std::int32_t maxCounts = 20000;
+    // The settings file, with --max-counts over its [UT71] maxcounts.
+    Settings settings;
     // The files written when the recording ends.
     QStringList outputs;
     // --output -: CSV lines on standard output as the samples are taken.

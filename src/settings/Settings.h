@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+namespace metrolog {
+
+// The program's settings: every key of "Metrolog.ini" with its default, read
+// and written through classini_file. The window and the command-line tool
+// read the same file, so that a user's limits apply to both.
+//
+//   [Serial] serialport      the meter's device; empty asks for one
+//   [Export] folder          where the save dialog starts; empty until the first export
+//   [UT71]   maxcounts       counts above it are an overload, OL
+//   [DB]     maxrecords      the most samples a recording takes
+//   [DB]     keeprecordings  recording files kept; 0 or less keeps all
+//   [Graph]  datacount       samples on one chart page
+class Settings
+{
+public:
+    // The meter's display shows up to 20000 counts before it reads overload.
+    static constexpr std::int32_t DefaultMaxCounts = 20000;
+    // 11.6 days at one sample a second, which the store holds within some
+    // 300 MB.
+    static constexpr std::int32_t DefaultMaxRecords = 1000000;
+    static constexpr std::int32_t DefaultKeepRecordings = 50;
+    static constexpr std::int32_t DefaultDataCount = 100;
+
+    QString serialPort;
+    QString exportFolder;
+    std::int32_t maxCounts = DefaultMaxCounts;
+    std::int32_t maxRecords = DefaultMaxRecords;
+    std::int32_t keepRecordings = DefaultKeepRecordings;
+    std::int32_t dataCount = DefaultDataCount;
+
+    // "Metrolog/Metrolog.ini" in the user's configuration folder
+    // ($XDG_CONFIG_HOME, else ~/.config), the file of the window and the
+    // tool alike.
+    static QString defaultPath();
+
+    // The file's settings; a missing file or key gives the default. A number
+    // is the text's leading decimal number, truncated and clamped to int32,
+    // 0 when the text does not start with one (classini_file).
+    static Settings load(const QString &path);
+
+    // Writes what the window keeps: the port, the export folder once there
+    // is one, and maxcounts when `withMaxCounts`; every other key of the file
+    // stays as it is, so that a user's limits remain in force. The file is
+    // replaced atomically, its folder made first. Returns why it could not be
+    // written, naming the file; empty when it was, or when the path is empty
+    // (nothing to write).
+    QString save(const QString &path, bool withMaxCounts) const;
+};
+
+} // namespace metrolog
