@@ -46,7 +46,7 @@ public:
     RecordStore &store() { return mStore; }
     Recorder &recorder() { return mRecorder; }
     RecordingState &state() { return mRecorder.state(); }
-    // The timer that takes the samples (the window's Timer3_Interval).
+    // The timer that takes the samples.
     IntervalTimer &intervalTimer() { return *mInterval; }
 
     // The reading of the newest frame; all zero before the first.
