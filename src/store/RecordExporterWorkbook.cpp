@@ -10,6 +10,7 @@
 #include "store/RecordingGap.h"
 #include "store/RecordingState.h"
 #include "store/RowTexts.h"
+#include "store/SampleDate.h"
 #include "store/SampleRecord.h"
 #include "store/SqliteStatement.h"
 #include "store/WorkbookCheck.h"
@@ -111,55 +112,23 @@ struct SampleTime
     std::int64_t seconds = 0;
 };
 
-// Days from 1970-01-01 in the proleptic Gregorian calendar.
-std::int64_t daysFromCivil(std::int64_t year, unsigned month, unsigned day)
+// The time of a sample at this strftime('%s'); nothing before 1900, which
+// a spreadsheet cannot show.
+std::optional<SampleTime> sampleTime(std::int64_t seconds)
 {
-    year -= month <= 2;
-    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
-    const unsigned yearOfEra = static_cast<unsigned>(year - era * 400);
-    const unsigned dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + static_cast<std::int64_t>(dayOfEra) - 719468;
+    const std::optional<double> serial = spreadsheetSerial(seconds);
+    if (!serial)
+        return std::nullopt;
+    return SampleTime{*serial, seconds};
 }
 
-// Excel's 1900 date system counts days from 1899-12-31 as day 1 and has a
-// 29 February 1900 that never was, so from March 1900 on its day 0 is
-// 1899-12-30, which is day -25569 from 1970-01-01.
-constexpr std::int64_t SerialOf1970 = 25569;
-const std::int64_t FirstOfMarch1900 = daysFromCivil(1900, 3, 1);
-
-SampleTime sampleTime(int year, int month, int day, int hour, int minute, int second)
-{
-    const std::int64_t days = daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
-    const int ofDay = hour * 3600 + minute * 60 + second;
-    SampleTime time;
-    time.serial = static_cast<double>(days + SerialOf1970 - (days < FirstOfMarch1900 ? 1 : 0)) + ofDay / 86400.0;
-    time.seconds = days * 86400 + ofDay;
-    return time;
-}
-
-// SDATE as the store writes it, "YYYY-MM-DD HH:MM:SS"; nothing for any other
-// text or for a date before 1900, which a spreadsheet cannot show.
+// SDATE as the store writes it, "YYYY-MM-DD HH:MM:SS", with a day past the
+// month's end counted on; nothing for any other text or for a date before
+// 1900.
 std::optional<SampleTime> parseSampleTime(const char *text, int size)
 {
-    if (size != 19 || text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':' || text[16] != ':')
-        return std::nullopt;
-    const auto number = [text](int at, int digits, int *value) {
-        *value = 0;
-        for (int i = at; i < at + digits; ++i) {
-            if (text[i] < '0' || text[i] > '9')
-                return false;
-            *value = *value * 10 + (text[i] - '0');
-        }
-        return true;
-    };
-    int year, month, day, hour, minute, second;
-    if (!number(0, 4, &year) || !number(5, 2, &month) || !number(8, 2, &day) || !number(11, 2, &hour)
-        || !number(14, 2, &minute) || !number(17, 2, &second))
-        return std::nullopt;
-    if (year < 1900 || month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 59)
-        return std::nullopt;
-    return sampleTime(year, month, day, hour, minute, second);
+    const std::optional<std::int64_t> seconds = sqliteSecond(text, size);
+    return seconds ? sampleTime(*seconds) : std::nullopt;
 }
 
 // The number the text exports write for a value: rounded to the 15
@@ -513,8 +482,9 @@ int RecordExporter::SaveXLSX(const QString &file, const QString &journal, Workbo
         // The start as the recording's own clock read it, in its local time.
         const QDate day = journaled->started.date();
         const QTime time = journaled->started.time();
-        if (day.year() >= 1900)
-            started = sampleTime(day.year(), day.month(), day.day(), time.hour(), time.minute(), time.second());
+        const SampleDate start{day.year(), day.month(), day.day(), time.hour(), time.minute(), time.second()};
+        if (const std::optional<SampleTime> known = sampleTime(start.secondsSince1970()))
+            started = known;
     }
     const QString device = journaled && !journaled->device.isEmpty() ? journaled->device : QStringLiteral("unknown");
     const QString version = journaled && !journaled->version.isEmpty() ? journaled->version

@@ -2,6 +2,7 @@
 
 #include "meter/Reading.h"
 #include "store/RecordingFile.h"
+#include "store/SampleDate.h"
 #include "store/SampleInsert.h"
 
 #include <QDateTime>
@@ -11,7 +12,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <numeric>
 
@@ -61,97 +61,12 @@ constexpr std::int64_t RestoreStepsPerRow = 83;
 // to keep SQLite's record-for-record transfer, is estimated from them.
 constexpr std::int64_t CopyStepsPerRow = 7;
 
-// strftime('%s') of the first and the last date SQLite's date functions
-// handle, 0000-01-01 00:00:00 and 9999-12-31 23:59:59.
-constexpr std::int64_t FirstSampleSecond = -62167219200;
-constexpr std::int64_t LastSampleSecond = 253402300799;
-
-// Days from 1970-01-01 to a date of the proleptic Gregorian calendar, which
-// SQLite's date functions use for every year.
-std::int64_t daysFromCivil(std::int64_t year, int month, int day)
-{
-    year -= month <= 2;
-    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
-    const std::int64_t yearOfEra = year - era * 400;
-    const std::int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + dayOfEra - 719468;
-}
-
-bool isLeapYear(int year)
-{
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-int daysInMonth(int year, int month)
-{
-    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && isLeapYear(year) ? 29 : days[month - 1];
-}
-
-// strftime('%s') of an SDATE as the program writes it, "YYYY-MM-DD
-// HH:MM:SS" of a real date and time; nothing for any other text. Only for
-// such texts are text order and time order the same, which the index read
-// rests on: SQLite's date functions also take other forms and roll over
-// impossible dates ("2026-02-30" is March 2nd).
-std::optional<std::int64_t> sampleSecond(const char *text, int size)
-{
-    if (size != 19)
-        return std::nullopt;
-    static constexpr char form[] = "0000-00-00 00:00:00";
-    for (int i = 0; i < 19; ++i) {
-        const bool digit = text[i] >= '0' && text[i] <= '9';
-        if (form[i] == '0' ? !digit : text[i] != form[i])
-            return std::nullopt;
-    }
-    auto number = [text](int at, int digits) {
-        int value = 0;
-        for (int i = at; i < at + digits; ++i)
-            value = value * 10 + (text[i] - '0');
-        return value;
-    };
-    const int year = number(0, 4);
-    const int month = number(5, 2);
-    const int day = number(8, 2);
-    const int hour = number(11, 2);
-    const int minute = number(14, 2);
-    const int second = number(17, 2);
-    if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) || hour > 23 || minute > 59
-        || second > 59)
-        return std::nullopt;
-    return daysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
-}
-
 // A number as a Number column gives it back: SQLite stores NaN as NULL,
 // which reads as 0, and a whole number as an integer, which loses only the
 // sign of a zero.
 double asStored(double value)
 {
     return std::isnan(value) || value == 0.0 ? 0.0 : value;
-}
-
-// The SDATE text of a second between FirstSampleSecond and LastSampleSecond.
-QString sampleDateAt(std::int64_t second)
-{
-    std::int64_t days = second / 86400;
-    std::int64_t rest = second % 86400;
-    if (rest < 0) {
-        rest += 86400;
-        --days;
-    }
-    days += 719468;
-    const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-    const std::int64_t dayOfEra = days - era * 146097;
-    const std::int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-    const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    const std::int64_t shifted = (5 * dayOfYear + 2) / 153;
-    const int day = static_cast<int>(dayOfYear - (153 * shifted + 2) / 5 + 1);
-    const int month = static_cast<int>(shifted < 10 ? shifted + 3 : shifted - 9);
-    const int year = static_cast<int>(yearOfEra + era * 400 + (month <= 2));
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day,
-                  static_cast<int>(rest / 3600), static_cast<int>(rest / 60 % 60), static_cast<int>(rest % 60));
-    return QString::fromLatin1(text);
 }
 
 std::uint64_t magnitude(std::int64_t value)
@@ -626,7 +541,7 @@ std::vector<SampleRecord> RecordStore::indexedPage(std::int64_t lower, std::int6
     // Every SDATE is a sample date no earlier than the first, so SECONDS
     // runs from 0 to the last date SQLite handles, and a window of SECONDS
     // is the window of SDATE texts between the dates at its ends.
-    const std::int64_t latest = LastSampleSecond - *first;
+    const std::int64_t latest = SampleDate::LastSecond - *first;
     if (lower > upper || upper < 0 || lower > latest)
         return {};
     const std::int64_t from = *first + std::max<std::int64_t>(lower, 0);
@@ -639,8 +554,8 @@ std::vector<SampleRecord> RecordStore::indexedPage(std::int64_t lower, std::int6
     }
     mIndexedPage.reset();
     mIndexedPage.bindText(1, earliest);
-    mIndexedPage.bindText(2, sampleDateAt(std::max(from, FirstSampleSecond)));
-    mIndexedPage.bindText(3, sampleDateAt(to));
+    mIndexedPage.bindText(2, sampleDateText(std::max(from, SampleDate::FirstSecond)));
+    mIndexedPage.bindText(3, sampleDateText(to));
     mIndexedPage.bindInt(4, lower);
     mIndexedPage.bindInt(5, upper);
     std::vector<std::int64_t> recorded;
