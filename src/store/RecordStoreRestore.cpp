@@ -45,11 +45,9 @@ QString RecordStore::restoreFrom(const QString &path, const ProgressCallback &pr
         if (kind.step() != SqliteStatement::Step::Row)
             error = QStringLiteral("it changed while it was read");
     }
-    const QByteArray columns(RecordStoreSql::Columns);
-    SqliteStatement count = mDatabase.prepare(("SELECT count(*) FROM recording." + table + ";").constData());
-    SqliteStatement copy = mDatabase.prepare(("INSERT INTO main.SampleRecords (" + columns + ") SELECT " + columns
-                                              + " FROM recording." + table + " WHERE " + RecordingFile::SampleRowSql
-                                              + " ORDER BY rowid;").constData());
+    SqliteStatement count = mDatabase.prepare(RecordStoreSql::countRecording(table).constData());
+    SqliteStatement copy =
+        mDatabase.prepare(RecordStoreSql::copyRecording(table, RecordingFile::SampleRowSql).constData());
     std::int64_t total = 0;
     if (error.isEmpty() && (!count.isValid() || !copy.isValid()))
         error = mDatabase.errorText();

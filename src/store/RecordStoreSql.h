@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+
 // The SQL texts of the record store, its table SampleRecords and the
 // recording files it restores from.
 namespace metrolog::RecordStoreSql {
@@ -69,5 +71,19 @@ constexpr const char *AttachRecording = "ATTACH DATABASE ?1 AS recording;";
 constexpr const char *DetachRecording = "DETACH DATABASE recording;";
 constexpr const char *RecordingHasTable =
     "SELECT 1 FROM recording.sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE;";
+
+// The rows of the attached file's table `table`.
+inline QByteArray countRecording(const QByteArray &table)
+{
+    return "SELECT count(*) FROM recording." + table + ";";
+}
+// Copies the rows of the attached file's table `table` that meet `rowCondition`
+// into SampleRecords, in their order.
+inline QByteArray copyRecording(const QByteArray &table, const char *rowCondition)
+{
+    const QByteArray columns(Columns);
+    return "INSERT INTO main.SampleRecords (" + columns + ") SELECT " + columns + " FROM recording." + table
+        + " WHERE " + rowCondition + " ORDER BY rowid;";
+}
 
 } // namespace metrolog::RecordStoreSql
