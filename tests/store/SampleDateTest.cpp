@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <ostream>
 
 namespace metrolog {
 namespace {
@@ -25,6 +26,11 @@ struct SampleDateCase {
     // The spreadsheet serial, none before 1900 or for no date.
     std::optional<double> serial;
 };
+
+void PrintTo(const SampleDateCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class SampleDates : public ::testing::TestWithParam<SampleDateCase>
 {
