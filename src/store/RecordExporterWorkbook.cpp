@@ -2,60 +2,34 @@
 
 #include "files/AtomicFile.h"
 #include "files/FileNameBytes.h"
-#include "meter/Overload.h"
-#include "meter/QuantityUnit.h"
-#include "meter/ValueText.h"
 #include "store/JournalFolder.h"
-#include "store/RecordStore.h"
-#include "store/RecordingGap.h"
 #include "store/RecordingState.h"
-#include "store/RowTexts.h"
-#include "store/SampleRecord.h"
 #include "store/SqliteStatement.h"
+#include "store/WorkbookAboutSheet.h"
+#include "store/WorkbookChartSheet.h"
 #include "store/WorkbookCheck.h"
+#include "store/WorkbookErrors.h"
 #include "store/WorkbookFastRows.h"
+#include "store/WorkbookRecordsSheet.h"
 
 #include <QByteArray>
-#include <QDateTime>
 #include <QFileInfo>
-#include <QStringList>
 
 #include <xlsxwriter.h>
 
-#include <array>
 #include <cerrno>
-#include <charconv>
 #include <chrono>
-#include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <future>
 #include <locale.h>
 #include <memory>
 #include <optional>
-#include <vector>
 
 namespace metrolog {
 
 namespace {
 
-enum Column : lxw_col_t {
-    DateColumn, SecondsColumn, ValueColumn, UnitColumn, AcdcColumn, AutoColumn, BaseValueColumn
-};
-
-constexpr const char *RecordsSheet = "Records";
 constexpr const char *DateTimeFormat = "yyyy-mm-dd hh:mm:ss";
-// The most decimals a number format shows; a VALUE with more (only a row
-// that no meter wrote has them) keeps the General format.
-constexpr int MostFormatDecimals = 30;
-// Units named in the chart's title before it is cut short.
-constexpr int TitleUnits = 3;
-// The most series a chart may have in Excel. The chart draws each stretch
-// of the recording between gaps and changes of quantity as a series of its
-// own; past this many, the last series takes the rest of the rows.
-constexpr std::size_t MaxChartSeries = 255;
-// Every series in the one colour of a single line, Excel's first accent.
-constexpr lxw_color_t ChartLineColor = 0x4472C4;
 // The progress counts the rows, and a quarter as many steps more for the
 // closing, which compresses the sheets into the file: about the share of
 // the time it takes.
@@ -102,214 +76,6 @@ struct FreeWorkbook
 };
 using Workbook = std::unique_ptr<lxw_workbook, FreeWorkbook>;
 
-// A sample's local time as a date-time cell holds it, and as whole seconds
-// counted as if every day had 86400 of them, which is how the table and
-// zoom windows count SECONDS.
-struct SampleTime
-{
-    double serial = 0;
-    std::int64_t seconds = 0;
-};
-
-// Days from 1970-01-01 in the proleptic Gregorian calendar.
-std::int64_t daysFromCivil(std::int64_t year, unsigned month, unsigned day)
-{
-    year -= month <= 2;
-    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
-    const unsigned yearOfEra = static_cast<unsigned>(year - era * 400);
-    const unsigned dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + static_cast<std::int64_t>(dayOfEra) - 719468;
-}
-
-// Excel's 1900 date system counts days from 1899-12-31 as day 1 and has a
-// 29 February 1900 that never was, so from March 1900 on its day 0 is
-// 1899-12-30, which is day -25569 from 1970-01-01.
-constexpr std::int64_t SerialOf1970 = 25569;
-const std::int64_t FirstOfMarch1900 = daysFromCivil(1900, 3, 1);
-
-SampleTime sampleTime(int year, int month, int day, int hour, int minute, int second)
-{
-    const std::int64_t days = daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
-    const int ofDay = hour * 3600 + minute * 60 + second;
-    SampleTime time;
-    time.serial = static_cast<double>(days + SerialOf1970 - (days < FirstOfMarch1900 ? 1 : 0)) + ofDay / 86400.0;
-    time.seconds = days * 86400 + ofDay;
-    return time;
-}
-
-// SDATE as the store writes it, "YYYY-MM-DD HH:MM:SS"; nothing for any other
-// text or for a date before 1900, which a spreadsheet cannot show.
-std::optional<SampleTime> parseSampleTime(const char *text, int size)
-{
-    if (size != 19 || text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':' || text[16] != ':')
-        return std::nullopt;
-    const auto number = [text](int at, int digits, int *value) {
-        *value = 0;
-        for (int i = at; i < at + digits; ++i) {
-            if (text[i] < '0' || text[i] > '9')
-                return false;
-            *value = *value * 10 + (text[i] - '0');
-        }
-        return true;
-    };
-    int year, month, day, hour, minute, second;
-    if (!number(0, 4, &year) || !number(5, 2, &month) || !number(8, 2, &day) || !number(11, 2, &hour)
-        || !number(14, 2, &minute) || !number(17, 2, &second))
-        return std::nullopt;
-    if (year < 1900 || month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 59)
-        return std::nullopt;
-    return sampleTime(year, month, day, hour, minute, second);
-}
-
-// The number the text exports write for a value: rounded to the 15
-// significant digits of valueText, so the cell holds exactly the decimal
-// the meter showed and not the binary artefact of DIGITS * MULTIPLY
-// (1.2345000000000002 for 12345 * 0.0001). to_chars and from_chars ignore
-// the locale.
-double exportedNumber(double value)
-{
-    char text[32];
-    const std::to_chars_result written =
-        std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, 14);
-    double rounded = value;
-    std::from_chars(text, written.ptr, rounded);
-    return rounded;
-}
-
-// Rows count from 1 for the first record, below the header.
-QByteArray cellRange(lxw_col_t column, std::int64_t firstRow, std::int64_t lastRow)
-{
-    const char letter = static_cast<char>('A' + column);
-    return QByteArrayLiteral("=") + RecordsSheet + "!$" + letter + '$' + QByteArray::number(firstRow + 1)
-        + ":$" + letter + '$' + QByteArray::number(lastRow + 1);
-}
-
-// The number formats of VALUE cells, "0", "0.0", "0.00" and so on, made as
-// the rows need them: a cell shows the value with the decimals the text
-// exports write for it, which are those the meter's display showed.
-class DecimalFormats
-{
-public:
-    explicit DecimalFormats(lxw_workbook *book) : mBook(book) {}
-
-    // The cell format, none (General) beyond MostFormatDecimals; false
-    // when the format could not be made.
-    bool format(int decimals, lxw_format **format)
-    {
-        *format = nullptr;
-        if (decimals < 0 || decimals > MostFormatDecimals)
-            return true;
-        lxw_format *&made = mFormats[std::size_t(decimals)];
-        if (!made) {
-            made = workbook_add_format(mBook);
-            if (!made)
-                return false;
-            const QByteArray code = decimals == 0 ? QByteArray("0") : "0." + QByteArray(decimals, '0');
-            format_set_num_format(made, code.constData());
-        }
-        *format = made;
-        return true;
-    }
-
-private:
-    lxw_workbook *mBook;
-    std::array<lxw_format *, MostFormatDecimals + 1> mFormats{};
-};
-
-// The cells of the records, row by row: into the library's file of rows
-// where WorkbookFastRows allows it, else through the library's cell calls,
-// which write the same cells.
-class RecordCells
-{
-public:
-    RecordCells(lxw_worksheet *sheet, std::unique_ptr<WorkbookFastRows> fast)
-        : mSheet(sheet), mFast(std::move(fast))
-    {
-    }
-
-    void startRow(lxw_row_t row)
-    {
-        mRow = row;
-        if (mFast)
-            mFast->rows().startRow(row);
-    }
-    void number(lxw_col_t column, double value, lxw_format *format = nullptr)
-    {
-        mRowHasCells = true;
-        if (mFast)
-            mFast->rows().number(column, value, format ? style(format) : 0);
-        else if (worksheet_write_number(mSheet, mRow, column, value, format) != LXW_NO_ERROR)
-            mFailed = true;
-    }
-    // A UTF-8 text, NUL-terminated at `size`; an empty one leaves the cell
-    // empty. False for a text longer than a cell holds.
-    bool text(lxw_col_t column, const char *text, std::size_t size)
-    {
-        mRowHasCells = mRowHasCells || size > 0;
-        if (mFast)
-            return mFast->rows().text(column, text, size);
-        return size == 0 || worksheet_write_string(mSheet, mRow, column, text, nullptr) == LXW_NO_ERROR;
-    }
-    bool endRow()
-    {
-        // The library leaves a row without cells out of the sheet.
-        if (mFast || mRowHasCells)
-            ++mRowsInSheet;
-        mRowHasCells = false;
-        return mFast ? mFast->rows().endRow() : !mFailed;
-    }
-
-    // The rows given that the sheet holds.
-    std::int64_t rowsInSheet() const { return mRowsInSheet; }
-
-    bool fast() const { return mFast != nullptr; }
-
-    // After the last row: the bytes of rows in the sheet's file where the
-    // rows are fast, else 0; -1 when they did not all get there.
-    std::int64_t finish()
-    {
-        if (mFailed)
-            return -1;
-        return mFast ? mFast->finish(mRow) : 0;
-    }
-
-private:
-    std::int32_t style(lxw_format *format)
-    {
-        // The formats are few: the date's and the decimals'.
-        if (format != mLastFormat) {
-            mLastFormat = format;
-            mLastStyle = WorkbookFastRows::style(format);
-        }
-        return mLastStyle;
-    }
-
-    lxw_worksheet *mSheet;
-    std::unique_ptr<WorkbookFastRows> mFast;
-    lxw_row_t mRow = 0;
-    bool mRowHasCells = false;
-    std::int64_t mRowsInSheet = 0;
-    bool mFailed = false;
-    lxw_format *mLastFormat = nullptr;
-    std::int32_t mLastStyle = 0;
-};
-
-// Whether any of the libxlsxwriter calls given to it failed.
-class Errors
-{
-public:
-    void operator<<(lxw_error error)
-    {
-        if (error != LXW_NO_ERROR)
-            mFailed = true;
-    }
-    bool failed() const { return mFailed; }
-
-private:
-    bool mFailed = false;
-};
-
 } // namespace
 
 int RecordExporter::SaveXLSX(const QString &file, const QString &journal, WorkbookCells cells)
@@ -350,7 +116,7 @@ int RecordExporter::SaveXLSX(const QString &file, const QString &journal, Workbo
     if (!book)
         return failed(systemReason(unfinished));
 
-    lxw_worksheet *records = workbook_add_worksheet(book.get(), RecordsSheet);
+    lxw_worksheet *records = workbook_add_worksheet(book.get(), WorkbookRecordsSheet::Name);
     lxw_chartsheet *chartSheet = workbook_add_chartsheet(book.get(), "Chart");
     lxw_worksheet *about = workbook_add_worksheet(book.get(), "About");
     lxw_format *bold = workbook_add_format(book.get());
@@ -361,197 +127,48 @@ int RecordExporter::SaveXLSX(const QString &file, const QString &journal, Workbo
     format_set_bold(bold);
     format_set_num_format(dateTime, DateTimeFormat);
 
-    Errors errors;
-    // Wide enough for the header and its filter button, and for the dates.
-    errors << worksheet_set_column(records, DateColumn, DateColumn, 20, nullptr);
-    errors << worksheet_set_column(records, SecondsColumn, SecondsColumn, 11, nullptr);
-    errors << worksheet_set_column(records, ValueColumn, ValueColumn, 14, nullptr);
-    errors << worksheet_set_column(records, UnitColumn, AutoColumn, 8, nullptr);
-    errors << worksheet_set_column(records, BaseValueColumn, BaseValueColumn, 14, nullptr);
-    const char *const header[] = {"DATE", "SECONDS", "VALUE", "UNIT", "ACDC", "AUTO", "BASE VALUE"};
-    for (lxw_col_t column = DateColumn; column <= BaseValueColumn; ++column)
-        errors << worksheet_write_string(records, 0, column, header[column], bold);
-    worksheet_freeze_panes(records, 1, 0);
-    if (errors.failed())
+    WorkbookRecordsSheet recordsSheet(book.get(), records, bold, dateTime);
+    if (!recordsSheet.writeHeader())
         return failed(systemReason(unfinished));
-    RecordCells sheetRows(records, cells == WorkbookCells::Fastest ? WorkbookFastRows::open(records) : nullptr);
-    DecimalFormats valueFormats(book.get());
-    bool written = true;
-
     const std::optional<JournalSummary> journaled =
         journal.isEmpty() ? std::nullopt : JournalFolder::read(journal);
     const std::int32_t interval = journaled ? journaled->interval : mState.RecordInterval;
-
     // The rows in insertion order, as the text exports write them, so that
     // row N of the sheet is line N of a CSV export of the same store.
-    std::int64_t rows = 0;
-    std::int64_t overloads = 0;
-    std::optional<SampleTime> first;
-    std::optional<SampleTime> last;
-    QStringList units;
-    RowTexts texts;
-    // Where each series of the chart starts: the first row, and a row after
-    // a gap in time or with another quantity than the row before.
-    std::vector<std::int64_t> seriesStarts;
-    std::optional<std::int64_t> previousSeconds;
-    std::int32_t codes[3] = {0, 0, 0};
-    QuantityUnit quantity;
     SqliteStatement select = selectRows();
     if (!select.isValid())
         return failed(QStringLiteral("the recording could not be read: ") + readError());
-    SqliteStatement::Step step = SqliteStatement::Step::Done;
     const std::int64_t total = count + count / ClosingShare;
-    while (written && rows < count && (step = select.step()) == SqliteStatement::Step::Row) {
-        if (!goesOn(rows, total))
-            return Cancelled;
-        sheetRows.startRow(static_cast<lxw_row_t>(rows + 1));
-        const std::int32_t unitCode = select.columnInt(RecordStore::ColumnUNIT);
-        const std::int32_t range = select.columnInt(RecordStore::ColumnRANGE);
-        const int status = select.columnInt(RecordStore::ColumnAUTO);
-        bool newSeries = rows == 0;
-        if (rows == 0 || unitCode != codes[0] || range != codes[1] || status != codes[2]) {
-            QuantityUnit next = QuantityUnitOf(unitCode, range, status);
-            newSeries = newSeries || next.base != quantity.base;
-            quantity = std::move(next);
-            codes[0] = unitCode;
-            codes[1] = range;
-            codes[2] = status;
-            if (units.size() <= TitleUnits && !units.contains(quantity.base))
-                units << quantity.base;
-        }
-        int dateSize = 0;
-        const char *date = select.columnUtf8(RecordStore::ColumnSDATE, &dateSize);
-        if (const std::optional<SampleTime> time = parseSampleTime(date, dateSize)) {
-            if (!first)
-                first = time;
-            last = time;
-            const std::int64_t seconds = time->seconds - first->seconds;
-            sheetRows.number(DateColumn, time->serial, dateTime);
-            sheetRows.number(SecondsColumn, static_cast<double>(seconds));
-            if (previousSeconds && isRecordingGap(*previousSeconds, seconds, interval))
-                newSeries = true;
-            previousSeconds = seconds;
-        } else if (date) {
-            written = sheetRows.text(DateColumn, date, std::size_t(dateSize));
-        }
-
-        SampleRecord sample;
-        sample.DIGITS = select.columnInt(RecordStore::ColumnDIGITS);
-        sample.SIGN = select.columnDouble(RecordStore::ColumnSIGN);
-        sample.MULTIPLY = select.columnDouble(RecordStore::ColumnMULTIPLY);
-        const double value = sample.value();
-        const bool overload = isOverload(sample.DIGITS, mState.MaxCounts);
-        if (overload) {
-            ++overloads;
-        } else if (std::isfinite(value)) {
-            lxw_format *format = nullptr;
-            if (!valueFormats.format(readingValueDecimals(sample.DIGITS, sample.SIGN, sample.MULTIPLY), &format))
-                written = false;
-            else
-                sheetRows.number(ValueColumn, exportedNumber(value), format);
-        } else {
-            const QByteArray text = valueText(value).toUtf8();
-            written = written && sheetRows.text(ValueColumn, text.constData(), std::size_t(text.size()));
-        }
-
-        const QByteArray &unit = texts.unit(unitCode, range, status);
-        const QByteArray &acdc = texts.acdc(select.columnInt(RecordStore::ColumnACDC));
-        const QByteArray &autoText = texts.autoText(status);
-        written = written && sheetRows.text(UnitColumn, unit.constData(), std::size_t(unit.size()))
-            && sheetRows.text(AcdcColumn, acdc.constData(), std::size_t(acdc.size()))
-            && sheetRows.text(AutoColumn, autoText.constData(), std::size_t(autoText.size()));
-        // Empty for an overload, as VALUE is, and for a value of no known
-        // size, so that the chart has a gap there.
-        const double base = quantity.toBase(value);
-        if (!overload && std::isfinite(base))
-            sheetRows.number(BaseValueColumn, exportedNumber(base));
-        written = written && sheetRows.endRow();
-        if (newSeries && seriesStarts.size() < MaxChartSeries)
-            seriesStarts.push_back(rows);
-        ++rows;
-    }
-    // A read that breaks off would leave rows out of the workbook.
-    if (rows < count && step == SqliteStatement::Step::Error)
+    switch (recordsSheet.writeRows(select, count, interval, mState.MaxCounts, cells == WorkbookCells::Fastest,
+                                   [&](std::int64_t rows) { return goesOn(rows, total); })) {
+    case WorkbookRecordsSheet::Outcome::Cancelled:
+        return Cancelled;
+    case WorkbookRecordsSheet::Outcome::Unreadable:
         return failed(QStringLiteral("the recording could not be read: ") + readError());
-    if (!written)
+    case WorkbookRecordsSheet::Outcome::Unwritten:
         return failed(systemReason(unfinished));
+    case WorkbookRecordsSheet::Outcome::Written:
+        break;
+    }
+    const WorkbookRecordsSheet::Summary &summary = recordsSheet.summary();
+    const std::int64_t rows = summary.rows;
     if (rows == 0)
         return 0;
-    const std::int64_t recordsBytes = sheetRows.finish();
-    if (recordsBytes < 0)
+    WorkbookErrors errors;
+    if (!recordsSheet.finish(errors))
         return failed(systemReason(unfinished));
-    errors << worksheet_autofilter(records, 0, DateColumn, static_cast<lxw_row_t>(rows), BaseValueColumn);
-
-    // The chart reads the cells, so it follows any value the user changes.
-    QString unitTitle = units.mid(0, TitleUnits).join(QStringLiteral(", "));
-    if (units.size() > TitleUnits)
-        unitTitle += QStringLiteral(", …");
-    const QByteArray title = unitTitle.toUtf8();
-    lxw_chart_line seriesLine{};
-    seriesLine.color = ChartLineColor;
-    for (std::size_t i = 0; i < seriesStarts.size(); ++i) {
-        const std::int64_t from = seriesStarts[i] + 1;
-        const std::int64_t to = i + 1 < seriesStarts.size() ? seriesStarts[i + 1] : rows;
-        const QByteArray seconds = cellRange(SecondsColumn, from, to);
-        const QByteArray values = cellRange(BaseValueColumn, from, to);
-        lxw_chart_series *series = chart_add_series(chart, seconds.constData(), values.constData());
-        if (!series)
-            return failed(systemReason(unfinished));
-        chart_series_set_line(series, &seriesLine);
-    }
-    chart_title_set_name(chart, title.constData());
-    chart_axis_set_name(chart->x_axis, "sec");
-    chart_axis_set_name(chart->y_axis, title.constData());
-    // Below the plot, not where the value axis crosses 0 amid the lines.
-    chart_axis_set_label_position(chart->x_axis, LXW_CHART_AXIS_LABEL_POSITION_LOW);
-    chart_legend_set_position(chart, LXW_CHART_LEGEND_NONE);
-    chart_show_blanks_as(chart, LXW_CHART_BLANKS_AS_GAP);
-    errors << chartsheet_set_chart(chartSheet, chart);
-
-    std::optional<SampleTime> started = first;
-    if (journaled && journaled->started.isValid()) {
-        // The start as the recording's own clock read it, in its local time.
-        const QDate day = journaled->started.date();
-        const QTime time = journaled->started.time();
-        if (day.year() >= 1900)
-            started = sampleTime(day.year(), day.month(), day.day(), time.hour(), time.minute(), time.second());
-    }
-    const QString device = journaled && !journaled->device.isEmpty() ? journaled->device : QStringLiteral("unknown");
-    const QString version = journaled && !journaled->version.isEmpty() ? journaled->version
-                                                                       : QStringLiteral(METROLOG_VERSION);
-
-    errors << worksheet_set_column(about, 0, 0, 24, nullptr);
-    errors << worksheet_set_column(about, 1, 1, 20, nullptr);
-    lxw_row_t line = 0;
-    const auto aboutTime = [&](const char *label, const std::optional<SampleTime> &time) {
-        errors << worksheet_write_string(about, line, 0, label, bold);
-        if (time)
-            errors << worksheet_write_number(about, line, 1, time->serial, dateTime);
-        ++line;
-    };
-    const auto aboutNumber = [&](const char *label, double number) {
-        errors << worksheet_write_string(about, line, 0, label, bold);
-        errors << worksheet_write_number(about, line++, 1, number, nullptr);
-    };
-    const auto aboutText = [&](const char *label, const QString &text) {
-        errors << worksheet_write_string(about, line, 0, label, bold);
-        errors << worksheet_write_string(about, line++, 1, text.toUtf8().constData(), nullptr);
-    };
-    aboutTime("Start", started);
-    aboutTime("End", last);
-    aboutNumber("Samples", static_cast<double>(rows));
-    aboutNumber("Overloads (VALUE empty)", static_cast<double>(overloads));
-    aboutNumber("Interval (s)", interval);
-    aboutText("Device", device);
-    aboutText("Program version", version);
+    if (!writeWorkbookChartSheet(chartSheet, chart, summary, errors))
+        return failed(systemReason(unfinished));
+    const std::int64_t aboutRows =
+        writeWorkbookAboutSheet(about, bold, dateTime, summary, journaled, interval, errors);
     if (errors.failed())
         return failed(systemReason(unfinished));
     // The bytes of rows are known only where the file of rows can be looked
     // at; the rows are counted either way.
-    SheetDataSize recordsPart{"xl/worksheets/sheet1.xml", 1 + sheetRows.rowsInSheet()};
-    SheetDataSize aboutPart{"xl/worksheets/sheet2.xml", std::int64_t(line)};
-    if (sheetRows.fast()) {
-        recordsPart.bytes = recordsBytes;
+    SheetDataSize recordsPart{"xl/worksheets/sheet1.xml", 1 + recordsSheet.rowsInSheet()};
+    SheetDataSize aboutPart{"xl/worksheets/sheet2.xml", aboutRows};
+    if (recordsSheet.fast()) {
+        recordsPart.bytes = recordsSheet.rowBytes();
         aboutPart.bytes = WorkbookFastRows::rowBytes(about);
         if (aboutPart.bytes < 0)
             return failed(systemReason(unfinished));

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "store/KnownRows.h"
 #include "store/ProgressCallback.h"
+#include "store/RecordStoreSql.h"
 #include "store/RecordingFile.h"
 #include "store/SqliteDatabase.h"
 #include "store/SqliteStatement.h"
@@ -32,18 +34,12 @@ public:
         ColumnRANGE, ColumnSIGN, ColumnMULTIPLY, ColumnAUTO
     };
 
-    static constexpr const char *CreateTableSql =
-        "CREATE TABLE SampleRecords (ID INT PRIMARY KEY, SDATE Date, ACDC INT, DIGITS INT, "
-        "UNIT INT, RANGE INT, SIGN Number, MULTIPLY Number, AUTO INT);";
-    static constexpr const char *SelectAllSql = "SELECT * FROM SampleRecords;";
-    static constexpr const char *DeleteAllSql = "DELETE FROM SampleRecords;";
+    static constexpr const char *CreateTableSql = RecordStoreSql::CreateTable;
+    static constexpr const char *SelectAllSql = RecordStoreSql::SelectAll;
+    static constexpr const char *DeleteAllSql = RecordStoreSql::DeleteAll;
     // The whole recording in time order with SECONDS, as the table and zoom
     // windows list and plot it.
-    static constexpr const char *RecordingSql =
-        "SELECT q.SDATE, q.UNIT, q.RANGE, q.AUTO, q.DIGITS, q.SIGN, q.MULTIPLY, q.ACDC, "
-        "strftime('%s',q.SDATE) - strftime('%s',coalesce((select r.SDATE from SampleRecords as r "
-        "order by r.SDATE limit 1),q.SDATE)) as SECONDS FROM SampleRecords as q "
-        "WHERE q.SDATE NOT NULL ORDER BY q.SDATE ASC ";
+    static constexpr const char *RecordingSql = RecordStoreSql::Recording;
 
     RecordStore() = default;
 
@@ -136,15 +132,7 @@ public:
     // What the zoom window plots of one row: the strftime('%s') of its
     // SDATE and the columns of its value and unit, as SQLite gives them
     // back.
-    struct PlotRow {
-        std::int64_t second;
-        std::int32_t DIGITS;
-        double SIGN;
-        double MULTIPLY;
-        std::int32_t UNIT;
-        std::int32_t RANGE;
-        std::int32_t AUTO;
-    };
+    using PlotRow = KnownRows::PlotRow;
     // The rows in the recording query's order when every SDATE is a sample
     // date and rowid order is that order, as it is while a recording goes
     // on; nothing otherwise. Kept by the writes above, so that the zoom
@@ -165,77 +153,21 @@ public:
     SqliteDatabase &database() { return mDatabase; }
 
 private:
-    // Where the connection stands: rows changed through it so far and the
-    // schema's version. Taken only outside a transaction, as a rollback
-    // undoes rows without counting them.
-    struct Mark {
-        std::int64_t changes = 0;
-        std::int64_t schema = 0;
-        bool operator==(const Mark &other) const
-        {
-            return changes == other.changes && schema == other.schema;
-        }
-    };
-    // What is known about the rows, true while the connection is at `mark`.
-    struct Shadow {
-        bool valid = false;
-        Mark mark;
-        std::optional<std::int64_t> count;
-        // Every SDATE is text of a real date in the form the program writes.
-        std::optional<bool> sampleDates;
-        // With sampleDates: the SDATEs never fall in rowid order, so rowid
-        // order is the recording query's order (SDATE, then rowid). Known
-        // with the highest rowid and the rows as plotted, which are held
-        // only while it is true.
-        std::optional<bool> rowidInTimeOrder;
-        std::int64_t lastRowid = 0;
-        std::vector<PlotRow> plotRows;
-    };
-
-    // What one pass over the rows finds out (see Shadow).
-    struct Survey {
-        std::int64_t count = 0;
-        bool sampleDates = true;
-        bool inTimeOrder = true;
-        std::int64_t lastRowid = 0;
-        std::vector<PlotRow> plotRows;
-    };
-
-    std::optional<Mark> mark();
-    // The shadow, emptied first when the connection has moved on from it.
-    Shadow &shadow();
-    // Counts the rows afresh; -1 when the table cannot be read.
-    std::int64_t countRows();
-    // Counts the rows and checks their SDATEs in one pass; false when the
-    // table cannot be read.
-    bool survey();
-    // The pass of survey(), which also works inside a transaction; `rowsRead`
-    // is told the rows read so far now and then. False when the table
-    // cannot be read or `rowsRead` gave false.
-    bool readSurvey(Survey &found, const std::function<bool(std::int64_t)> &rowsRead = {});
-    void keepSurvey(Survey &&found);
     // Replaces the rows with those `copy` inserts from the attached file of
     // `rows` rows, in one transaction; empty on success, else why not.
     QString copyRecording(SqliteStatement &copy, std::int64_t rows, const ProgressCallback &progress);
     // `used` is false when the store's earliest SDATE cannot be read as a
     // sample date; the page query must answer then.
     std::vector<SampleRecord> indexedPage(std::int64_t lower, std::int64_t upper, bool &used);
-    // The rows of a record query; `recorded` receives the column after
-    // SECONDS (the row id) of each.
-    std::vector<SampleRecord> runRecordQuery(SqliteStatement &statement, bool withAcdc,
-                                             std::vector<std::int64_t> *recorded = nullptr);
 
     SqliteDatabase mDatabase;
     SqliteStatement mInsert;
-    SqliteStatement mCount;
     SqliteStatement mRecording;
     SqliteStatement mPage;
     QByteArray mPageSql;
-    SqliteStatement mSchema;
-    SqliteStatement mSurvey;
     SqliteStatement mEarliest;
     SqliteStatement mIndexedPage;
-    Shadow mShadow;
+    KnownRows mKnown{mDatabase};
     std::uint64_t mRevision = 0;
     // Rows dropped by dropEarlierRows() since the rows were last replaced.
     std::int64_t mDropped = 0;

@@ -27,10 +27,6 @@ public:
     // rowid; 0 where the query's value is NULL.
     std::int64_t of(const char *sdate, int size, std::int64_t rowid);
 
-    // strftime('%s') of an SDATE of the form "YYYY-MM-DD HH:MM:SS" with the
-    // fields in range, as SQLite computes it; false for any other text.
-    static bool epochSeconds(const char *sdate, int size, std::int64_t &seconds);
-
 private:
     SqliteDatabase &mDatabase;
     SqliteStatement mOther;

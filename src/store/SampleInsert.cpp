@@ -4,11 +4,6 @@
 
 namespace metrolog {
 
-QString sampleDateText(const QDateTime &taken)
-{
-    return taken.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
 void bindSample(SqliteStatement &insert, const Reading &reading, const QDateTime &taken)
 {
     insert.bindText(1, sampleDateText(taken));

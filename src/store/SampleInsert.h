@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/SampleDate.h"
 #include "store/SqliteStatement.h"
 
 #include <QDateTime>
@@ -14,10 +15,6 @@ struct Reading;
 constexpr const char *InsertSampleSql =
     "INSERT INTO SampleRecords (SDATE, ACDC, DIGITS, UNIT, RANGE, SIGN, MULTIPLY, AUTO) "
     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8);";
-
-// SDATE as stored: local time to the second in the form SQLite's date
-// functions parse, since every view computes SECONDS from it.
-QString sampleDateText(const QDateTime &taken);
 
 // Binds the sample to a statement prepared from InsertSampleSql.
 void bindSample(SqliteStatement &insert, const Reading &reading, const QDateTime &taken);

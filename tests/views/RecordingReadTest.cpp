@@ -1,8 +1,8 @@
 #include "StoreRows.h"
 
 #include "store/RecordingRows.h"
-#include "store/RecordingSeconds.h"
 #include "store/RecordingStream.h"
+#include "store/SampleDate.h"
 
 #include <QTemporaryDir>
 
@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -266,13 +267,12 @@ TEST_F(RecordingReadTest, StoreDatesConvertAsSqliteConvertsThem)
                                                field(1, 12), field(1, 31), field(0, 23),
                                                field(0, 59), field(0, 59));
         const QByteArray text = date.toUtf8();
-        std::int64_t seconds = 0;
-        ASSERT_TRUE(RecordingSeconds::epochSeconds(text.constData(), text.size(), seconds))
-            << text.constData();
+        const std::optional<std::int64_t> seconds = sqliteSecond(text.constData(), text.size());
+        ASSERT_TRUE(seconds) << text.constData();
         strftime.reset();
         strftime.bindText(1, date);
         ASSERT_EQ(strftime.step(), SqliteStatement::Step::Row);
-        ASSERT_EQ(seconds, strftime.columnInt64(0)) << text.constData();
+        ASSERT_EQ(*seconds, strftime.columnInt64(0)) << text.constData();
     }
 }
 
