@@ -8,7 +8,7 @@
 // It should not grow with the recording: the 1,000-row figure of the same
 // run is its baseline.
 
-#include "../support/RecordingFill.h"
+#include "LargeRecording.h"
 
 #include "simulator/MeterFrameBytes.h"
 #include "simulator/PtyMeterSimulator.h"
@@ -91,7 +91,7 @@ struct LiveWindow {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         window->UpdateUI();
 
-        bulkFill(window->store().database(), rows, QDateTime(clock.time.date(), clock.time.time(), Qt::UTC));
+        writeLargeRecording(window->store().database(), rows, QDateTime(clock.time.date(), clock.time.time(), Qt::UTC));
         // A recording the program made is known to the store from its own
         // inserts; rows written past it are read once (store_bench's
         // BM_CatchUp), here, so that the first sample measured does not.

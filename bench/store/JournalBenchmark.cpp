@@ -6,7 +6,8 @@
 // exporting a recording file of 1,000,000 samples as the command line does,
 // read from the file, against restoring it and exporting the store.
 
-#include "../support/RecordingFill.h"
+#include "JournalHeaders.h"
+#include "LargeRecording.h"
 
 #include "meter/Reading.h"
 #include "store/RecordExporter.h"
@@ -42,16 +43,7 @@ Reading sample(std::int64_t i)
 
 void bulkFill(SqliteDatabase &database, std::int64_t rows)
 {
-    metrolog::bulkFill(database, rows, QDateTime(Start.date(), Start.time(), Qt::UTC));
-}
-
-JournalHeader header()
-{
-    JournalHeader h;
-    h.version = QStringLiteral("0.10");
-    h.started = Start;
-    h.device = QStringLiteral("/dev/ttyUSB0");
-    return h;
+    writeLargeRecording(database, rows, QDateTime(Start.date(), Start.time(), Qt::UTC));
 }
 
 void BM_SampleInMemoryOnly(benchmark::State &state)
@@ -74,7 +66,7 @@ void BM_SampleWithJournal(benchmark::State &state)
     store.open();
     bulkFill(store.database(), state.range(0));
     RecordingJournal journal;
-    if (!journal.create(dir.path(), header())) {
+    if (!journal.create(dir.path(), journalHeader(Start, 1))) {
         state.SkipWithError("no journal");
         return;
     }

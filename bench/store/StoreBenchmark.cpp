@@ -2,7 +2,9 @@
 // chart's page read, the exports beside the least any export can do, and
 // how far memory rises while an export runs.
 
-#include "../support/RecordingFill.h"
+#include "../support/ResidentMemory.h"
+
+#include "LargeRecording.h"
 
 #include "store/RecordExporter.h"
 #include "store/RecordStore.h"
@@ -33,7 +35,7 @@ void fill(RecordStore &store, int rows, bool indexed = true)
     store.open();
     if (!indexed)
         store.database().exec("DROP INDEX SampleRecordsBySDATE;");
-    bulkFill(store.database(), rows, QDateTime(QDate(2026, 3, 1), QTime(8, 0, 0), Qt::UTC));
+    writeLargeRecording(store.database(), rows, QDateTime(QDate(2026, 3, 1), QTime(8, 0, 0), Qt::UTC));
     store.GetRecordCount();
     store.pageRecords(1, 100, 1);
 }

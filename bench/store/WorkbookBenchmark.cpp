@@ -1,4 +1,5 @@
-#include "../support/RecordingFill.h"
+#include "../support/ResidentMemory.h"
+
 #include "meter/Reading.h"
 #include "store/RecordExporter.h"
 #include "store/RecordStore.h"

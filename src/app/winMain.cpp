@@ -1,6 +1,7 @@
 // The main window: its controls and their connections, opening and closing
-// with the settings, the display and link ticks, the export, the dialogs
-// and the chart's buttons. Its recording is handled in winMainRecording.cpp.
+// with the settings, the display and link ticks, the dialogs and the
+// chart's buttons. Its recording and its export are handled in
+// winMainRecording.cpp.
 
 #include "winMain.h"
 
@@ -9,7 +10,6 @@
 #include "MessageReporter.h"
 #include "ModalRunner.h"
 #include "PortChoice.h"
-#include "SaveFileDialog.h"
 #include "winHelp.h"
 #include "winSerial.h"
 
@@ -35,7 +35,6 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -252,31 +251,6 @@ void winMain::bvlHelp_Action()
 {
     winHelp help(this);
     mServices.modal->runModal(help);
-}
-
-void winMain::bvlSave_Action()
-{
-    saveRecording();
-}
-
-bool winMain::saveRecording()
-{
-    const std::optional<QString> file = mServices.saveDialog->chooseExportFile(this, ExportFolder);
-    if (!file)
-        return false;
-    ExportFolder = QFileInfo(*file).absolutePath();
-    int written = 0;
-    runLong(QStringLiteral("Exporting to %1 …").arg(QFileInfo(*file).fileName()),
-            [&](const ProgressCallback &progress) {
-                mExporter->setProgress(progress);
-                written = mSaver->save(*mExporter, *file);
-                mExporter->setProgress({});
-            });
-    if (written == RecordExporter::Cancelled)
-        return false;
-    mSaver->noteSaved();
-    showMessage(RecordExporter::ResultMessage(written, *file, mExporter->errorText()));
-    return written > 0;
 }
 
 void winMain::bvlTable_Action()

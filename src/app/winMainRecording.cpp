@@ -1,7 +1,7 @@
-// The main window's handling of its recording: start, stop, clear and the
-// samples due, opening a recording file (named at start, dropped on the
-// window, or offered back after a crash), and whether the recording in
-// memory may be replaced or the window closed.
+// The main window's handling of its recording: start, stop, clear, the
+// samples due and saving it to a file, opening a recording file (named at
+// start, dropped on the window, or offered back after a crash), and whether
+// the recording in memory may be replaced or the window closed.
 
 #include "winMain.h"
 
@@ -10,7 +10,10 @@
 #include "ProgressDialog.h"
 #include "RecordingDrop.h"
 #include "RestoreOffer.h"
+#include "SaveFileDialog.h"
 
+#include "recording/RecordingSaver.h"
+#include "store/RecordExporter.h"
 #include "views/ChartNavigation.h"
 #include "views/winTable.h"
 
@@ -175,6 +178,31 @@ void winMain::bvlClear_Action()
         applyRecordingControls(update.permissions);
         ResetChart(mChartState, update, reading(), store());
     }
+}
+
+void winMain::bvlSave_Action()
+{
+    saveRecording();
+}
+
+bool winMain::saveRecording()
+{
+    const std::optional<QString> file = mServices.saveDialog->chooseExportFile(this, ExportFolder);
+    if (!file)
+        return false;
+    ExportFolder = QFileInfo(*file).absolutePath();
+    int written = 0;
+    runLong(QStringLiteral("Exporting to %1 …").arg(QFileInfo(*file).fileName()),
+            [&](const ProgressCallback &progress) {
+                mExporter->setProgress(progress);
+                written = mSaver->save(*mExporter, *file);
+                mExporter->setProgress({});
+            });
+    if (written == RecordExporter::Cancelled)
+        return false;
+    mSaver->noteSaved();
+    showMessage(RecordExporter::ResultMessage(written, *file, mExporter->errorText()));
+    return written > 0;
 }
 
 void winMain::txtInterval_TextChange()

@@ -13,7 +13,13 @@
 
 namespace metrolog {
 
-// Writes `rows` samples of a drifting DC voltage a second apart from
+// Sample i of a slowly drifting DC voltage, 12.000 V to 12.899 V.
+inline Reading driftingVolts(std::int64_t i)
+{
+    return volts(static_cast<std::int32_t>(12000 + (i * 37) % 900));
+}
+
+// Writes `rows` samples of the drifting DC voltage a second apart from
 // `start` into the SampleRecords of an open database (a record store's or
 // a journal file's), as the recording writes them but in one transaction:
 // 200,000 rows in well under a second.
@@ -24,11 +30,9 @@ inline bool writeLargeRecording(SqliteDatabase &database, std::int64_t rows,
         return false;
     SqliteStatement insert = database.prepare(InsertSampleSql);
     bool written = insert.isValid();
-    Reading reading = volts(0);
     for (std::int64_t i = 0; written && i < rows; ++i) {
-        reading.UT_Digits = static_cast<std::int32_t>(12000 + (i * 37) % 900);
         insert.reset();
-        bindSample(insert, reading, start.addSecs(i));
+        bindSample(insert, driftingVolts(i), start.addSecs(i));
         written = insert.step() == SqliteStatement::Step::Done;
     }
     insert = SqliteStatement();
