@@ -124,8 +124,9 @@ TEST(ExportDialog, SaysWhatItIsAndStartsInTheFolderGiven)
     for (const StartFolderCase &c : cases) {
         SCOPED_TRACE(c.name);
         const QDir folder(home.path());
-        if (*c.makeFirst)
+        if (*c.makeFirst) {
             ASSERT_TRUE(folder.mkpath(QString::fromUtf8(c.makeFirst)));
+        }
         QFileDialog dialog;
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         const QString given = QString::fromUtf8(c.given);

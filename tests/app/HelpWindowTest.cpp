@@ -66,8 +66,9 @@ TEST(HelpWindow, EveryTextFitsItsPlace)
     for (const QWidget *one : texts) {
         EXPECT_TRUE(help.rect().contains(one->geometry())) << one->metaObject()->className();
         for (const QWidget *other : texts) {
-            if (one != other)
+            if (one != other) {
                 EXPECT_FALSE(one->geometry().intersects(other->geometry()));
+            }
         }
         EXPECT_FALSE(one->geometry().intersects(help.Canvas1()->geometry()));
         EXPECT_FALSE(one->geometry().intersects(help.Canvas4()->geometry()));

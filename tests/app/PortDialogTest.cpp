@@ -74,8 +74,9 @@ TEST_F(PortDialog, PreselectsTheStoredPort)
         // Start-up opens the port that the dialog preselects.
         const std::optional<SerialPortEntry> found = ports.FindByDeviceName(serialPortName);
         ASSERT_EQ(found.has_value(), c.row >= 0);
-        if (found)
+        if (found) {
             EXPECT_EQ(found->OutputDriverName, ports.SerialPort(c.row).OutputDriverName);
+        }
     }
 }
 
@@ -131,8 +132,9 @@ void expectLaidOutApart(const QWidget &window)
         if (child->isHidden())
             continue;
         EXPECT_TRUE(window.rect().contains(child->geometry())) << child->metaObject()->className();
-        if (const auto *label = qobject_cast<const QLabel *>(child); label && label->wordWrap())
+        if (const auto *label = qobject_cast<const QLabel *>(child); label && label->wordWrap()) {
             EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+        }
         for (const QWidget *other : shown)
             EXPECT_FALSE(child->geometry().intersects(other->geometry()))
                 << child->metaObject()->className() << " over " << other->metaObject()->className();
