@@ -132,14 +132,13 @@ private:
     int mSent = 0;
 };
 
-// `metrolog-cli record` with `arguments`, its settings file
-// "config/Metrolog/Metrolog.ini" and its journals under "data" in `dir`.
+// `metrolog-cli record` with `arguments`, at home in the scratch folder
+// `dir`: its settings file is "config/Metrolog/Metrolog.ini" there.
 class RecordRun
 {
 public:
     // `dataHome`: XDG_DATA_HOME, where the default journal folder lies;
-    // empty for "data" in the scratch folder. The settings file is
-    // "config/Metrolog/Metrolog.ini" there, not the user's.
+    // empty for "data" in the scratch folder.
     RecordRun(const QTemporaryDir &dir, const QStringList &arguments, const QString &dataHome = QString())
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
