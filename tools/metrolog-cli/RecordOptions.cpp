@@ -12,7 +12,7 @@ namespace metrolog {
 
 const char RecordUsage[] =
     "metrolog-cli record [DEVICE] [--interval SECONDS] [--duration SECONDS | --count N]\n"
-    "                             [--output FILE|-] [--journal FILE] [--max-counts N]\n";
+    "                           [--output FILE|-] [--journal FILE] [--max-counts N]\n";
 const char RecordHelp[] =
     "Records the meter without a window, by the window's rules: the first sample once the\n"
     "meter sends, then one per interval on whole seconds, none while it is silent.\n"
