@@ -11,14 +11,15 @@
 namespace metrolog {
 
 const char RecordUsage[] =
-    "metrolog-cli record DEVICE [--interval SECONDS] [--duration SECONDS | --count N]\n"
+    "metrolog-cli record [DEVICE] [--interval SECONDS] [--duration SECONDS | --count N]\n"
     "                           [--output FILE|-] [--journal FILE] [--max-counts N]\n";
 const char RecordHelp[] =
     "Records the meter without a window, by the window's rules: the first sample once the\n"
     "meter sends, then one per interval on whole seconds, none while it is silent.\n"
     "\n"
     "  DEVICE              the meter's serial device (/dev/ttyUSB0), a simulated meter's\n"
-    "                      path or link, or a USB HID cable (hid:1a86:e008)\n"
+    "                      path or link, or a USB HID cable (hid:1a86:e008) (default:\n"
+    "                      [Serial] serialport, the port the window last used)\n"
     "  --interval SECONDS  seconds between samples, 1 to 86400 (default 1)\n"
     "  --duration SECONDS  stop after this many seconds (default: run until stopped)\n"
     "  --count N           stop after N samples (default: run until stopped)\n"
@@ -83,7 +84,7 @@ std::optional<RecordOptions> readRecordOptions(const QStringList &arguments, int
         return refuse(printHelp(RecordUsage, RecordHelp));
     if (!line.isValid())
         return refuse(reportError(line.error(), 2));
-    if (line.operands().size() != 1)
+    if (line.operands().size() > 1)
         return refuse(reportError(QStringLiteral("record takes one DEVICE; see --help"), 2));
     const std::optional<long long> interval = line.number(QStringLiteral("interval"), 1, 1, 86400);
     const std::optional<long long> duration = line.number(QStringLiteral("duration"), 0, 1);
@@ -91,6 +92,13 @@ std::optional<RecordOptions> readRecordOptions(const QStringList &arguments, int
     const std::optional<Settings> settings = commandSettings(line);
     if (!interval || !duration || !count || !settings)
         return refuse(reportError(line.error(), 2));
+    // As the window at its start, the port it last used when none is named.
+    const QString device = line.operands().isEmpty() ? settings->serialPort : line.operands().front();
+    if (device.isEmpty())
+        return refuse(reportError(QStringLiteral("no DEVICE given, and the settings file %1 names no [Serial] "
+                                                 "serialport; give DEVICE or choose a port in the window")
+                                      .arg(Settings::defaultPath()),
+                                  2));
     if (line.option(QStringLiteral("duration")) && line.option(QStringLiteral("count")))
         return refuse(reportError(QStringLiteral("give --duration or --count, not both"), 2));
     bool streaming = false;
@@ -129,7 +137,7 @@ std::optional<RecordOptions> readRecordOptions(const QStringList &arguments, int
     }
 
     RecordOptions options;
-    options.device = line.operands().front();
+    options.device = device;
     options.interval = *interval;
     options.duration = *duration;
     options.count = *count;

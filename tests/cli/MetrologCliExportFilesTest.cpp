@@ -1,4 +1,4 @@
-#include "CliRun.h"
+#include "CliHarness.h"
 #include "FileContents.h"
 #include "HostileRecordings.h"
 
