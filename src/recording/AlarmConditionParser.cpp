@@ -1,6 +1,7 @@
 // AlarmCondition::parse: a small hand-written scanner, since a value may be
 // written with or without a space before its unit and a band's ends meet
-// at "..".
+// at "..". Kept whole: reading the words and making the units of a
+// condition's values agree are one grammar.
 #include "AlarmCondition.h"
 
 #include "meter/QuantityUnit.h"
@@ -19,63 +20,6 @@ constexpr std::int64_t LongestMs = 366LL * 24 * 60 * 60 * 1000;
 
 const QString Kinds = QStringLiteral("above, below, outside, inside, overload or silent");
 
-std::int32_t prefixExponent(QChar prefix)
-{
-    switch (prefix.unicode()) {
-    case 'p': return -12;
-    case 'n': return -9;
-    case 'u':
-    case 0x00B5: // micro sign
-    case 0x03BC: return -6; // Greek small mu
-    case 'm': return -3;
-    case 'k':
-    case 'K': return 3;
-    case 'M': return 6;
-    case 'G': return 9;
-    default: return 0;
-    }
-}
-
-// A unit spelling, letters in lower case.
-std::optional<AlarmUnit> unitNamed(const QString &lower)
-{
-    struct Spelling {
-        const char16_t *text;
-        AlarmUnit unit;
-    };
-    static const Spelling Spellings[] = {
-        {u"v", AlarmUnit::Volts},
-        {u"v=", AlarmUnit::DirectVolts},
-        {u"vdc", AlarmUnit::DirectVolts},
-        {u"v~", AlarmUnit::AlternatingVolts},
-        {u"vac", AlarmUnit::AlternatingVolts},
-        {u"a", AlarmUnit::Amps},
-        {u"a=", AlarmUnit::DirectAmps},
-        {u"adc", AlarmUnit::DirectAmps},
-        {u"a~", AlarmUnit::AlternatingAmps},
-        {u"aac", AlarmUnit::AlternatingAmps},
-        // The ohm sign and the Greek capital omega both lower to omega.
-        {u"\u03C9", AlarmUnit::Ohms},
-        {u"ohm", AlarmUnit::Ohms},
-        {u"ohms", AlarmUnit::Ohms},
-        {u"f", AlarmUnit::Farads},
-        {u"hz", AlarmUnit::Hertz},
-        {u"\u00B0c", AlarmUnit::Celsius},
-        {u"\u2103", AlarmUnit::Celsius},
-        {u"degc", AlarmUnit::Celsius},
-        {u"\u00B0f", AlarmUnit::Fahrenheit},
-        {u"\u2109", AlarmUnit::Fahrenheit},
-        {u"degf", AlarmUnit::Fahrenheit},
-        {u"w", AlarmUnit::Watts},
-        {u"%", AlarmUnit::Percent},
-    };
-    for (const Spelling &spelling : Spellings) {
-        if (lower == QStringView(spelling.text))
-            return spelling.unit;
-    }
-    return std::nullopt;
-}
-
 bool isDigit(QChar ch)
 {
     return ch >= QLatin1Char('0') && ch <= QLatin1Char('9');
@@ -90,23 +34,6 @@ bool startsNumber(QChar ch)
 double decimalValue(std::int64_t mantissa, std::int32_t exponent)
 {
     return scaleByPowerOfTen(static_cast<double>(mantissa), exponent);
-}
-
-// a + sign * b as exact decimals where the digits allow, so that a limit
-// moved by its hysteresis lands on the decimal a person would write.
-double decimalSum(const AlarmValue &a, const AlarmValue &b, int sign)
-{
-    const std::int32_t exponent = std::min(a.exponent, b.exponent);
-    const std::int32_t shiftA = a.exponent - exponent;
-    const std::int32_t shiftB = b.exponent - exponent;
-    if (shiftA <= MostDigits && shiftB <= MostDigits) {
-        const double bigA = scaleByPowerOfTen(static_cast<double>(a.mantissa), shiftA);
-        const double bigB = scaleByPowerOfTen(static_cast<double>(b.mantissa), shiftB);
-        // Integers below 2^53 add exactly.
-        if (std::fabs(bigA) < 4e15 && std::fabs(bigB) < 4e15)
-            return decimalValue(static_cast<std::int64_t>(bigA) + sign * static_cast<std::int64_t>(bigB), exponent);
-    }
-    return a.scaled + sign * b.scaled;
 }
 
 } // namespace
@@ -271,11 +198,11 @@ bool AlarmConditionParser::readValue(Written &written, const QString &missing)
     end = mPos;
     written.word = mText.mid(start, end - start);
 
-    if (std::optional<AlarmUnit> unit = unitNamed(lower)) {
+    if (std::optional<AlarmUnit> unit = alarmUnitNamed(lower)) {
         written.unit = unit;
         return true;
     }
-    const std::int32_t prefix = prefixExponent(unitWord.at(0));
+    const std::int32_t prefix = siPrefixExponent(unitWord.at(0));
     if (prefix == 0) {
         mPos = unitStart;
         return cannotRead(written.word, QStringLiteral("unknown unit \"%1\"").arg(unitWord));
@@ -283,7 +210,7 @@ bool AlarmConditionParser::readValue(Written &written, const QString &missing)
     written.prefix = prefix;
     if (unitWord.size() == 1)
         return true;
-    written.unit = unitNamed(unitWord.mid(1).toLower());
+    written.unit = alarmUnitNamed(unitWord.mid(1).toLower());
     if (!written.unit)
         return cannotRead(written.word, QStringLiteral("unknown unit \"%1\"").arg(unitWord));
     if (!alarmUnitTakesPrefix(*written.unit))
@@ -474,11 +401,11 @@ AlarmCondition::Parsed AlarmConditionParser::run()
     if (condition.mHysteresis) {
         const AlarmValue &by = *condition.mHysteresis;
         switch (condition.mKind) {
-        case Kind::Above: condition.mKeptLow = decimalSum(condition.mHigh, by, -1); break;
-        case Kind::Below: condition.mKeptHigh = decimalSum(condition.mHigh, by, +1); break;
+        case Kind::Above: condition.mKeptLow = condition.mHigh.movedBy(by, -1); break;
+        case Kind::Below: condition.mKeptHigh = condition.mHigh.movedBy(by, +1); break;
         case Kind::Outside:
-            condition.mKeptLow = decimalSum(condition.mLow, by, +1);
-            condition.mKeptHigh = decimalSum(condition.mHigh, by, -1);
+            condition.mKeptLow = condition.mLow.movedBy(by, +1);
+            condition.mKeptHigh = condition.mHigh.movedBy(by, -1);
             // The narrowed band must keep a point a reading can clear at.
             if (condition.mKeptLow > condition.mKeptHigh) {
                 cannotRead(hysteresis->word, QStringLiteral("hysteresis must be at most half the band"));
@@ -486,8 +413,8 @@ AlarmCondition::Parsed AlarmConditionParser::run()
             }
             break;
         case Kind::Inside:
-            condition.mKeptLow = decimalSum(condition.mLow, by, -1);
-            condition.mKeptHigh = decimalSum(condition.mHigh, by, +1);
+            condition.mKeptLow = condition.mLow.movedBy(by, -1);
+            condition.mKeptHigh = condition.mHigh.movedBy(by, +1);
             break;
         case Kind::Overload:
         case Kind::Silent: break;

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 namespace metrolog {
 
@@ -48,6 +49,16 @@ QString alarmUnitSymbol(AlarmUnit unit);
 
 // Whether an SI prefix may go before the unit: not for °C, °F and %.
 bool alarmUnitTakesPrefix(AlarmUnit unit);
+
+// The unit a spelling names, its letters in lower case: "v", "v=", "vdc",
+// "v~", "vac", "a", "a=", "adc", "a~", "aac", "ω" (the ohm sign and the
+// Greek capital omega both lower to it), "ohm", "ohms", "f", "hz", "°c",
+// "℃", "degc", "°f", "℉", "degf", "w", "%".
+std::optional<AlarmUnit> alarmUnitNamed(const QString &lowerCase);
+
+// The power of ten of an SI prefix letter: p n u µ μ m k K M G; 0 for any
+// other character.
+std::int32_t siPrefixExponent(QChar prefix);
 
 // The SI prefix of a power of ten as printed: "p", "n", "µ", "m", "", "k",
 // "M", "G".

@@ -25,6 +25,11 @@ struct AlarmValue
 
     // "4.7 kΩ", "-0.2 V", "1.5", "4.7 k", "25 °C".
     QString text() const;
+
+    // scaled + sign * by.scaled, added as exact decimals where the digits
+    // allow, so that a limit moved by its hysteresis lands on the decimal a
+    // person would write (5 V less 0.1 V is the 4.9 a reading of 4.900 V is).
+    double movedBy(const AlarmValue &by, int sign) const;
 };
 
 } // namespace metrolog
