@@ -185,7 +185,6 @@ bool AlarmConditionParser::readValue(Written &written, const QString &missing)
         return mError.isEmpty() ? cannotRead(nextWord(), QStringLiteral("not a number")) : false;
     qsizetype end = mPos;
     skipSpaces();
-    const qsizetype unitStart = mPos;
     QString unitWord;
     if (!atEnd() && !startsNumber(mText.at(mPos)))
         unitWord = readUnitWord();
@@ -203,10 +202,10 @@ bool AlarmConditionParser::readValue(Written &written, const QString &missing)
         return true;
     }
     const std::int32_t prefix = siPrefixExponent(unitWord.at(0));
-    if (prefix == 0) {
-        mPos = unitStart;
+    if (prefix == 0 && unitWord.at(0) == QLatin1Char(',') && unitWord.size() > 1 && isDigit(unitWord.at(1)))
+        return cannotRead(written.word, QStringLiteral("the decimal point is \".\""));
+    if (prefix == 0)
         return cannotRead(written.word, QStringLiteral("unknown unit \"%1\"").arg(unitWord));
-    }
     written.prefix = prefix;
     if (unitWord.size() == 1)
         return true;

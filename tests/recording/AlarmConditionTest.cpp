@@ -146,6 +146,7 @@ TEST(AlarmCondition, RefusesWhatItCannotReadNamingTheWord)
          R"(cannot read "abve" in "abve 3V": a condition starts with above, below, outside, inside, overload or silent)"},
         {"below", R"("below" needs a value, like "3 V")"},
         {"below V", R"(cannot read "V" in "below V": not a number)"},
+        {"below 1,5V", R"(cannot read "1,5V" in "below 1,5V": the decimal point is ".")"},
         {"below -", R"(cannot read "-" in "below -": not a number)"},
         {"below 1234567890123456V", R"(cannot read "1234567890123456V" in "below 1234567890123456V": more than 15 significant digits)"},
         {"outside 5.1V..4.9V", R"(cannot read "5.1V..4.9V" in "outside 5.1V..4.9V": LOW must be below HIGH)"},
