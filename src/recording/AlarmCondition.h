@@ -26,15 +26,18 @@ struct AlarmReading;
 // Hz, °C or degC, °F or degF (no prefix on these), W, % (no prefix). Unit
 // letters ignore case ("mv", "KOHM"), prefixes do not ("MV" is megavolts).
 // A condition with a unit watches only readings of that quantity, in any
-// range; without a unit it compares the number the display shows, and with
-// a prefix but no unit ("below 4.7k") each reading in its own quantity's
-// base unit. A value without a unit beside one with a unit takes its unit,
-// and its prefix if it has none: "4.9..5.1V" is 4.9 V..5.1 V, "below 3V
-// hysteresis 0.1" has 0.1 V.
+// range, compared after converting the range's prefix ("below 3V" holds
+// for 295.00 mV= and is quiet on Ω). Without any unit it compares the
+// number the display shows, unless a limit has a prefix ("below 4.7k",
+// "outside 0.9k..1100"): then it compares each reading in its own
+// quantity's base unit (4.7 kΩ on Ω, 4.7 kHz on Hz). A value without a unit
+// beside one with a unit takes that unit, and its prefix if it has none:
+// "4.9..5.1V" is 4.9 V..5.1 V, "below 3V hysteresis 0.1" has 0.1 V. An
+// overload is never a number: only "overload" watches it.
 //
-// DURATION is a number with ms, s (sec), min or h, with or without a space;
-// it must be longer than 0. Words ignore case. "inside" holds on its ends,
-// "outside" not; "above" and "below" are strict.
+// DURATION is a number with ms, s (sec), min or h, with or without a space,
+// longer than 0 and at most a year. Words ignore case. "inside" holds on
+// its ends, "outside" not; "above" and "below" are strict.
 //
 // Hysteresis: a raised alarm clears only when the reading is back by that
 // much (above X: at or below X - h; below X: at or above X + h; outside:
