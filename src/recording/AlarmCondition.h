@@ -26,8 +26,8 @@ struct AlarmReading;
 // Hz, °C or degC, °F or degF (no prefix on these), W, % (no prefix). Unit
 // letters ignore case ("mv", "KOHM"), prefixes do not ("MV" is megavolts).
 // A condition with a unit watches only readings of that quantity, in any
-// range, compared after converting the range's prefix ("below 3V" holds
-// for 295.00 mV= and is quiet on Ω). Without any unit it compares the
+// range, compared after converting the range's prefix ("below 0.3V" holds
+// for 99.61 mV= and is quiet on Ω). Without any unit it compares the
 // number the display shows, unless a limit has a prefix ("below 4.7k",
 // "outside 0.9k..1100"): then it compares each reading in its own
 // quantity's base unit (4.7 kΩ on Ω, 4.7 kHz on Hz). A value without a unit
