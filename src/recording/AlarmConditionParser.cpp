@@ -298,6 +298,10 @@ bool AlarmConditionParser::agreeLimits(AlarmCondition &condition, std::vector<Wr
         if (limit.unit && *limit.unit != unit)
             return cannotRead(limit.word,
                               QStringLiteral("units of \"%1\" and \"%2\" disagree").arg(withUnit->word, limit.word));
+        // A bare "0n" beside "5degF" would borrow a unit that takes no
+        // prefix and print back as text that does not read.
+        if (withUnit && !limit.unit && limit.prefix != 0 && !alarmUnitTakesPrefix(unit))
+            return cannotRead(limit.word, QStringLiteral("%1 takes no prefix").arg(alarmUnitSymbol(unit)));
         const bool borrows = withUnit && !limit.unit && limit.prefix == 0;
         values.push_back(limit.value(borrows ? withUnit->prefix : limit.prefix, unit));
     }
@@ -320,6 +324,8 @@ bool AlarmConditionParser::agreeHysteresis(AlarmCondition &condition, const Writ
     if (!agrees)
         return cannotRead(hysteresis.word,
                           QStringLiteral("units of \"%1\" and \"%2\" disagree").arg(limit.word, hysteresis.word));
+    if (quantity && !hysteresis.unit && hysteresis.prefix != 0 && !alarmUnitTakesPrefix(unit))
+        return cannotRead(hysteresis.word, QStringLiteral("%1 takes no prefix").arg(alarmUnitSymbol(unit)));
     if (hysteresis.negative || hysteresis.mantissa == 0)
         return cannotRead(hysteresis.word, QStringLiteral("hysteresis must be more than 0"));
     const bool borrows = quantity && !hysteresis.unit && hysteresis.prefix == 0;

@@ -164,6 +164,8 @@ TEST(AlarmCondition, RefusesWhatItCannotReadNamingTheWord)
         {"below 3V hysteresis", R"("below 3V hysteresis" needs a value after "hysteresis")"},
         {"above 25m\u00B0C", "cannot read \"25m\u00B0C\" in \"above 25m\u00B0C\": \u00B0C takes no prefix"},
         {"above 5k%", R"(cannot read "5k%" in "above 5k%": % takes no prefix)"},
+        {"inside 0n..5degf", R"(cannot read "0n" in "inside 0n..5degf": °F takes no prefix)"},
+        {"above 30% hysteresis 1m", R"(cannot read "1m" in "above 30% hysteresis 1m": % takes no prefix)"},
         {"below 3V for 5", R"(cannot read "5" in "below 3V for 5": a duration needs its unit: ms, s, min or h)"},
         {"below 3V for 5x", R"(cannot read "5x" in "below 3V for 5x": unknown duration unit "x" (ms, s, min or h))"},
         {"below 3V for 0 s", R"(cannot read "0 s" in "below 3V for 0 s": a duration must be longer than 0)"},
