@@ -123,7 +123,7 @@ int runRecord(const QStringList &arguments)
                                         QStringLiteral(METROLOG_VERSION), options->settings.keepRecordings});
     recorder.setJournalDevice(device);
 
-    // Both watch every frame; their journal events are not kept yet.
+    // Both judge every frame, not only the samples.
     AlarmMonitor alarms(options->alarms, clock, state.MaxCounts);
     RecordingTriggers triggers(options->startWhen, options->stopWhen, clock, state.MaxCounts);
     std::optional<AlarmProgramRunner> onAlarm;
@@ -148,6 +148,8 @@ int runRecord(const QStringList &arguments)
     QString refusal;
     QString lastReading;
     bool started = false;
+    // The meter has sent; with --start-when the recording may still wait.
+    bool heard = false;
     QElapsedTimer running;
     running.start();
     // The first sample's time, as the store dates it.
@@ -164,7 +166,7 @@ int runRecord(const QStringList &arguments)
             + GetUNITtxt(r.UT_Unit, r.UT_Range, r.UT_AUTO);
     };
     const auto meterState = [&] {
-        return !started ? MeterState::Waiting : session.live() ? MeterState::Connected : MeterState::Silent;
+        return !heard ? MeterState::Waiting : session.live() ? MeterState::Connected : MeterState::Silent;
     };
     const auto afterSample = [&](const QString &message) {
         if (!message.isEmpty())
@@ -197,7 +199,6 @@ int runRecord(const QStringList &arguments)
     // The first sample is taken once the meter has sent a reading, so that
     // the recording never starts with an empty one, and where --start-when
     // is given, once it holds.
-    bool heard = false;
     QObject::connect(&session.link(), &MeterLink::frameReceived, [&] {
         showReading();
         heard = true;
