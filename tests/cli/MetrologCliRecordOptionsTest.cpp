@@ -69,6 +69,8 @@ TEST(MetrologCliRecord, FailuresGiveOneClearMessageAndTheDocumentedStatus)
         {"stop-when with a word it cannot read", {link, "--stop-when", "below 3V for 5"}, 2,
          R"(--stop-when: cannot read "5" in "below 3V for 5")"},
         {"on-alarm without an alarm", {link, "--on-alarm", "true"}, 2, "--on-alarm runs at an --alarm"},
+        {"start-when that never holds", {link, "--start-when", "below 1mV", "--duration", "2"}, 1,
+         R"(no sample was taken: --start-when "below 1 mV" never held)"},
         {"on-alarm naming no program", {link, "--alarm", "overload", "--on-alarm", " "}, 2, "names no program"},
     };
     for (const Failure &failure : failures) {
