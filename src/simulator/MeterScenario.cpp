@@ -2,6 +2,7 @@
 
 #include "MeterFrameBytes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -28,6 +29,28 @@ class DcScenario : public MeterScenario
 {
 public:
     QByteArray next() override { return dcVoltageFrame(mIndex++); }
+
+private:
+    int mIndex = 0;
+};
+
+// A Li-ion cell discharged at a steady current: a quick drop from full
+// charge, a long slow slope, then the knee down to the cut-off, where it
+// stays. Range 2 counts in 1 mV, so 4.200 V stays inside the default
+// maxcounts.
+class DischargeScenario : public MeterScenario
+{
+public:
+    // 150 frames: two minutes at the meter's 800 ms.
+    static constexpr int Frames = 150;
+
+    QByteArray next() override
+    {
+        const double t = std::min(mIndex++, Frames) / double(Frames);
+        const double volts = 4.2 - 0.3 * (1 - std::exp(-t / 0.04)) - 0.4 * t - 0.7 * std::pow(t, 12);
+        const int millivolts = std::max(2800, static_cast<int>(std::lround(volts * 1000)));
+        return meterFrameBytes(countDigits(millivolts), 2, UnitVoltsDc, 0, StatusAuto);
+    }
 
 private:
     int mIndex = 0;
@@ -107,12 +130,15 @@ std::unique_ptr<MeterScenario> MeterScenario::create(const QString &name)
         return std::make_unique<OverloadScenario>();
     if (name == QLatin1String("noisy"))
         return std::make_unique<NoisyScenario>();
+    if (name == QLatin1String("discharge"))
+        return std::make_unique<DischargeScenario>();
     return nullptr;
 }
 
 QStringList MeterScenario::names()
 {
-    return {QStringLiteral("dc"), QStringLiteral("walk"), QStringLiteral("overload"), QStringLiteral("noisy")};
+    return {QStringLiteral("dc"), QStringLiteral("walk"), QStringLiteral("overload"), QStringLiteral("noisy"),
+            QStringLiteral("discharge")};
 }
 
 } // namespace metrolog

@@ -14,6 +14,9 @@ namespace metrolog {
 //   "overload"  resistance readings in overload ("::0<:" digits)
 //   "noisy"     DC voltage frames with garbage bytes and partial frames
 //               between them
+//   "discharge" a battery's DC voltage falling from 4.20 V to 2.80 V over
+//               150 frames (two minutes at the meter's pace), steep at
+//               first and at the end, then staying at 2.80 V
 //
 // Every scenario is deterministic, so a test can predict what it sends.
 class MeterScenario

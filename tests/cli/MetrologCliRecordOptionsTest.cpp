@@ -62,6 +62,16 @@ TEST(MetrologCliRecord, FailuresGiveOneClearMessageAndTheDocumentedStatus)
          "ERROR: Couldn't write file %DIR%/loop-a.csv: Too many levels of symbolic links"},
         {"output on the journal", {link, "--journal", "%DIR%/same.db", "--output", "%DIR%/./same.db"}, 2,
          "--output %DIR%/./same.db is the journal file"},
+        {"alarm with a word it cannot read", {link, "--alarm", "below 3Q"}, 2,
+         R"(--alarm: cannot read "3Q" in "below 3Q": unknown unit "Q")"},
+        {"start-when with a word it cannot read", {link, "--start-when", "abve 3V"}, 2,
+         R"(--start-when: cannot read "abve" in "abve 3V")"},
+        {"stop-when with a word it cannot read", {link, "--stop-when", "below 3V for 5"}, 2,
+         R"(--stop-when: cannot read "5" in "below 3V for 5")"},
+        {"on-alarm without an alarm", {link, "--on-alarm", "true"}, 2, "--on-alarm runs at an --alarm"},
+        {"start-when that never holds", {link, "--start-when", "below 1mV", "--duration", "2"}, 1,
+         R"(no sample was taken: --start-when "below 1 mV" never held)"},
+        {"on-alarm naming no program", {link, "--alarm", "overload", "--on-alarm", " "}, 2, "names no program"},
     };
     for (const Failure &failure : failures) {
         QStringList arguments;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <tuple>
+#include <vector>
 
 namespace metrolog {
 namespace {
@@ -46,6 +47,36 @@ TEST(MeterScenario, OverloadSendsOverloadDigits)
     auto overload = MeterScenario::create(QStringLiteral("overload"));
     for (const MeterFrame &frame : assemble(*overload, 7))
         EXPECT_GT(DecodeStream(frame).UT_Digits, 20000);
+}
+
+// A battery's curve: from full to cut-off over 150 frames, never rising,
+// faster at both ends than in the middle, then held at the cut-off.
+TEST(MeterScenario, DischargeFallsLikeABatteryAndStaysAtTheCutOff)
+{
+    auto discharge = MeterScenario::create(QStringLiteral("discharge"));
+    ASSERT_TRUE(discharge);
+    std::vector<double> volts;
+    for (const MeterFrame &frame : assemble(*discharge, 200)) {
+        const Reading r = DecodeStream(frame);
+        ASSERT_EQ(r.UT_Unit, 1);
+        ASSERT_EQ(r.UT_Range, 2);
+        ASSERT_LE(r.UT_Digits, 20000) << "inside the default maxcounts";
+        volts.push_back(r.UT_Digits / 1000.0);
+    }
+    ASSERT_EQ(volts.size(), 200u);
+    EXPECT_DOUBLE_EQ(volts.front(), 4.2);
+    for (std::size_t i = 1; i < volts.size(); ++i)
+        ASSERT_LE(volts[i], volts[i - 1]) << "frame " << i;
+    EXPECT_GT(volts[149], 2.8);
+    for (std::size_t i = 150; i < volts.size(); ++i)
+        ASSERT_DOUBLE_EQ(volts[i], 2.8) << "frame " << i;
+    const double first = volts[0] - volts[15];
+    const double middle = volts[60] - volts[75];
+    const double last = volts[135] - volts[150];
+    EXPECT_GT(first, 3 * middle);
+    EXPECT_GT(last, 3 * middle);
+    EXPECT_LT(volts[75], 3.9);
+    EXPECT_GT(volts[75], 3.5);
 }
 
 TEST(MeterScenario, UnknownNameGivesNone)

@@ -12,9 +12,12 @@
 #include "meter/MeterLink.h"
 #include "meter/SystemPortList.h"
 #include "meter/ValueText.h"
+#include "recording/AlarmMonitor.h"
+#include "recording/AlarmProgramRunner.h"
 #include "recording/JournalSetup.h"
 #include "recording/RecordingSaver.h"
 #include "recording/RecordingSession.h"
+#include "recording/RecordingTriggers.h"
 #include "recording/SerialOpenMessages.h"
 #include "recording/StoredPort.h"
 #include "store/RecordExporter.h"
@@ -50,6 +53,15 @@ bool sameTerminal(int first, int second)
     struct stat b {};
     return isatty(first) == 1 && isatty(second) == 1 && fstat(first, &a) == 0 && fstat(second, &b) == 0
         && a.st_rdev == b.st_rdev;
+}
+
+// How long the end of the recording waits for --on-alarm programs still
+// running before it kills them.
+constexpr std::chrono::milliseconds AlarmProgramGrace{2000};
+
+QString clockTime(std::int64_t ms)
+{
+    return QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("HH:mm:ss"));
 }
 
 } // namespace
@@ -111,9 +123,18 @@ int runRecord(const QStringList &arguments)
                                         QStringLiteral(METROLOG_VERSION), options->settings.keepRecordings});
     recorder.setJournalDevice(device);
 
+    // Both judge every frame, not only the samples.
+    AlarmMonitor alarms(options->alarms, clock, state.MaxCounts);
+    RecordingTriggers triggers(options->startWhen, options->stopWhen, clock, state.MaxCounts);
+    std::optional<AlarmProgramRunner> onAlarm;
+    if (options->onAlarm)
+        onAlarm.emplace(*options->onAlarm);
+
     if (const QString failure = openStoredPort(session.link(), *systemPortList(*hid), device); !failure.isEmpty())
         return reportError(oneLineMessage(failure));
     session.link().resetFrame();
+    alarms.portOpened();
+    triggers.portOpened();
 
     installStopSignalHandlers();
     ignoreBrokenPipe();
@@ -127,6 +148,8 @@ int runRecord(const QStringList &arguments)
     QString refusal;
     QString lastReading;
     bool started = false;
+    // The meter has sent; with --start-when the recording may still wait.
+    bool heard = false;
     QElapsedTimer running;
     running.start();
     // The first sample's time, as the store dates it.
@@ -143,7 +166,7 @@ int runRecord(const QStringList &arguments)
             + GetUNITtxt(r.UT_Unit, r.UT_Range, r.UT_AUTO);
     };
     const auto meterState = [&] {
-        return !started ? MeterState::Waiting : session.live() ? MeterState::Connected : MeterState::Silent;
+        return !heard ? MeterState::Waiting : session.live() ? MeterState::Connected : MeterState::Silent;
     };
     const auto afterSample = [&](const QString &message) {
         if (!message.isEmpty())
@@ -174,11 +197,15 @@ int runRecord(const QStringList &arguments)
     if (streaming)
         standardOutput.write(RecordExporter::TextHeader(2));
     // The first sample is taken once the meter has sent a reading, so that
-    // the recording never starts with an empty one.
+    // the recording never starts with an empty one, and where --start-when
+    // is given, once it holds.
     QObject::connect(&session.link(), &MeterLink::frameReceived, [&] {
         showReading();
-        if (started)
-            return;
+        heard = true;
+        alarms.judge(session.reading());
+        triggers.judge(session.reading());
+    });
+    QObject::connect(&triggers, &RecordingTriggers::startDue, [&] {
         started = true;
         // The meter may first send hours after the start, when the journal
         // tried then can no longer be made.
@@ -195,6 +222,30 @@ int runRecord(const QStringList &arguments)
         const RecordingUpdate update = session.start();
         afterSample(update.message);
     });
+    QString stoppedBy;
+    QObject::connect(&triggers, &RecordingTriggers::stopDue, [&](const AlarmTransition &transition) {
+        stoppedBy = QStringLiteral("stopped: %1 at %2").arg(options->stopWhen->text(), clockTime(transition.timeMs));
+        QCoreApplication::quit();
+    });
+    QObject::connect(&alarms, &AlarmMonitor::alarmChanged,
+                     [&](int index, const AlarmTransition &transition, const QString &readingText) {
+                         const AlarmCondition &condition = alarms.watch(index).condition();
+                         const bool raised = transition.change == AlarmTransition::Change::Raised;
+                         const QString what = readingText.isEmpty()
+                             ? condition.text()
+                             : QStringLiteral("%1 (%2)").arg(condition.text(), readingText);
+                         progress.message(QStringLiteral("alarm %1: %2 at %3")
+                                              .arg(raised ? QStringLiteral("raised") : QStringLiteral("cleared"),
+                                                   what, clockTime(transition.timeMs)));
+                         if (raised && onAlarm)
+                             onAlarm->run(condition.text(), readingText,
+                                          QDateTime::fromMSecsSinceEpoch(transition.timeMs));
+                     });
+    if (onAlarm) {
+        QObject::connect(&*onAlarm, &AlarmProgramRunner::failed, [&](const QString &message) {
+            progress.message(QStringLiteral("metrolog-cli: --on-alarm: ") + message);
+        });
+    }
     QObject::connect(&session, &RecordingSession::sampleDue, [&] { afterSample(session.takeSample().message); });
 
     QTimer watch;
@@ -216,14 +267,21 @@ int runRecord(const QStringList &arguments)
     progress.finish();
     if (!stopped.isEmpty())
         writeError(QStringLiteral("metrolog-cli: ") + stopped + QLatin1Char('\n'));
+    if (!stoppedBy.isEmpty())
+        writeError(stoppedBy + QLatin1Char('\n'));
+    if (onAlarm)
+        onAlarm->finish(AlarmProgramGrace);
     reportDroppedFrames(session.link().droppedFrames());
     if (!refusal.isEmpty())
         return reportError(refusal);
     // Nothing to keep: an output file already there stays as it was.
-    if (samples == 0 && !started)
+    if (samples == 0 && !heard)
         return reportError(QStringLiteral("no sample was taken: %1 sent no reading (hold the meter's SEND key for "
                                           "a second to make it send)")
                                .arg(device));
+    if (samples == 0 && !started)
+        return reportError(QStringLiteral("no sample was taken: --start-when \"%1\" never held")
+                               .arg(options->startWhen->text()));
     if (samples == 0)
         return reportError(QStringLiteral("no sample was taken from %1").arg(device));
     // The outputs come from the journal when it holds every sample (the

@@ -6,13 +6,16 @@
 #include "OutputFiles.h"
 
 #include "files/AtomicFile.h"
+#include "recording/AlarmProgramRunner.h"
 #include "store/RecordExporter.h"
 
 namespace metrolog {
 
 const char RecordUsage[] =
     "metrolog-cli record [DEVICE] [--interval SECONDS] [--duration SECONDS | --count N]\n"
-    "                           [--output FILE|-] [--journal FILE] [--max-counts N]\n";
+    "                           [--output FILE|-] [--journal FILE] [--max-counts N]\n"
+    "                           [--alarm CONDITION]... [--on-alarm COMMAND]\n"
+    "                           [--start-when CONDITION] [--stop-when CONDITION]\n";
 const char RecordHelp[] =
     "Records the meter without a window, by the window's rules: the first sample once the\n"
     "meter sends, then one per interval on whole seconds, none while it is silent.\n"
@@ -34,6 +37,27 @@ const char RecordHelp[] =
     "                      a journal that cannot be made leaves the samples to the\n"
     "                      outputs, and with no --output the recording is refused\n"
     "  --max-counts N      counts above N are an overload, OL (default: [UT71] maxcounts)\n"
+    "  --alarm CONDITION   watch every reading for CONDITION; each raise and clear is a\n"
+    "                      line on standard error (\"alarm raised: below 3 V (2.95 V) at\n"
+    "                      13:04:05\"); may be given more than once (default: none)\n"
+    "  --on-alarm COMMAND  run COMMAND at each raise of any --alarm, without a shell\n"
+    "                      (double quotes group words), with METROLOG_ALARM,\n"
+    "                      METROLOG_VALUE, METROLOG_UNIT and METROLOG_TIME set; it is\n"
+    "                      killed after 60 s, or 2 s after the recording ends (default:\n"
+    "                      none)\n"
+    "  --start-when CONDITION\n"
+    "                      take no sample until CONDITION holds; the first sample is\n"
+    "                      taken then (default: at the first reading)\n"
+    "  --stop-when CONDITION\n"
+    "                      end the recording when CONDITION holds, as --duration would,\n"
+    "                      with a line on standard error (\"stopped: below 3 V for\n"
+    "                      5 s at 13:04:05\") (default: no end of its own)\n"
+    "\n"
+    "CONDITION: above VALUE, below VALUE, outside LOW..HIGH, inside LOW..HIGH, overload\n"
+    "or silent DURATION, then optionally for DURATION and hysteresis VALUE: \"below 3V\",\n"
+    "\"outside 4.9..5.1V for 5 s\", \"above 1kohm hysteresis 50ohm\", \"silent 10 s\".\n"
+    "VALUE may carry an SI prefix and a unit (V, V=, V~, A, ohm, F, Hz, degC, degF, W, %);\n"
+    "DURATION is a number with ms, s, min or h.\n"
     "\n"
     "The window's settings file, ~/.config/Metrolog/Metrolog.ini, sets the limits as in the\n"
     "window: [UT71] maxcounts (default 20000), [DB] maxrecords, the samples after which the\n"
@@ -69,6 +93,16 @@ QString workbookLimitError(const QString &file, long long interval, long long du
         .arg(planned);
 }
 
+// The condition of an option, or nothing with the parser's message said
+// as a usage error.
+std::optional<AlarmCondition> conditionOption(const QString &option, const QString &text, int &status)
+{
+    AlarmCondition::Parsed parsed = AlarmCondition::parse(text);
+    if (!parsed.condition)
+        status = reportError(QStringLiteral("--%1: %2").arg(option, parsed.error), 2);
+    return parsed.condition;
+}
+
 } // namespace
 
 std::optional<RecordOptions> readRecordOptions(const QStringList &arguments, int &status)
@@ -79,7 +113,8 @@ std::optional<RecordOptions> readRecordOptions(const QStringList &arguments, int
     };
     CommandLine line(arguments, {QStringLiteral("interval"), QStringLiteral("duration"), QStringLiteral("count"),
                                  QStringLiteral("output"), QStringLiteral("journal"),
-                                 QStringLiteral("max-counts")});
+                                 QStringLiteral("max-counts"), QStringLiteral("alarm"), QStringLiteral("on-alarm"),
+                                 QStringLiteral("start-when"), QStringLiteral("stop-when")});
     if (line.helpRequested())
         return refuse(printHelp(RecordUsage, RecordHelp));
     if (!line.isValid())
@@ -122,6 +157,29 @@ std::optional<RecordOptions> readRecordOptions(const QStringList &arguments, int
         if (!tooMany.isEmpty())
             return refuse(reportError(tooMany, 2));
     }
+    std::vector<AlarmCondition> alarms;
+    for (const QString &text : line.values(QStringLiteral("alarm"))) {
+        const std::optional<AlarmCondition> alarm = conditionOption(QStringLiteral("alarm"), text, status);
+        if (!alarm)
+            return std::nullopt;
+        alarms.push_back(*alarm);
+    }
+    std::optional<AlarmCondition> triggers[2];
+    const QString triggerNames[2] = {QStringLiteral("start-when"), QStringLiteral("stop-when")};
+    for (int i = 0; i < 2; ++i) {
+        if (const std::optional<QString> text = line.option(triggerNames[i])) {
+            triggers[i] = conditionOption(triggerNames[i], *text, status);
+            if (!triggers[i])
+                return std::nullopt;
+        }
+    }
+    const std::optional<QString> onAlarm = line.option(QStringLiteral("on-alarm"));
+    if (onAlarm && alarms.empty())
+        return refuse(reportError(QStringLiteral("--on-alarm runs at an --alarm; give one"), 2));
+    if (onAlarm) {
+        if (const QString problem = AlarmProgramRunner::commandProblem(*onAlarm); !problem.isEmpty())
+            return refuse(reportError(QStringLiteral("--on-alarm \"%1\" %2").arg(*onAlarm, problem), 2));
+    }
     const std::optional<QString> journalFile = line.option(QStringLiteral("journal"));
     for (const QString &output : outputs) {
         if (journalFile && sameFile(*journalFile, output))
@@ -146,6 +204,10 @@ std::optional<RecordOptions> readRecordOptions(const QStringList &arguments, int
     options.streaming = streaming;
     options.workbook = workbook;
     options.journalFile = journalFile;
+    options.alarms = alarms;
+    options.onAlarm = onAlarm;
+    options.startWhen = triggers[0];
+    options.stopWhen = triggers[1];
     return options;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "recording/AlarmCondition.h"
 #include "settings/Settings.h"
 
 #include <QString>
@@ -7,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace metrolog {
 
@@ -27,6 +29,11 @@ struct RecordOptions
     // One of the outputs is a workbook, which holds a limited number of rows.
     bool workbook = false;
     std::optional<QString> journalFile;
+    std::vector<AlarmCondition> alarms;
+    // Run at each raise of any alarm.
+    std::optional<QString> onAlarm;
+    std::optional<AlarmCondition> startWhen;
+    std::optional<AlarmCondition> stopWhen;
 };
 
 // Reads record's command line and checks that every output can be written.

@@ -21,8 +21,8 @@
 namespace metrolog {
 
 const char SimulateUsage[] =
-    "metrolog-cli simulate [--link PATH] [--scenario dc|walk|overload|noisy] [--replay FILE]\n"
-    "                             [--interval-ms N] [--count N]\n";
+    "metrolog-cli simulate [--link PATH] [--scenario dc|walk|overload|noisy|discharge]\n"
+    "                             [--replay FILE] [--interval-ms N] [--count N]\n";
 const char SimulateHelp[] =
     "Opens a pseudo-terminal and sends meter frames on it at the meter's 2400 baud; the\n"
     "first line on standard output is its device path.\n"
@@ -31,7 +31,9 @@ const char SimulateHelp[] =
     "                      not exist yet; removed at the end (default: no link)\n"
     "  --scenario NAME     what to send (default dc): dc a DC voltage around 1.5 V,\n"
     "                      walk every function and range, overload resistance in\n"
-    "                      overload, noisy dc with garbage between the frames\n"
+    "                      overload, noisy dc with garbage between the frames,\n"
+    "                      discharge a battery falling from 4.20 V to 2.80 V over\n"
+    "                      150 frames (two minutes at 800 ms), then staying there\n"
     "  --replay FILE       send the bytes of FILE (at most 1 MiB) frame by frame instead\n"
     "                      of a scenario (default: none)\n"
     "  --interval-ms N     milliseconds from one frame to the next (default 800)\n"
