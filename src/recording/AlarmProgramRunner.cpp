@@ -1,5 +1,7 @@
 #include "recording/AlarmProgramRunner.h"
 
+#include "recording/ShellWords.h"
+
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -11,7 +13,7 @@ AlarmProgramRunner::AlarmProgramRunner(const QString &command, std::chrono::mill
     : QObject(parent)
     , mLimit(limit)
 {
-    QStringList words = QProcess::splitCommand(command);
+    QStringList words = splitShellWords(command).value_or(QStringList());
     if (!words.isEmpty())
         mProgram = words.takeFirst();
     mArguments = words;
@@ -24,17 +26,11 @@ AlarmProgramRunner::~AlarmProgramRunner()
 
 QString AlarmProgramRunner::commandProblem(const QString &command)
 {
-    if (QProcess::splitCommand(command).isEmpty())
+    const std::optional<QStringList> words = splitShellWords(command);
+    if (!words)
+        return QStringLiteral("has an unclosed quote or ends in a backslash");
+    if (words->isEmpty() || words->front().isEmpty())
         return QStringLiteral("names no program");
-    // splitCommand() takes an unclosed quote to the end; a command cut short
-    // is a mistake rather than an argument.
-    bool quoted = false;
-    for (const QChar c : command) {
-        if (c == QLatin1Char('"'))
-            quoted = !quoted;
-    }
-    if (quoted)
-        return QStringLiteral("has an unclosed quote");
     return QString();
 }
 

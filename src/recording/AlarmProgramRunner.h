@@ -11,8 +11,8 @@
 namespace metrolog {
 
 // Runs the user's program at an alarm: the command is split into the
-// program and its arguments at spaces, double quotes grouping words
-// (QProcess::splitCommand), and run without a shell, so nothing in it is
+// program and its arguments like shell words (splitShellWords: quotes and
+// backslashes as in sh) and run without a shell, so nothing in it is
 // expanded and a reading can never become a command. The
 // program learns what happened from its environment:
 //
@@ -36,7 +36,8 @@ public:
                                 QObject *parent = nullptr);
     ~AlarmProgramRunner() override;
 
-    // Why the command cannot be a program (empty, or an unclosed quote), or
+    // Why the command cannot be a program (empty, an unclosed quote, a
+    // trailing backslash), or
     // an empty text.
     static QString commandProblem(const QString &command);
 

@@ -1,9 +1,9 @@
 #include "EventLoopWait.h"
+#include "FileContents.h"
 
 #include "recording/AlarmProgramRunner.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -14,11 +14,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-QString readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
 
 // A script that writes its arguments and the alarm's environment to a file.
 QString writeScript(const QTemporaryDir &dir, const QString &body)
@@ -32,25 +27,28 @@ QString writeScript(const QTemporaryDir &dir, const QString &body)
     return path;
 }
 
-// Double quotes group words; nothing is run by a shell, so "$HOME" and ";"
+// Quotes and backslashes group words as in sh; nothing is run by a shell,
+// so "$HOME" and ";"
 // arrive as they were written.
 TEST(AlarmProgramRunner, RunsTheProgramWithItsArgumentsAndTheAlarmInItsEnvironment)
 {
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("out"));
-    const QString script = writeScript(dir, QStringLiteral("printf '%s|' \"$@\" > \"$1\"\n"
+    // The program waits for a gate file, so it is surely still running when
+    // run() has returned.
+    const QString script = writeScript(dir, QStringLiteral("while [ ! -e \"$1.go\" ]; do sleep 0.02; done\n"
+                                                           "printf '%s|' \"$@\" > \"$1\"\n"
                                                            "echo \"$METROLOG_ALARM|$METROLOG_VALUE|$METROLOG_UNIT|"
                                                            "$METROLOG_TIME\" >> \"$1\""));
-    AlarmProgramRunner runner(QStringLiteral("\"%1\" \"%2\" 'a b' \\$HOME \";\"").arg(script, out));
+    AlarmProgramRunner runner(QStringLiteral("\"%1\" \"%2\" 'a b' \\$HOME \";\" \"it's\"").arg(script, out));
     int failures = 0;
     QObject::connect(&runner, &AlarmProgramRunner::failed, [&] { ++failures; });
-    QElapsedTimer caller;
-    caller.start();
     runner.run(QStringLiteral("below 3 V"), QStringLiteral("2.95 V"),
                QDateTime(QDate(2026, 12, 16), QTime(13, 4, 5)));
-    EXPECT_LT(caller.elapsed(), 1000) << "the caller waits for no program";
-    ASSERT_TRUE(waitUntil([&] { return runner.running() == 0 && readAll(out).contains('\n'); }, 10s));
-    EXPECT_EQ(readAll(out), out + QStringLiteral("|'a|b'|\\$HOME|;|below 3 V|2.95|V|2026-12-16T13:04:05\n"));
+    EXPECT_EQ(runner.running(), 1) << "the caller waits for no program";
+    writeFile(out + QStringLiteral(".go"), QByteArray());
+    ASSERT_TRUE(waitUntil([&] { return runner.running() == 0 && readFile(out).contains('\n'); }, 10s));
+    EXPECT_EQ(readFile(out), out + QStringLiteral("|a b|$HOME|;|it's|below 3 V|2.95|V|2026-12-16T13:04:05\n"));
     EXPECT_EQ(failures, 0);
 }
 
@@ -83,7 +81,11 @@ TEST(AlarmProgramRunner, CommandsThatNameNoProgramAreRefused)
 {
     EXPECT_FALSE(AlarmProgramRunner::commandProblem(QStringLiteral("  ")).isEmpty());
     EXPECT_FALSE(AlarmProgramRunner::commandProblem(QStringLiteral("notify \"low")).isEmpty());
+    EXPECT_FALSE(AlarmProgramRunner::commandProblem(QStringLiteral("notify 'low")).isEmpty());
+    EXPECT_FALSE(AlarmProgramRunner::commandProblem(QStringLiteral("notify low\\")).isEmpty());
+    EXPECT_FALSE(AlarmProgramRunner::commandProblem(QStringLiteral("'' low")).isEmpty());
     EXPECT_TRUE(AlarmProgramRunner::commandProblem(QStringLiteral("notify \"low battery\"")).isEmpty());
+    EXPECT_TRUE(AlarmProgramRunner::commandProblem(QStringLiteral("notify 'low battery'")).isEmpty());
 }
 
 } // namespace

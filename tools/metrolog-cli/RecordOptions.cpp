@@ -41,7 +41,7 @@ const char RecordHelp[] =
     "                      line on standard error (\"alarm raised: below 3 V (2.95 V) at\n"
     "                      13:04:05\"); may be given more than once (default: none)\n"
     "  --on-alarm COMMAND  run COMMAND at each raise of any --alarm, without a shell\n"
-    "                      (double quotes group words), with METROLOG_ALARM,\n"
+    "                      (split like shell words), with METROLOG_ALARM,\n"
     "                      METROLOG_VALUE, METROLOG_UNIT and METROLOG_TIME set; it is\n"
     "                      killed after 60 s, or 2 s after the recording ends (default:\n"
     "                      none)\n"
