@@ -1,6 +1,7 @@
 // The recording's events: noted by the recorder into the store and the
 // journal, back on restore, and carried by the exports.
 
+#include "FileSizeLimit.h"
 #include "ManualClock.h"
 #include "Readings.h"
 #include "store/RecordExporter.h"
@@ -23,8 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
 #include <string>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -148,12 +149,7 @@ TEST_F(RecordingEventsTest, EventsAFullDiskRefusedGoInOnceThereIsRoom)
     ASSERT_TRUE(recorder.Start(true, Volts).accepted);
     const QString journal = recorder.journalPath();
 
-    rlimit previous{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit tiny = previous;
-    tiny.rlim_cur = 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    std::optional<FileSizeLimit> full(1024);
     QString failure;
     int noted = 0;
     for (; noted < 50 && failure.isEmpty(); ++noted) {
@@ -163,8 +159,7 @@ TEST_F(RecordingEventsTest, EventsAFullDiskRefusedGoInOnceThereIsRoom)
     // Refused too, and kept.
     clock.advance(1);
     recorder.noteEvent(QStringLiteral("cleared"), QStringLiteral("event %1").arg(noted++));
-    setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, previousHandler);
+    full.reset();
 
     EXPECT_TRUE(failure.startsWith(QStringLiteral("Couldn't keep the recording on disk"))) << failure.toStdString();
     clock.advance(1);
@@ -178,6 +173,36 @@ TEST_F(RecordingEventsTest, EventsAFullDiskRefusedGoInOnceThereIsRoom)
     ASSERT_TRUE(restored.open());
     ASSERT_EQ(restored.restoreFrom(journal), QString());
     EXPECT_EQ(shown(restored.events()), shown(events));
+}
+
+// A lean recorder whose journal fails takes the journal's rows back into
+// the store: the events the journal has not taken stay.
+TEST_F(RecordingEventsTest, ALeanRecorderKeepsTheEventsTheJournalHasNotTaken)
+{
+    Recorder recorder(store, clock);
+    recorder.setJournalFolder(folder());
+    recorder.setLean(true);
+    ASSERT_TRUE(recorder.Start(true, Volts).accepted);
+    recorder.noteEvent(QStringLiteral("raised"), QStringLiteral("on disk"));
+    {
+        FileSizeLimit full(1024);
+        clock.advance(1);
+        EXPECT_FALSE(recorder.noteEvent(QStringLiteral("cleared"), QStringLiteral("in memory")).isEmpty());
+        clock.advance(1);
+        recorder.RecordValue(Volts);
+        EXPECT_FALSE(recorder.journalHoldsAll());
+    }
+    const std::string both = "2026-05-04 08:00:00|0|raised|on disk\n2026-05-04 08:00:01|1|cleared|in memory\n";
+    EXPECT_EQ(shown(store.events()), both);
+    clock.advance(1);
+    recorder.RecordValue(Volts);
+    recorder.Stop();
+    EXPECT_EQ(shown(store.events()), both);
+    RecordStore restored;
+    ASSERT_TRUE(restored.open());
+    ASSERT_EQ(restored.restoreFrom(recorder.journalPath()), QString());
+    EXPECT_EQ(shown(restored.events()), both);
+    EXPECT_EQ(restored.GetRecordCount(), 3);
 }
 
 // A .db export carries the events, and every file that holds them, or
