@@ -24,7 +24,7 @@ namespace metrolog {
 struct Reading;
 
 // The record store: the table SampleRecords in a database without a file,
-// holding one recording at a time. Every view and export reads it; only the
+// holding one recording at a time, with its events (table Events). Every view and export reads it; only the
 // recording writes it. Single-threaded, like the rest of the program.
 class RecordStore
 {

@@ -140,30 +140,31 @@ QString RecordStore::copyRecording(SqliteStatement &copy, std::int64_t rows, con
 void RecordStore::restoreEvents(bool present, std::int64_t fileBytes)
 {
     writeEvents([&] {
-        if (!mDatabase.exec("BEGIN;"))
-            return false;
-        bool replaced = mDatabase.exec(RecordingEventSql::DeleteAll);
-        if (!present)
-            return replaced && mDatabase.exec("COMMIT;");
         // Work of its own: the samples' copy may have spent the bound.
         mDatabase.boundWork(fileBytes);
-        std::int64_t all = -1;
-        SqliteStatement count = mDatabase.prepare(RecordStoreSql::countRecording("Events").constData());
-        if (count.step() == SqliteStatement::Step::Row)
-            all = count.columnInt64(0);
-        count = SqliteStatement();
+        std::int64_t all = 0;
+        bool replaced = mDatabase.exec("BEGIN;") && mDatabase.exec(RecordingEventSql::DeleteAll);
+        if (replaced && present) {
+            SqliteStatement count = mDatabase.prepare(RecordStoreSql::countRecording("Events").constData());
+            all = count.step() == SqliteStatement::Step::Row ? count.columnInt64(0) : -1;
+            count = SqliteStatement();
+            replaced = all >= 0;
+        }
         const std::int64_t changesBefore = mDatabase.totalChanges();
-        const QByteArray copySql = QByteArray("INSERT INTO main.Events (SDATE, SECONDS, KIND, TEXT) "
-                                              "SELECT SDATE, SECONDS, KIND, TEXT FROM recording.Events WHERE ")
-            + RecordingEventSql::ReadableRow + " ORDER BY rowid LIMIT "
-            + QByteArray::number(qlonglong(RecordingEventSql::MaxEvents)) + ";";
-        replaced = replaced && all >= 0 && mDatabase.exec(copySql.constData());
+        if (replaced && present) {
+            const QByteArray copySql = QByteArray("INSERT INTO main.Events (SDATE, SECONDS, KIND, TEXT) "
+                                                  "SELECT SDATE, SECONDS, KIND, TEXT FROM recording.Events WHERE ")
+                + RecordingEventSql::ReadableRow + " ORDER BY rowid LIMIT "
+                + QByteArray::number(qlonglong(RecordingEventSql::MaxEvents)) + ";";
+            replaced = mDatabase.exec(copySql.constData());
+        }
         const std::int64_t copied = replaced ? mDatabase.totalChanges() - changesBefore : 0;
         // A spent bound would stop the statements that end the transaction.
         mDatabase.unboundWork();
         replaced = replaced && mDatabase.exec("COMMIT;");
         if (!replaced) {
-            // Left out, as unreadable rows are; the samples stay restored.
+            // Left out, as unreadable rows are; the samples stay restored,
+            // and the events of the recording before go.
             mDatabase.exec("ROLLBACK;");
             mDatabase.exec(RecordingEventSql::DeleteAll);
         }
