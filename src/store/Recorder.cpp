@@ -136,9 +136,10 @@ QString Recorder::RecordValue(const Reading &reading, bool timedOut)
     QString message;
     if (mJournal.isOpen()) {
         const std::size_t late = mJournal.unwritten();
+        const std::size_t lateEvents = mJournal.unwrittenEvents();
         if (!mJournal.append(reading, taken))
             message = journalFailure(mJournal.errorText());
-        else if (late > 0)
+        else if (late > 0 || lateEvents > 0)
             message = journalCaughtUp(late);
         const bool heldAll = mJournalHoldsAll;
         mJournalHoldsAll = mJournal.unwritten() == 0;
@@ -268,8 +269,9 @@ RecordingUpdate Recorder::Stop()
     RecordingUpdate update;
     if (mJournal.isOpen()) {
         const std::size_t late = mJournal.unwritten();
+        const std::size_t lateEvents = mJournal.unwrittenEvents();
         const bool finished = mJournal.finish();
-        if (finished && late > 0)
+        if (finished && (late > 0 || lateEvents > 0))
             update.message = journalCaughtUp(late);
         mJournalHoldsAll = mJournalHoldsAll || (finished && late > 0);
     }

@@ -54,8 +54,7 @@ std::string shown(const std::vector<RecordingEvent> &events)
 {
     std::string text;
     for (const RecordingEvent &e : events)
-        text += (e.SDATE + QStringLiteral("|%1|").arg(e.SECONDS) + e.KIND + QLatin1Char('|') + e.TEXT + QLatin1Char('\n'))
-                    .toStdString();
+        text += QStringLiteral("%1|%2|%3|%4\n").arg(e.SDATE).arg(e.SECONDS).arg(e.KIND, e.TEXT).toStdString();
     return text;
 }
 
@@ -140,8 +139,15 @@ TEST_F(RecordingEventsTest, EventsNotedBeforeAKillComeBackWithTheJournal)
 }
 
 // A full disk refuses events as it refuses samples: they are kept and go in
-// with the next write that succeeds.
-TEST_F(RecordingEventsTest, EventsAFullDiskRefusedGoInOnceThereIsRoom)
+// with the next write that succeeds, an event's, a sample's or the stop's,
+// which tells that the recording is on disk again.
+enum class CatchUp { Event, Sample, Stop };
+
+class EventsAFullDiskRefused : public RecordingEventsTest, public ::testing::WithParamInterface<CatchUp>
+{
+};
+
+TEST_P(EventsAFullDiskRefused, GoInOnceThereIsRoom)
 {
     Recorder recorder(store, clock);
     recorder.setJournalFolder(folder());
@@ -163,9 +169,19 @@ TEST_F(RecordingEventsTest, EventsAFullDiskRefusedGoInOnceThereIsRoom)
 
     EXPECT_TRUE(failure.startsWith(QStringLiteral("Couldn't keep the recording on disk"))) << failure.toStdString();
     clock.advance(1);
-    EXPECT_EQ(recorder.noteEvent(QStringLiteral("raised"), QStringLiteral("event %1").arg(noted++)),
-              Recorder::journalCaughtUpMessage(0));
-    recorder.Stop();
+    QString caughtUp;
+    switch (GetParam()) {
+    case CatchUp::Event:
+        caughtUp = recorder.noteEvent(QStringLiteral("raised"), QStringLiteral("event %1").arg(noted++));
+        break;
+    case CatchUp::Sample:
+        caughtUp = recorder.RecordValue(Volts);
+        break;
+    case CatchUp::Stop:
+        break;
+    }
+    const QString stopped = recorder.Stop().message;
+    EXPECT_EQ(GetParam() == CatchUp::Stop ? stopped : caughtUp, Recorder::journalCaughtUpMessage(0));
     const std::vector<RecordingEvent> events = store.events();
     ASSERT_EQ(events.size(), std::size_t(noted));
 
@@ -174,6 +190,15 @@ TEST_F(RecordingEventsTest, EventsAFullDiskRefusedGoInOnceThereIsRoom)
     ASSERT_EQ(restored.restoreFrom(journal), QString());
     EXPECT_EQ(shown(restored.events()), shown(events));
 }
+
+std::string catchUpName(const ::testing::TestParamInfo<CatchUp> &info)
+{
+    const char *const names[] = {"AnEvent", "ASample", "TheStop"};
+    return names[int(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(By, EventsAFullDiskRefused,
+                         ::testing::Values(CatchUp::Event, CatchUp::Sample, CatchUp::Stop), catchUpName);
 
 // A lean recorder whose journal fails takes the journal's rows back into
 // the store: the events the journal has not taken stay.
