@@ -4,14 +4,18 @@
 // every commit (synchronous=FULL), the choice not taken; restoring a
 // recording file of 1,000, 50,000 and 1,000,000 samples into the store; and
 // exporting a recording file of 1,000,000 samples as the command line does,
-// read from the file, against restoring it and exporting the store.
+// read from the file, against restoring it and exporting the store; an
+// event noted by the recorder with the sample after it, against the sample
+// alone, with a recording of 0 and of 50,000 samples behind them.
 
 #include "JournalHeaders.h"
 #include "LargeRecording.h"
 
 #include "meter/Reading.h"
 #include "store/RecordExporter.h"
+#include "store/Clock.h"
 #include "store/RecordStore.h"
+#include "store/Recorder.h"
 #include "store/RecordingFile.h"
 #include "store/RecordingState.h"
 #include "store/RecordingJournal.h"
@@ -84,6 +88,41 @@ void BM_SampleWithJournal(benchmark::State &state)
     }
 }
 BENCHMARK(BM_SampleWithJournal)->Arg(0)->Arg(50000)->Unit(benchmark::kMicrosecond);
+
+class SteppingClock : public Clock
+{
+public:
+    QDateTime now() const override { return time; }
+    QDateTime time = Start;
+};
+
+// A journaled recorder's samples, each after an event when range(1) is 1:
+// what an alarm noted every sample costs on top of the sample.
+void BM_SampleAfterEvent(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    RecordStore store;
+    store.open();
+    SteppingClock clock;
+    Recorder recorder(store, clock);
+    recorder.setJournalFolder(dir.path());
+    recorder.Start(true, sample(0));
+    for (std::int64_t i = 1; i < state.range(0); ++i) {
+        clock.time = Start.addSecs(i);
+        recorder.RecordValue(sample(i));
+    }
+    const bool events = state.range(1) != 0;
+    std::int64_t i = state.range(0);
+    for (auto _ : state) {
+        clock.time = Start.addSecs(i);
+        if (events)
+            recorder.noteEvent(QStringLiteral("raised"), QStringLiteral("V > 1.2 V"));
+        recorder.RecordValue(sample(i));
+        ++i;
+    }
+}
+BENCHMARK(BM_SampleAfterEvent)->Args({0, 0})->Args({0, 1})->Args({50000, 0})->Args({50000, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 // The alternative to the journal's synchronous=NORMAL: every sample synced.
 void BM_SampleSyncedEveryCommit(benchmark::State &state)

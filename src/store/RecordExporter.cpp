@@ -192,10 +192,13 @@ int RecordExporter::SaveDB(const QString &file)
             return failed(QStringLiteral("the new database could not be closed"));
     }
 
+    const std::vector<RecordingEvent> events = recordingEvents();
     if (mFile) {
         const int rows = copyFileRows(out.temporaryPath());
         if (rows < 0)
             return rows;
+        if (!addEvents(out.temporaryPath(), events))
+            return -1;
         if (!out.commit())
             return failed(out.reason());
         return rows;
@@ -235,11 +238,48 @@ int RecordExporter::SaveDB(const QString &file)
         return failed(copyError);
     if (!detached)
         return failed(store.errorText());
+    if (!addEvents(out.temporaryPath(), events))
+        return -1;
 
     // The user agreed to replace an existing file in the save dialog.
     if (!out.commit())
         return failed(out.reason());
     return rows;
+}
+
+std::vector<RecordingEvent> RecordExporter::recordingEvents()
+{
+    return mFile ? mFile->events() : mStore->events();
+}
+
+bool RecordExporter::addEvents(const QString &path, const std::vector<RecordingEvent> &events)
+{
+    if (events.empty())
+        return true;
+    SqliteDatabase target;
+    SqliteStatement insert;
+    if (target.openExisting(path) && target.exec("PRAGMA journal_mode=OFF;")
+        && target.exec(RecordingEventSql::CreateTable) && target.exec("BEGIN;"))
+        insert = target.prepare(RecordingEventSql::Insert);
+    bool written = insert.isValid();
+    for (std::size_t i = 0; written && i < events.size(); ++i) {
+        insert.reset();
+        bindEvent(insert, events[i]);
+        written = insert.step() == SqliteStatement::Step::Done;
+    }
+    insert = SqliteStatement();
+    written = written && target.exec("COMMIT;");
+    if (!written) {
+        const QString why = target.errorText();
+        mReporter(QStringLiteral("DB Error: ") + why);
+        failed(why);
+        return false;
+    }
+    if (!target.close()) {
+        failed(QStringLiteral("the new database could not be closed"));
+        return false;
+    }
+    return true;
 }
 
 int RecordExporter::copyFileRows(const QString &path)

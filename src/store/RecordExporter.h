@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include <functional>
+#include <vector>
 
 namespace metrolog {
 
@@ -15,6 +16,7 @@ class RecordStore;
 class RecordingFile;
 class SqliteStatement;
 struct SampleRecord;
+struct RecordingEvent;
 struct RecordingState;
 
 // Writes every row of the store (or of a recording file, read as it goes)
@@ -76,13 +78,14 @@ public:
     // -1 when the file could not be written completely and Cancelled.
     int SaveTXT(int format, const QString &file);
 
-    // Database export into a new file holding the table Records (an
-    // existing file is replaced, not added to). Returns as SaveTXT; a file
+    // Database export into a new file holding the table Records, and the
+    // table Events when the recording has events (an existing file is
+    // replaced, not added to). Returns as SaveTXT; a file
     // that cannot be created is reported as "Database error: " + text, a
     // failed copy of the rows as "DB Error: " + text, both then giving -1.
     int SaveDB(const QString &file);
 
-    // Excel workbook of three sheets, written by libxlsxwriter in its
+    // Excel workbook of three sheets (four with Events), written by libxlsxwriter in its
     // constant-memory mode (a row at a time, through temporary files in the
     // target's folder):
     // - Records: DATE (a date-time cell), SECONDS since the first sample,
@@ -97,6 +100,8 @@ public:
     //   program version; start, interval, device and version come from the
     //   journal when one is given and readable, else from the rows, the
     //   state's RecordInterval and this program.
+    // - Events, only when the recording has events: DATE (a date-time cell),
+    //   SECONDS, KIND and TEXT of each, under a bold header row.
     // The finished file is read back before it replaces the target, since
     // libxlsxwriter does not notice every failed write of its own.
     // Returns as SaveTXT, except that an empty store writes nothing, and a
@@ -141,6 +146,11 @@ private:
     SqliteStatement selectRows();
     std::int64_t rowCount();
     QString readError() const;
+    // The recording's events, from the store or the file.
+    std::vector<RecordingEvent> recordingEvents();
+    // Adds the table Events with `events` to the new database at `path`
+    // when there are any; false when that failed (reported).
+    bool addEvents(const QString &path, const std::vector<RecordingEvent> &events);
     // The database export's copy of the file's rows into the new database
     // at `path`; the rows copied, -1 when it failed (reported) and
     // Cancelled.

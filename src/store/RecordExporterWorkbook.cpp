@@ -9,6 +9,7 @@
 #include "store/WorkbookChartSheet.h"
 #include "store/WorkbookCheck.h"
 #include "store/WorkbookErrors.h"
+#include "store/WorkbookEventsSheet.h"
 #include "store/WorkbookFastRows.h"
 #include "store/WorkbookRecordsSheet.h"
 
@@ -119,10 +120,13 @@ int RecordExporter::SaveXLSX(const QString &file, const QString &journal, Workbo
     lxw_worksheet *records = workbook_add_worksheet(book.get(), WorkbookRecordsSheet::Name);
     lxw_chartsheet *chartSheet = workbook_add_chartsheet(book.get(), "Chart");
     lxw_worksheet *about = workbook_add_worksheet(book.get(), "About");
+    // A recording without events exports as it always did.
+    const std::vector<RecordingEvent> events = recordingEvents();
+    lxw_worksheet *eventsSheet = events.empty() ? nullptr : workbook_add_worksheet(book.get(), "Events");
     lxw_format *bold = workbook_add_format(book.get());
     lxw_format *dateTime = workbook_add_format(book.get());
     lxw_chart *chart = workbook_add_chart(book.get(), LXW_CHART_SCATTER_STRAIGHT);
-    if (!records || !chartSheet || !about || !bold || !dateTime || !chart)
+    if (!records || !chartSheet || !about || !bold || !dateTime || !chart || (!events.empty() && !eventsSheet))
         return failed(systemReason(unfinished));
     format_set_bold(bold);
     format_set_num_format(dateTime, DateTimeFormat);
@@ -161,6 +165,8 @@ int RecordExporter::SaveXLSX(const QString &file, const QString &journal, Workbo
         return failed(systemReason(unfinished));
     const std::int64_t aboutRows =
         writeWorkbookAboutSheet(about, bold, dateTime, summary, journaled, interval, errors);
+    const std::int64_t eventRows =
+        eventsSheet ? writeWorkbookEventsSheet(eventsSheet, bold, dateTime, events, errors) : 0;
     if (errors.failed())
         return failed(systemReason(unfinished));
     // The bytes of rows are known only where the file of rows can be looked
@@ -180,10 +186,12 @@ int RecordExporter::SaveXLSX(const QString &file, const QString &journal, Workbo
     // nothing of the store. workbook_close frees the workbook whether or
     // not it could write it.
     const QString temporaryPath = out.temporaryPath();
-    auto closing = [book = std::move(book), temporaryPath, recordsPart, aboutPart]() mutable {
+    std::vector<SheetDataSize> parts{recordsPart, aboutPart};
+    if (eventsSheet)
+        parts.push_back(SheetDataSize{"xl/worksheets/sheet3.xml", eventRows});
+    auto closing = [book = std::move(book), temporaryPath, parts]() mutable {
         const CNumbers threadNumbers;
-        return workbook_close(book.release()) == LXW_NO_ERROR
-            && workbookIsWhole(temporaryPath, {recordsPart, aboutPart});
+        return workbook_close(book.release()) == LXW_NO_ERROR && workbookIsWhole(temporaryPath, parts);
     };
     bool stopped = false;
     bool closed = false;

@@ -30,6 +30,7 @@ bool RecordStore::open()
     mPageSql.clear();
     mEarliest = SqliteStatement();
     mIndexedPage = SqliteStatement();
+    mInsertEvent = SqliteStatement();
     mKnown.reset();
     mDropped = 0;
     ++mRevision;
@@ -38,6 +39,7 @@ bool RecordStore::open()
     mDatabase.exec(RecordStoreSql::DistrustSchemas);
     mDatabase.exec(CreateTableSql);
     mDatabase.exec(RecordStoreSql::CreateIndex);
+    mDatabase.exec(RecordingEventSql::CreateTable);
     return true;
 }
 
@@ -76,10 +78,69 @@ bool RecordStore::insertSample(const Reading &reading, const QDateTime &taken)
 
 void RecordStore::deleteAll()
 {
+    // First: what the store knows of its samples is taken after the delete
+    // of the samples.
+    mDatabase.exec(RecordingEventSql::DeleteAll);
     const bool deleted = mDatabase.exec(DeleteAllSql);
     mDropped = 0;
     ++mRevision;
     mKnown.emptied(deleted);
+}
+
+bool RecordStore::writeEvents(const std::function<bool()> &write)
+{
+    const std::optional<KnownRows::Mark> before = mKnown.mark();
+    const bool known = mKnown.isAt(before);
+    const bool written = write();
+    const std::optional<KnownRows::Mark> after = mKnown.mark();
+    if (known && after && after->schema == before->schema)
+        mKnown.movedTo(*after);
+    return written;
+}
+
+bool RecordStore::insertEvent(const RecordingEvent &event)
+{
+    if (!mInsertEvent.isValid())
+        mInsertEvent = mDatabase.prepare(RecordingEventSql::Insert);
+    if (!mInsertEvent.isValid())
+        return false;
+    return writeEvents([&] {
+        mInsertEvent.reset();
+        bindEvent(mInsertEvent, event);
+        const bool inserted = mInsertEvent.step() == SqliteStatement::Step::Done;
+        mInsertEvent.reset();
+        return inserted;
+    });
+}
+
+bool RecordStore::replaceEvents(const std::vector<RecordingEvent> &events)
+{
+    if (!mInsertEvent.isValid())
+        mInsertEvent = mDatabase.prepare(RecordingEventSql::Insert);
+    if (!mInsertEvent.isValid())
+        return false;
+    return writeEvents([&] {
+        bool replaced = mDatabase.exec("BEGIN;") && mDatabase.exec(RecordingEventSql::DeleteAll);
+        for (std::size_t i = 0; replaced && i < events.size(); ++i) {
+            mInsertEvent.reset();
+            bindEvent(mInsertEvent, events[i]);
+            replaced = mInsertEvent.step() == SqliteStatement::Step::Done;
+        }
+        mInsertEvent.reset();
+        replaced = replaced && mDatabase.exec("COMMIT;");
+        if (!replaced)
+            mDatabase.exec("ROLLBACK;");
+        return replaced;
+    });
+}
+
+std::vector<RecordingEvent> RecordStore::events()
+{
+    std::vector<RecordingEvent> events;
+    SqliteStatement select = mDatabase.prepare(RecordingEventSql::SelectAll);
+    while (select.step() == SqliteStatement::Step::Row)
+        events.push_back(eventOfRow(select));
+    return events;
 }
 
 void RecordStore::dropEarlierRows()

@@ -3,6 +3,7 @@
 #include "store/KnownRows.h"
 #include "store/ProgressCallback.h"
 #include "store/RecordStoreSql.h"
+#include "store/RecordingEvent.h"
 #include "store/RecordingFile.h"
 #include "store/SqliteDatabase.h"
 #include "store/SqliteStatement.h"
@@ -23,7 +24,7 @@ namespace metrolog {
 struct Reading;
 
 // The record store: the table SampleRecords in a database without a file,
-// holding one recording at a time. Every view and export reads it; only the
+// holding one recording at a time, with its events (table Events). Every view and export reads it; only the
 // recording writes it. Single-threaded, like the rest of the program.
 class RecordStore
 {
@@ -63,9 +64,17 @@ public:
     // errorText().
     bool insertSample(const Reading &reading, const QDateTime &taken);
 
-    // Empties the table ("DELETE FROM SampleRecords;"); the outcome is not
-    // looked at, as nothing can be done about it.
+    // Empties the table ("DELETE FROM SampleRecords;") and the events; the
+    // outcome is not looked at, as nothing can be done about it.
     void deleteAll();
+
+    // The recording's events (table Events) in the order they were noted.
+    // Writing one leaves what the store knows of its samples as it was, so
+    // the next sample costs what it did.
+    bool insertEvent(const RecordingEvent &event);
+    std::vector<RecordingEvent> events();
+    // Puts `events` in place of the events, in one transaction.
+    bool replaceEvents(const std::vector<RecordingEvent> &events);
 
     // Deletes every row but the one inserted last, for a recording whose
     // journal file holds them all: the store then costs the same memory at
@@ -116,6 +125,12 @@ public:
     static constexpr const char *RestoreCancelled = "cancelled";
     // The rows the last successful restore left out as unreadable.
     std::int64_t skippedRows() const { return mSkipped; }
+    // The events it left out: rows of its table Events that are not what
+    // the program writes, those past RecordingEventSql::MaxEvents, or all of
+    // them when the table could not be read. A file without the table, or
+    // with one that is no ordinary table of the event columns, restores
+    // without events.
+    std::int64_t skippedEvents() const { return mSkippedEvents; }
 
     // Runs an export's copy of the rows: `sql` reads the store and writes
     // only into an attached database. `written` receives the rows it wrote.
@@ -158,6 +173,12 @@ private:
     QString copyRecording(SqliteStatement &copy, std::int64_t rows, const ProgressCallback &progress);
     // `used` is false when the store's earliest SDATE cannot be read as a
     // sample date; the page query must answer then.
+    // Replaces the events with those of the attached file's table Events,
+    // after its samples were restored; `present` whether the file has one.
+    void restoreEvents(bool present, std::int64_t fileBytes);
+    // Runs `write`, a write of the events only, and keeps what is known of
+    // the samples.
+    bool writeEvents(const std::function<bool()> &write);
     std::vector<SampleRecord> indexedPage(std::int64_t lower, std::int64_t upper, bool &used);
 
     SqliteDatabase mDatabase;
@@ -167,11 +188,13 @@ private:
     QByteArray mPageSql;
     SqliteStatement mEarliest;
     SqliteStatement mIndexedPage;
+    SqliteStatement mInsertEvent;
     KnownRows mKnown{mDatabase};
     std::uint64_t mRevision = 0;
     // Rows dropped by dropEarlierRows() since the rows were last replaced.
     std::int64_t mDropped = 0;
     std::int64_t mSkipped = 0;
+    std::int64_t mSkippedEvents = 0;
 };
 
 } // namespace metrolog

@@ -19,6 +19,7 @@ constexpr std::int64_t RestoreStepsPerRow = 83;
 QString RecordStore::restoreFrom(const QString &path, const ProgressCallback &progress, RecordingFile::Origin origin)
 {
     mSkipped = 0;
+    mSkippedEvents = 0;
     if (!mDatabase.isOpen())
         return mDatabase.errorText();
     RecordingFile file;
@@ -27,6 +28,7 @@ QString RecordStore::restoreFrom(const QString &path, const ProgressCallback &pr
     const QByteArray table = file.sampleTable();
     if (table.isEmpty())
         return file.errorText();
+    const bool events = file.hasTable("Events", RecordingEventSql::Columns);
 
     SqliteStatement attach = mDatabase.prepare(RecordStoreSql::AttachRecording);
     attach.bindText(1, QString::fromLatin1(file.uri()));
@@ -63,6 +65,8 @@ QString RecordStore::restoreFrom(const QString &path, const ProgressCallback &pr
         error = copyRecording(copy, total, progress);
     }
     copy = SqliteStatement();
+    if (error.isEmpty())
+        restoreEvents(events, file.size());
     mDatabase.unboundWork();
     sqlite3_limit(mDatabase.handle(), SQLITE_LIMIT_LENGTH, longest);
     mDatabase.exec(RecordStoreSql::DetachRecording);
@@ -133,5 +137,40 @@ QString RecordStore::copyRecording(SqliteStatement &copy, std::int64_t rows, con
     return error;
 }
 
+void RecordStore::restoreEvents(bool present, std::int64_t fileBytes)
+{
+    writeEvents([&] {
+        // Work of its own: the samples' copy may have spent the bound.
+        mDatabase.boundWork(fileBytes);
+        std::int64_t all = 0;
+        bool replaced = mDatabase.exec("BEGIN;") && mDatabase.exec(RecordingEventSql::DeleteAll);
+        if (replaced && present) {
+            SqliteStatement count = mDatabase.prepare(RecordStoreSql::countRecording("Events").constData());
+            all = count.step() == SqliteStatement::Step::Row ? count.columnInt64(0) : -1;
+            count = SqliteStatement();
+            replaced = all >= 0;
+        }
+        const std::int64_t changesBefore = mDatabase.totalChanges();
+        if (replaced && present) {
+            const QByteArray copySql = QByteArray("INSERT INTO main.Events (SDATE, SECONDS, KIND, TEXT) "
+                                                  "SELECT SDATE, SECONDS, KIND, TEXT FROM recording.Events WHERE ")
+                + RecordingEventSql::ReadableRow + " ORDER BY rowid LIMIT "
+                + QByteArray::number(qlonglong(RecordingEventSql::MaxEvents)) + ";";
+            replaced = mDatabase.exec(copySql.constData());
+        }
+        const std::int64_t copied = replaced ? mDatabase.totalChanges() - changesBefore : 0;
+        // A spent bound would stop the statements that end the transaction.
+        mDatabase.unboundWork();
+        replaced = replaced && mDatabase.exec("COMMIT;");
+        if (!replaced) {
+            // Left out, as unreadable rows are; the samples stay restored,
+            // and the events of the recording before go.
+            mDatabase.exec("ROLLBACK;");
+            mDatabase.exec(RecordingEventSql::DeleteAll);
+        }
+        mSkippedEvents = replaced ? all - copied : std::max<std::int64_t>(all, 1);
+        return replaced;
+    });
+}
 
 } // namespace metrolog

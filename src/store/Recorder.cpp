@@ -5,6 +5,7 @@
 #include "store/JournalFolder.h"
 #include "store/RecordStore.h"
 #include "store/RecordingPlotRows.h"
+#include "store/SampleDate.h"
 
 #include <QByteArray>
 #include <QFileInfo>
@@ -112,6 +113,9 @@ QString Recorder::journalCaughtUp(std::size_t late)
 
 QString Recorder::journalCaughtUpMessage(std::size_t late)
 {
+    // Only events were late.
+    if (late == 0)
+        return QStringLiteral("The recording is on disk again.");
     return late == 1 ? QStringLiteral("The recording is on disk again: 1 sample written late.")
                      : QStringLiteral("The recording is on disk again: %1 samples written late.").arg(late);
 }
@@ -126,20 +130,28 @@ QString Recorder::RecordValue(const Reading &reading, bool timedOut)
     if (!mStore.insertSample(reading, taken))
         return QStringLiteral("DB Error: ") + mStore.errorText();
     mUnsaved = true;
+    const QByteArray date = sampleDateText(taken).toLatin1();
+    if (const std::optional<std::int64_t> second = sqliteSecond(date.constData(), int(date.size())))
+        mEarliestSecond = mEarliestSecond ? std::min(*mEarliestSecond, *second) : *second;
     QString message;
     if (mJournal.isOpen()) {
         const std::size_t late = mJournal.unwritten();
+        const std::size_t lateEvents = mJournal.unwrittenEvents();
         if (!mJournal.append(reading, taken))
             message = journalFailure(mJournal.errorText());
-        else if (late > 0)
+        else if (late > 0 || lateEvents > 0)
             message = journalCaughtUp(late);
         const bool heldAll = mJournalHoldsAll;
         mJournalHoldsAll = mJournal.unwritten() == 0;
         if (mLean && heldAll && !mJournalHoldsAll) {
             // The earlier rows are in the journal only: they come back, and
             // the sample just taken after them.
-            if (mStore.restoreFrom(mJournalPath, {}, RecordingFile::Origin::MadeHere).isEmpty())
+            // The events unwritten are in the store only.
+            const std::vector<RecordingEvent> events = mStore.events();
+            if (mStore.restoreFrom(mJournalPath, {}, RecordingFile::Origin::MadeHere).isEmpty()) {
                 mStore.insertSample(reading, taken);
+                mStore.replaceEvents(events);
+            }
         }
         if (mLean && mJournalHoldsAll)
             mStore.dropEarlierRows();
@@ -173,6 +185,7 @@ RecordingUpdate Recorder::Start(bool Connected, const Reading &reading, bool tim
     mJournalOwn = false;
     mJournalFailureShown = false;
     mJournalHoldsAll = false;
+    mEarliestSecond.reset();
     QString journalMessage;
     if (!mJournalFolder.isEmpty() || !mJournalFile.isEmpty()) {
         JournalHeader header;
@@ -192,6 +205,15 @@ RecordingUpdate Recorder::Start(bool Connected, const Reading &reading, bool tim
             journalMessage = journalFailure(mJournal.errorText());
     }
     mState.RecordInterval = mState.Interval;
+    // Before the first sample: SECONDS 0.
+    std::vector<RecordingEvent> waiting;
+    waiting.swap(mWaitingEvents);
+    for (const RecordingEvent &event : waiting) {
+        const QString eventMessage = recordEvent(event);
+        if (!eventMessage.isEmpty())
+            journalMessage = journalMessage.isEmpty() ? eventMessage
+                                                      : journalMessage + QLatin1Char('\n') + eventMessage;
+    }
     update.message = RecordValue(reading, timedOut);
     if (!journalMessage.isEmpty())
         update.message = update.message.isEmpty() ? journalMessage
@@ -202,14 +224,54 @@ RecordingUpdate Recorder::Start(bool Connected, const Reading &reading, bool tim
     return update;
 }
 
+QString Recorder::noteEvent(const QString &kind, const QString &text)
+{
+    const QDateTime now = mClock.now();
+    RecordingEvent event;
+    event.SDATE = sampleDateText(now);
+    event.KIND = kind.left(RecordingEventSql::MaxKindCharacters);
+    event.TEXT = text.left(RecordingEventSql::MaxTextCharacters);
+    if (!mState.Record) {
+        mWaitingEvents.push_back(event);
+        return QString();
+    }
+    const QByteArray date = event.SDATE.toLatin1();
+    const std::optional<std::int64_t> second = sqliteSecond(date.constData(), int(date.size()));
+    if (second && mEarliestSecond)
+        event.SECONDS = std::max<std::int64_t>(*second - *mEarliestSecond, 0);
+    return recordEvent(event);
+}
+
+QString Recorder::recordEvent(const RecordingEvent &event)
+{
+    if (!mStore.insertEvent(event))
+        return QStringLiteral("DB Error: ") + mStore.errorText();
+    if (!mJournal.isOpen())
+        return QString();
+    const std::size_t late = mJournal.unwritten();
+    const std::size_t lateEvents = mJournal.unwrittenEvents();
+    QString message;
+    if (!mJournal.appendEvent(event))
+        message = journalFailure(mJournal.errorText());
+    else if (late > 0 || lateEvents > 0)
+        message = journalCaughtUp(late);
+    // Samples kept back went in with the event.
+    const bool heldAll = mJournalHoldsAll;
+    mJournalHoldsAll = mJournal.unwritten() == 0;
+    if (mLean && !heldAll && mJournalHoldsAll)
+        mStore.dropEarlierRows();
+    return message;
+}
+
 RecordingUpdate Recorder::Stop()
 {
     mState.Record = false;
     RecordingUpdate update;
     if (mJournal.isOpen()) {
         const std::size_t late = mJournal.unwritten();
+        const std::size_t lateEvents = mJournal.unwrittenEvents();
         const bool finished = mJournal.finish();
-        if (finished && late > 0)
+        if (finished && (late > 0 || lateEvents > 0))
             update.message = journalCaughtUp(late);
         mJournalHoldsAll = mJournalHoldsAll || (finished && late > 0);
     }
@@ -241,7 +303,7 @@ RecordingUpdate Recorder::Restore(const QString &path, const ProgressCallback &p
     mJournalHoldsAll = false;
     mJournalOwn = false;
     mUnsaved = journal && journal->exports == 0 && !rows.empty();
-    if (const std::int64_t skipped = mStore.skippedRows(); skipped > 0)
+    if (const std::int64_t skipped = mStore.skippedRows() + mStore.skippedEvents(); skipped > 0)
         update.message = skippedRowsMessage(skipped, name);
     update.accepted = true;
     update.permissions = permissions();

@@ -56,6 +56,18 @@ public:
     // message then says how many came late.
     QString RecordValue(const Reading &reading, bool timedOut = false);
 
+    // Notes an event of the recording (an alarm raised or cleared, a start
+    // or stop a condition caused) at the clock's time: into the store
+    // (RecordStore::events()) and the journal, with SECONDS as
+    // RecordingEvent says; KIND and TEXT are cut to the lengths
+    // RecordingEventSql allows. An event the journal cannot take is kept,
+    // as samples are, and written with the next write that succeeds; the
+    // message is that of RecordValue for such a failure or catching up,
+    // else empty. While no recording runs the event waits for the next
+    // Start, whose recording begins with it (a start condition awaited):
+    // a stop is noted before Stop.
+    QString noteEvent(const QString &kind, const QString &text);
+
     // Starts a recording when the meter is connected and the store is not
     // full (else refused, nothing changes; a full store gives
     // startAtLimitMessage()): empties the store, sets Record and
@@ -141,6 +153,9 @@ private:
     QString stopAtLimit();
     QString journalCaughtUp(std::size_t late);
     static std::int32_t smallestStep(const std::vector<RecordStore::PlotRow> &rows);
+    // Puts an event into the store and the journal; the message as
+    // noteEvent's.
+    QString recordEvent(const RecordingEvent &event);
 
     RecordStore &mStore;
     const Clock &mClock;
@@ -157,6 +172,10 @@ private:
     bool mUnsaved = false;
     bool mLean = false;
     bool mJournalHoldsAll = false;
+    // strftime('%s') of the earliest sample of the running recording.
+    std::optional<std::int64_t> mEarliestSecond;
+    // Events noted while no recording ran, for the next one.
+    std::vector<RecordingEvent> mWaitingEvents;
 };
 
 } // namespace metrolog

@@ -236,6 +236,28 @@ std::int64_t RecordingFile::countRows(bool readable)
     return count.columnInt64(0);
 }
 
+std::vector<RecordingEvent> RecordingFile::events()
+{
+    std::vector<RecordingEvent> events;
+    // A file without events is not wrong: its error stays as it was.
+    const QString error = mError;
+    const bool present = hasTable("Events", RecordingEventSql::Columns);
+    mError = error;
+    if (!present)
+        return events;
+    mDatabase.boundWork(mSize);
+    const QByteArray sql = QByteArray("SELECT SDATE, SECONDS, KIND, TEXT FROM Events WHERE ")
+        + RecordingEventSql::ReadableRow + " ORDER BY rowid LIMIT "
+        + QByteArray::number(qlonglong(RecordingEventSql::MaxEvents)) + ";";
+    SqliteStatement select = mDatabase.prepare(sql.constData());
+    SqliteStatement::Step step;
+    while ((step = select.step()) == SqliteStatement::Step::Row)
+        events.push_back(eventOfRow(select));
+    if (step != SqliteStatement::Step::Done)
+        events.clear();
+    return events;
+}
+
 SqliteStatement RecordingFile::selectRows()
 {
     mDatabase.boundWork(mSize);

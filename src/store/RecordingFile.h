@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/RecordingEvent.h"
 #include "store/SqliteDatabase.h"
 #include "store/SqliteStatement.h"
 
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 namespace metrolog {
 
@@ -90,6 +92,10 @@ public:
     // read.
     SqliteStatement selectRows();
     std::int64_t rowCount() const { return mRows; }
+    // The events of the file opened, as RecordStore::restoreFrom takes them
+    // from its table Events: none without such a table or when it cannot be
+    // read, and not the rows the program would not write.
+    std::vector<RecordingEvent> events();
     std::int64_t skippedRows() const { return mSkipped; }
 
     SqliteDatabase &database() { return mDatabase; }

@@ -166,7 +166,8 @@ bool RecordingJournal::start(const QString &path, const JournalHeader &header)
         && mDatabase.exec("BEGIN;")
         && mDatabase.exec(RecordStore::CreateTableSql)
         && mDatabase.exec(CreateRecordingSql)
-        && mDatabase.exec(CreateExportsSql);
+        && mDatabase.exec(CreateExportsSql)
+        && mDatabase.exec(RecordingEventSql::CreateTable);
     SqliteStatement info = made ? mDatabase.prepare(InsertRecordingSql) : SqliteStatement();
     bool written = info.isValid();
     if (written) {
@@ -179,11 +180,13 @@ bool RecordingJournal::start(const QString &path, const JournalHeader &header)
     info = SqliteStatement();
     if (written) {
         mInsert = mDatabase.prepare(InsertSampleSql);
-        written = mInsert.isValid();
+        mInsertEvent = mDatabase.prepare(RecordingEventSql::Insert);
+        written = mInsert.isValid() && mInsertEvent.isValid();
     }
     if (!written) {
         const QString text = mDatabase.errorText();
         mInsert = SqliteStatement();
+        mInsertEvent = SqliteStatement();
         mDatabase.close();
         ::unlink(fileNameBytes(path).constData());
         ::unlink(fileNameBytes(path + QStringLiteral("-wal")).constData());
@@ -204,8 +207,37 @@ bool RecordingJournal::append(const Reading &reading, const QDateTime &taken)
     return writeUnwritten();
 }
 
+bool RecordingJournal::appendEvent(const RecordingEvent &event)
+{
+    if (!mInsertEvent.isValid())
+        return fail(QStringLiteral("the journal is not open"));
+    mUnwrittenEvents.push_back(event);
+    return writeUnwritten();
+}
+
 bool RecordingJournal::writeUnwritten()
 {
+    // Events come one every few seconds at most; those kept back go in
+    // one transaction.
+    if (!mUnwrittenEvents.empty()) {
+        const bool batched = mUnwrittenEvents.size() > 1;
+        bool written = !batched || mDatabase.exec("BEGIN;");
+        for (std::size_t i = 0; written && i < mUnwrittenEvents.size(); ++i) {
+            mInsertEvent.reset();
+            bindEvent(mInsertEvent, mUnwrittenEvents[i]);
+            written = mInsertEvent.step() == SqliteStatement::Step::Done;
+        }
+        mInsertEvent.reset();
+        if (written && batched)
+            written = mDatabase.exec("COMMIT;");
+        if (!written) {
+            const QString text = mDatabase.errorText();
+            if (batched)
+                mDatabase.exec("ROLLBACK;");
+            return fail(text);
+        }
+        mUnwrittenEvents.clear();
+    }
     // Samples kept back by a full disk go in a few hundred to a transaction:
     // hours of them are written in a moment instead of a commit each.
     constexpr std::size_t Batch = 500;
@@ -305,7 +337,7 @@ bool RecordingJournal::finish()
     // With samples missing the journal is not the whole recording, and is
     // offered back as what it is: one that did not end normally.
     const bool marked = writeUnwritten() && mDatabase.exec(EndedSql);
-    if (!marked && mUnwritten.empty())
+    if (!marked && mUnwritten.empty() && mUnwrittenEvents.empty())
         mError = mDatabase.errorText();
     close();
     return marked;
@@ -314,7 +346,9 @@ bool RecordingJournal::finish()
 void RecordingJournal::close()
 {
     mUnwritten.clear();
+    mUnwrittenEvents.clear();
     mInsert = SqliteStatement();
+    mInsertEvent = SqliteStatement();
     if (mDatabase.isOpen())
         mDatabase.close();
     mLock.unlock();

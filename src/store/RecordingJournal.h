@@ -2,6 +2,7 @@
 
 #include "meter/Reading.h"
 #include "store/JournalLock.h"
+#include "store/RecordingEvent.h"
 #include "store/SqliteDatabase.h"
 #include "store/SqliteStatement.h"
 
@@ -29,8 +30,8 @@ enum class RestoreAnswer { NotAsked, Restored, Declined };
 
 // The on-disk copy of one recording: an SQLite file holding SampleRecords
 // with the in-memory store's own CREATE TABLE text and the same rows, plus
-// the table Recording (one row of facts) and Exports (the files the
-// recording was exported to). The file is locked (JournalLock) from its
+// the table Recording (one row of facts), Exports (the files the
+// recording was exported to) and Events (RecordingEvent). The file is locked (JournalLock) from its
 // creation until it is closed. Each sample is its own committed transaction
 // in WAL mode, so a crash loses at most the sample being written.
 class RecordingJournal
@@ -81,6 +82,13 @@ public:
     // The samples taken but not yet written.
     std::size_t unwritten() const { return mUnwritten.size(); }
 
+    // Writes one event, after the events and samples earlier writes failed
+    // to write, and keeps it for the next write when it fails, as append()
+    // does.
+    bool appendEvent(const RecordingEvent &event);
+    // The events noted but not yet written.
+    std::size_t unwrittenEvents() const { return mUnwrittenEvents.size(); }
+
     // Notes in the journal at `journalPath` a file its recording was
     // exported to; exports come after the recording ended, when the journal
     // is closed. False, with `error` set, when the note cannot be written.
@@ -117,12 +125,15 @@ private:
     JournalLock mLock;
     SqliteDatabase mDatabase;
     SqliteStatement mInsert;
+    SqliteStatement mInsertEvent;
     QString mPath;
     QString mError;
     QDateTime mLastSync;
     // Oldest first. Each is a row of the in-memory store too, so this never
     // outgrows the recording; some 50 bytes a sample.
     std::deque<Sample> mUnwritten;
+    // Oldest first, each also in the store.
+    std::deque<RecordingEvent> mUnwrittenEvents;
 };
 
 } // namespace metrolog
