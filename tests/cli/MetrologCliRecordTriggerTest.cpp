@@ -3,6 +3,7 @@
 
 #include "simulator/MeterScenario.h"
 #include "store/JournalFolder.h"
+#include "store/RecordingFile.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -49,6 +50,17 @@ std::vector<double> valuesOf(const QByteArray &csv)
     return values;
 }
 
+// "KIND: TEXT" of each event in a recording file, in order.
+QStringList eventsOf(const QString &path)
+{
+    RecordingFile file;
+    EXPECT_EQ(file.openRecording(path), QString());
+    QStringList events;
+    for (const RecordingEvent &event : file.events())
+        events.append(event.KIND + QStringLiteral(": ") + event.TEXT);
+    return events;
+}
+
 // The recorder has the port open: its journal's folder is made then.
 void letTheRecorderOpen()
 {
@@ -81,6 +93,9 @@ TEST(MetrologCliRecordTrigger, StopWhenEndsTheRecordingAtTheLimitWithItsRowsComp
     ASSERT_TRUE(summary.has_value());
     EXPECT_TRUE(summary->ended);
     EXPECT_EQ(static_cast<std::size_t>(summary->samples), values.size());
+    const QStringList events = eventsOf(journal);
+    ASSERT_FALSE(events.isEmpty());
+    EXPECT_TRUE(events.back().startsWith(QStringLiteral("stopped: below 3 V ("))) << events.join('\n').toStdString();
 }
 
 TEST(MetrologCliRecordTrigger, StartWhenTakesNoRowBeforeTheCondition)
@@ -89,8 +104,10 @@ TEST(MetrologCliRecordTrigger, StartWhenTakesNoRowBeforeTheCondition)
     const QString link = dir.filePath(QStringLiteral("meter"));
     FastScenarioMeter meter(link, QStringLiteral("discharge"));
     const QString out = dir.filePath(QStringLiteral("out.csv"));
+    const QString journal = dir.filePath(QStringLiteral("journal.db"));
     RecordRun recorder(dir, {link, QStringLiteral("--start-when"), QStringLiteral("below 3.5V"),
-                             QStringLiteral("--count"), QStringLiteral("2"), QStringLiteral("--output"), out});
+                             QStringLiteral("--count"), QStringLiteral("2"), QStringLiteral("--output"), out,
+                             QStringLiteral("--journal"), journal});
     letTheRecorderOpen();
     meter.startSending();
     ASSERT_EQ(recorder.exitCode(), 0) << recorder.standardError().toStdString();
@@ -100,6 +117,10 @@ TEST(MetrologCliRecordTrigger, StartWhenTakesNoRowBeforeTheCondition)
     EXPECT_GT(values[0], 3.45);
     for (double value : values)
         EXPECT_LT(value, 3.5);
+    const QStringList events = eventsOf(journal);
+    ASSERT_EQ(events.size(), 2) << events.join('\n').toStdString();
+    EXPECT_EQ(events[0], QStringLiteral("waiting: below 3.5 V"));
+    EXPECT_TRUE(events[1].startsWith(QStringLiteral("started: below 3.5 V ("))) << events[1].toStdString();
 }
 
 // The DC scenario swings through 1.75 V every 75 frames: a raise and a
@@ -110,6 +131,7 @@ TEST(MetrologCliRecordTrigger, OnAlarmRunsItsProgramOncePerRaise)
     const QString link = dir.filePath(QStringLiteral("meter"));
     FastScenarioMeter meter(link, QStringLiteral("dc"));
     const QString runs = dir.filePath(QStringLiteral("runs"));
+    const QString journal = dir.filePath(QStringLiteral("journal.db"));
     const QString script = dir.filePath(QStringLiteral("note.sh"));
     {
         QFile file(script);
@@ -120,7 +142,7 @@ TEST(MetrologCliRecordTrigger, OnAlarmRunsItsProgramOncePerRaise)
     RecordRun recorder(dir, {link, QStringLiteral("--alarm"), QStringLiteral("above 1.7V"),
                              QStringLiteral("--on-alarm"), script + QLatin1Char(' ') + runs,
                              QStringLiteral("--duration"), QStringLiteral("4"), QStringLiteral("--output"),
-                             dir.filePath(QStringLiteral("out.csv"))});
+                             dir.filePath(QStringLiteral("out.csv")), QStringLiteral("--journal"), journal});
     letTheRecorderOpen();
     meter.startSending();
     ASSERT_EQ(recorder.exitCode(), 0) << recorder.standardError().toStdString();
@@ -134,6 +156,13 @@ TEST(MetrologCliRecordTrigger, OnAlarmRunsItsProgramOncePerRaise)
     EXPECT_TRUE(error.contains(QStringLiteral("alarm cleared: above 1.7 V ("))) << error.toStdString();
     const QStringList ran = QString::fromUtf8(readAll(runs)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     EXPECT_EQ(ran, raisedValues);
+    // Each line on standard error is an event of the journal.
+    QStringList lines;
+    for (const QString &line : error.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QStringLiteral("alarm ")))
+            lines.append(line.mid(6).section(QStringLiteral(" at "), 0, 0));
+    }
+    EXPECT_EQ(eventsOf(journal), lines);
 }
 
 } // namespace

@@ -222,6 +222,14 @@ int runRecord(const QStringList &arguments)
         const RecordingUpdate update = session.start();
         afterSample(update.message);
     });
+    // Raises, clears and what the triggers did go into the journal's Events;
+    // a stop is noted before the recording ends, so it is its last event.
+    const auto noteEvent = [&](const QString &kind, const QString &text) {
+        if (const QString message = recorder.noteEvent(kind, text); !message.isEmpty())
+            progress.message(QStringLiteral("metrolog-cli: ") + message);
+    };
+    QObject::connect(&alarms, &AlarmMonitor::eventNoted, noteEvent);
+    QObject::connect(&triggers, &RecordingTriggers::eventNoted, noteEvent);
     QString stoppedBy;
     QObject::connect(&triggers, &RecordingTriggers::stopDue, [&](const AlarmTransition &transition) {
         stoppedBy = QStringLiteral("stopped: %1 at %2").arg(options->stopWhen->text(), clockTime(transition.timeMs));
