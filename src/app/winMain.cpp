@@ -36,6 +36,7 @@
 #include "views/winTable.h"
 #include "views/winZoom.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -89,6 +90,15 @@ void winMain::createControls()
     tint->setGeometry(mUi.GroupBox1->rect());
     tint->hide();
     mAlarmTint = tint;
+
+    // In context menus rather than among the designed buttons.
+    mAlarmsAction = new QAction(QStringLiteral("Alarms…"), this);
+    mAlarmsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    addAction(mAlarmsAction);
+    for (QWidget *area : {static_cast<QWidget *>(mUi.GroupBox1), static_cast<QWidget *>(mUi.Figure1)}) {
+        area->setContextMenuPolicy(Qt::ActionsContextMenu);
+        area->addAction(mAlarmsAction);
+    }
 }
 
 void winMain::connectControls()
@@ -120,6 +130,7 @@ void winMain::connectControls()
             mAlarmMonitor->judge(reading());
     });
     connect(&mAlarmBeep, &QTimer::timeout, this, &winMain::beepAgain);
+    connect(mAlarmsAction, &QAction::triggered, this, &winMain::Alarms_Action);
 }
 
 void winMain::showMessage(const QString &text)

@@ -24,6 +24,8 @@
 #include <memory>
 #include <vector>
 
+class QAction;
+
 namespace metrolog {
 
 class AlarmBanner;
@@ -112,6 +114,8 @@ public:
     const AlarmMonitor *alarmMonitor() const { return mAlarmMonitor.get(); }
     // Whether the display is marked as alarmed (its frame and tooltip).
     bool displayAlarmed() const;
+    // "Alarms…", Ctrl+L, also in the display's and the chart's context menus.
+    QAction *alarmsAction() const { return mAlarmsAction; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -147,6 +151,8 @@ private:
     void showAlarmState();
     void beepAgain();
 
+    // The alarms as the settings file holds them, those left out included.
+    QStringList mAlarmTexts;
     std::vector<AlarmSetup> mAlarmSetups;
     std::unique_ptr<AlarmMonitor> mAlarmMonitor;
     // One per alarm with a program, by the alarm's index.
@@ -154,6 +160,7 @@ private:
     // The banner text of each raised alarm, by index.
     std::map<int, QString> mRaisedAlarms;
     AlarmBanner *mAlarmBanner = nullptr;
+    QAction *mAlarmsAction = nullptr;
     QWidget *mAlarmTint = nullptr;
     QTimer mAlarmBeep;
 

@@ -7,6 +7,8 @@
 #include "AlarmBanner.h"
 #include "DesktopNotifier.h"
 #include "MessageReporter.h"
+#include "ModalRunner.h"
+#include "winAlarms.h"
 
 #include "meter/MeterLink.h"
 #include "plot/Figure.h"
@@ -35,6 +37,7 @@ QString clockTime(std::int64_t ms)
 
 void winMain::applyAlarms(const QStringList &texts, bool report)
 {
+    mAlarmTexts = texts;
     mAlarmMonitor.reset();
     mAlarmPrograms.clear();
     mAlarmSetups.clear();
@@ -128,6 +131,19 @@ void winMain::showAlarmState()
 void winMain::beepAgain()
 {
     QApplication::beep();
+}
+
+void winMain::Alarms_Action()
+{
+    winAlarms dialog(mAlarmTexts, this);
+    mServices.modal->runModal(dialog);
+    if (dialog.result() != QDialog::Accepted)
+        return;
+    Settings settings;
+    settings.alarms = dialog.alarmTexts();
+    if (const QString failure = settings.saveAlarms(mServices.settingsPath); !failure.isEmpty())
+        showMessage(QStringLiteral("Couldn't save the alarms: ") + failure);
+    applyAlarms(settings.alarms, false);
 }
 
 bool winMain::displayAlarmed() const

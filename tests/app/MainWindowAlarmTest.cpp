@@ -1,8 +1,16 @@
 #include "MainWindowFixture.h"
 
 #include "app/AlarmBanner.h"
+#include "app/winAlarms.h"
+#include "plot/Figure.h"
+#include "settings/Settings.h"
 #include "recording/AlarmMonitor.h"
 
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 
@@ -115,6 +123,76 @@ TEST_F(MainWindowAlarmTest, AMalformedAlarmIsReportedOnceAndTheOthersWork)
     receive(Low);
     EXPECT_TRUE(bannerShown());
     EXPECT_EQ(messages.shown.size(), 1u);
+}
+
+TEST_F(MainWindowAlarmTest, TheDialogSavesWhatWasEnteredAndAppliesItAtOnce)
+{
+    openWithAlarms("alarm1=overload; beep\n");
+    modal.answer = [](QDialog &dialog) {
+        auto &alarms = dynamic_cast<winAlarms &>(dialog);
+        QTest::mouseClick(alarms.addButton(), Qt::LeftButton);
+        alarms.conditionEdit()->setText(QStringLiteral("below 100V"));
+        alarms.stopBox()->setChecked(true);
+        alarms.programEdit()->setText(QStringLiteral("logger -t metrolog"));
+        EXPECT_TRUE(alarms.problemLabel()->text().isEmpty()) << alarms.problemLabel()->text().toStdString();
+        QTest::mouseClick(alarms.saveButton(), Qt::LeftButton);
+    };
+    window->Alarms_Action();
+    EXPECT_EQ(Settings::load(settingsPath).alarms,
+              QStringList({QStringLiteral("overload; beep"), QStringLiteral("below 100 V; stop; run logger -t metrolog")}));
+    EXPECT_EQ(Settings::load(settingsPath).serialPort, meter.devicePath());
+    receive(Low);
+    EXPECT_TRUE(bannerShown());
+}
+
+TEST_F(MainWindowAlarmTest, TheDialogRefusesAConditionThatDoesNotReadWithTheReadersWords)
+{
+    openWithAlarms("alarm1=above 5V\n");
+    modal.answer = [](QDialog &dialog) {
+        auto &alarms = dynamic_cast<winAlarms &>(dialog);
+        alarms.conditionEdit()->setText(QStringLiteral("belo 3V"));
+        EXPECT_EQ(alarms.problemLabel()->text(), AlarmCondition::parse(QStringLiteral("belo 3V")).error);
+        EXPECT_FALSE(alarms.saveButton()->isEnabled());
+        QTest::mouseClick(alarms.saveButton(), Qt::LeftButton);
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+    };
+    window->Alarms_Action();
+    EXPECT_EQ(modal.runs, 1);
+    EXPECT_EQ(Settings::load(settingsPath).alarms, QStringList({QStringLiteral("above 5V")}));
+}
+
+// An alarm left out at the start is listed, to be mended or removed.
+TEST_F(MainWindowAlarmTest, TheDialogListsAnAlarmThatDoesNotReadToBeRemoved)
+{
+    openWithAlarms("alarm1=belo 3V; notify\nalarm2=below 100V; beep\n");
+    modal.answer = [](QDialog &dialog) {
+        auto &alarms = dynamic_cast<winAlarms &>(dialog);
+        ASSERT_EQ(alarms.list()->count(), 2);
+        alarms.list()->setCurrentRow(0);
+        EXPECT_EQ(alarms.conditionEdit()->text(), QStringLiteral("belo 3V"));
+        EXPECT_TRUE(alarms.notifyBox()->isChecked());
+        EXPECT_FALSE(alarms.saveButton()->isEnabled());
+        QTest::mouseClick(alarms.removeButton(), Qt::LeftButton);
+        EXPECT_TRUE(alarms.saveButton()->isEnabled());
+        QTest::mouseClick(alarms.saveButton(), Qt::LeftButton);
+    };
+    window->Alarms_Action();
+    EXPECT_EQ(Settings::load(settingsPath).alarms, QStringList({QStringLiteral("below 100 V; beep")}));
+}
+
+TEST_F(MainWindowAlarmTest, TheDialogIsOnTheDisplaysAndTheChartsMenusAndOnCtrlL)
+{
+    openWithAlarms("");
+    QAction *alarms = window->alarmsAction();
+    EXPECT_EQ(alarms->shortcut(), QKeySequence(QStringLiteral("Ctrl+L")));
+    EXPECT_TRUE(window->actions().contains(alarms));
+    for (QWidget *area : {static_cast<QWidget *>(window->controls().GroupBox1),
+                          static_cast<QWidget *>(window->controls().Figure1)}) {
+        EXPECT_EQ(area->contextMenuPolicy(), Qt::ActionsContextMenu);
+        EXPECT_TRUE(area->actions().contains(alarms));
+    }
+    alarms->trigger();
+    EXPECT_EQ(modal.runs, 1);
 }
 
 } // namespace
