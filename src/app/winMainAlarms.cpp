@@ -43,12 +43,12 @@ void winMain::applyAlarms(const QStringList &texts, bool report)
     mAlarmSetups.clear();
     mRaisedAlarms.clear();
     QStringList refused;
-    for (int i = 0; i < texts.size(); ++i) {
-        const AlarmSetup::Parsed parsed = AlarmSetup::parse(texts.at(i));
+    for (const QString &text : texts) {
+        const AlarmSetup::Parsed parsed = AlarmSetup::parse(text);
         if (parsed.setup)
             mAlarmSetups.push_back(*parsed.setup);
         else
-            refused.push_back(QStringLiteral("alarm%1=%2: %3").arg(i + 1).arg(texts.at(i), parsed.error));
+            refused.push_back(QStringLiteral("\"%1\": %2").arg(text, parsed.error));
     }
     if (report && !refused.isEmpty())
         showMessage(QStringLiteral("These alarms in %1 cannot be read and are left out:\n%2")
