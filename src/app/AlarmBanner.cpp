@@ -27,7 +27,7 @@ AlarmBanner::AlarmBanner(QWidget *parent)
     layout->setContentsMargins(8, 4, 4, 4);
     layout->addWidget(mText, 1);
     layout->addWidget(mAcknowledge);
-    connect(mAcknowledge, &QPushButton::clicked, this, &QWidget::hide);
+    connect(mAcknowledge, &QPushButton::clicked, this, &AlarmBanner::acknowledge);
     hide();
 }
 
@@ -36,6 +36,12 @@ void AlarmBanner::showAlarm(const QString &text)
     mText->setText(text);
     show();
     raise();
+}
+
+void AlarmBanner::acknowledge()
+{
+    hide();
+    emit acknowledged();
 }
 
 QString AlarmBanner::text() const

@@ -21,7 +21,12 @@ public:
     // Shows `text` ("Alarm: below 3 V: 2.95 V at 13:04:05") on top.
     void showAlarm(const QString &text);
     QString text() const;
+    // Puts the banner away, as its button does.
+    void acknowledge();
     QPushButton *acknowledgeButton() const { return mAcknowledge; }
+
+signals:
+    void acknowledged();
 
 private:
     QLabel *mText;

@@ -130,6 +130,7 @@ void winMain::connectControls()
             mAlarmMonitor->judge(reading());
     });
     connect(&mAlarmBeep, &QTimer::timeout, this, &winMain::beepAgain);
+    connect(mAlarmBanner, &AlarmBanner::acknowledged, this, &winMain::showAlarmState);
     connect(mAlarmsAction, &QAction::triggered, this, &winMain::Alarms_Action);
 }
 

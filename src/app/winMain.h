@@ -114,6 +114,8 @@ public:
     const AlarmMonitor *alarmMonitor() const { return mAlarmMonitor.get(); }
     // Whether the display is marked as alarmed (its frame and tooltip).
     bool displayAlarmed() const;
+    // A raised alarm beeps again and again until it is acknowledged or clears.
+    bool beepRepeating() const { return mAlarmBeep.isActive(); }
     // "Alarms…", Ctrl+L, also in the display's and the chart's context menus.
     QAction *alarmsAction() const { return mAlarmsAction; }
 

@@ -119,9 +119,11 @@ void winMain::showAlarmState()
         texts.push_back(entry.second);
     mUi.GroupBox1->setToolTip(texts.join(QLatin1Char('\n')));
     setWindowTitle(raised ? QStringLiteral("Metrolog - ALARM") : QStringLiteral("Metrolog"));
+    // Acknowledged, the beeping stops until the next raise.
     bool repeating = false;
     for (const auto &entry : mRaisedAlarms)
         repeating = repeating || mAlarmSetups.at(static_cast<std::size_t>(entry.first)).beep == AlarmSetup::Beep::Repeating;
+    repeating = repeating && mAlarmBanner->isVisibleTo(this);
     if (repeating && !mAlarmBeep.isActive())
         mAlarmBeep.start(BeepPeriodMs);
     else if (!repeating)
@@ -154,7 +156,7 @@ bool winMain::displayAlarmed() const
 void winMain::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape && mAlarmBanner->isVisibleTo(this)) {
-        mAlarmBanner->hide();
+        mAlarmBanner->acknowledge();
         return;
     }
     QWidget::keyPressEvent(event);

@@ -63,14 +63,26 @@ TEST_F(MainWindowAlarmTest, ARaisedAlarmShowsTheBannerAndMarksTheDisplayUntilItC
     EXPECT_TRUE(window->controls().GroupBox1->toolTip().isEmpty());
 }
 
-TEST_F(MainWindowAlarmTest, EscapeHidesTheBanner)
+TEST_F(MainWindowAlarmTest, EscapeHidesTheBannerAndSilencesTheBeep)
 {
-    openWithAlarms("alarm1=below 100V\n");
+    openWithAlarms("alarm1=below 100V; beep repeating\n");
     receive(Low);
     ASSERT_TRUE(bannerShown());
+    EXPECT_TRUE(window->beepRepeating());
     QTest::keyClick(window.get(), Qt::Key_Escape);
     EXPECT_FALSE(bannerShown());
+    EXPECT_FALSE(window->beepRepeating());
     EXPECT_TRUE(window->displayAlarmed());
+}
+
+TEST_F(MainWindowAlarmTest, ARepeatingBeepStopsWhenTheAlarmClears)
+{
+    openWithAlarms("alarm1=below 100V; beep repeating\nalarm2=below 2000V; beep\n");
+    receive(Low);
+    EXPECT_TRUE(window->beepRepeating());
+    receive(High);
+    EXPECT_FALSE(window->beepRepeating());
+    EXPECT_TRUE(bannerShown());
 }
 
 // With two alarms raised, the clearing of one leaves the other shown.
