@@ -9,6 +9,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <initializer_list>
+
 namespace metrolog {
 
 namespace {
@@ -212,7 +215,8 @@ void winAlarms::refresh()
     for (std::size_t i = 0; i < mDrafts.size(); ++i) {
         const AlarmSetup::Parsed parsed = AlarmSetup::parse(mDrafts[i].text());
         allRead = allRead && parsed.setup;
-        const QString line = parsed.setup ? parsed.setup->text() : mDrafts[i].text() + QStringLiteral("  (cannot be read)");
+        const QString line =
+            parsed.setup ? parsed.setup->text() : mDrafts[i].text() + QStringLiteral("  (cannot be read)");
         if (static_cast<int>(i) < mList->count())
             mList->item(static_cast<int>(i))->setText(line);
         else

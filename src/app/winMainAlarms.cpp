@@ -122,7 +122,8 @@ void winMain::showAlarmState()
     // Acknowledged, the beeping stops until the next raise.
     bool repeating = false;
     for (const auto &entry : mRaisedAlarms)
-        repeating = repeating || mAlarmSetups.at(static_cast<std::size_t>(entry.first)).beep == AlarmSetup::Beep::Repeating;
+        repeating = repeating
+            || mAlarmSetups.at(static_cast<std::size_t>(entry.first)).beep == AlarmSetup::Beep::Repeating;
     repeating = repeating && mAlarmBanner->isVisibleTo(this);
     if (repeating && !mAlarmBeep.isActive())
         mAlarmBeep.start(BeepPeriodMs);

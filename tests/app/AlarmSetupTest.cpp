@@ -37,7 +37,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, AlarmSetupAccepted, testing::ValuesIn(AcceptedCa
 
 TEST(AlarmSetup, ActionsAreRead)
 {
-    const AlarmSetup::Parsed parsed = AlarmSetup::parse(QStringLiteral("below 3V; beep repeating; notify; stop; run x"));
+    const AlarmSetup::Parsed parsed =
+        AlarmSetup::parse(QStringLiteral("below 3V; beep repeating; notify; stop; run x"));
     ASSERT_TRUE(parsed.setup);
     EXPECT_EQ(parsed.setup->beep, AlarmSetup::Beep::Repeating);
     EXPECT_TRUE(parsed.setup->notify);

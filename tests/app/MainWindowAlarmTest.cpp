@@ -151,7 +151,8 @@ TEST_F(MainWindowAlarmTest, TheDialogSavesWhatWasEnteredAndAppliesItAtOnce)
     };
     window->Alarms_Action();
     EXPECT_EQ(Settings::load(settingsPath).alarms,
-              QStringList({QStringLiteral("overload; beep"), QStringLiteral("below 100 V; stop; run logger -t metrolog")}));
+              QStringList({QStringLiteral("overload; beep"),
+                           QStringLiteral("below 100 V; stop; run logger -t metrolog")}));
     EXPECT_EQ(Settings::load(settingsPath).serialPort, meter.devicePath());
     receive(Low);
     EXPECT_TRUE(bannerShown());
