@@ -5,6 +5,7 @@
 
 #include "winMain.h"
 
+#include "AlarmBanner.h"
 #include "BevelButton.h"
 #include "MainWindowLayout.h"
 #include "MessageReporter.h"
@@ -21,6 +22,8 @@
 #include "meter/QuantityUnit.h"
 #include "meter/SerialControl.h"
 #include "plot/Figure.h"
+#include "recording/AlarmMonitor.h"
+#include "recording/AlarmProgramRunner.h"
 #include "recording/JournalSetup.h"
 #include "recording/RecordingSaver.h"
 #include "recording/StoredPort.h"
@@ -33,8 +36,10 @@
 #include "views/winTable.h"
 #include "views/winZoom.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -68,6 +73,32 @@ void winMain::createControls()
     mUi.Timer3_Interval = &mSession->intervalTimer();
     mChart = std::make_unique<MainChart>(*mUi.Figure1, store(), recorder().state(), mChartState);
     mDisplayControls = displayControlsOf(mUi);
+
+    // Over the top of the chart, clear of its buttons.
+    mAlarmBanner = new AlarmBanner(this);
+    const QRect chart = mUi.Figure1->geometry();
+    mAlarmBanner->setGeometry(chart.x() + 4, chart.y() + 4, chart.width() - 8, 44);
+    // A red frame just inside the display's box.
+    auto *tint = new QFrame(mUi.GroupBox1);
+    tint->setObjectName(QStringLiteral("AlarmTint"));
+    tint->setFrameShape(QFrame::Box);
+    tint->setLineWidth(3);
+    QPalette red = tint->palette();
+    red.setColor(QPalette::WindowText, QColor(220, 0, 0));
+    tint->setPalette(red);
+    tint->setAttribute(Qt::WA_TransparentForMouseEvents);
+    tint->setGeometry(mUi.GroupBox1->rect());
+    tint->hide();
+    mAlarmTint = tint;
+
+    // In context menus rather than among the designed buttons.
+    mAlarmsAction = new QAction(QStringLiteral("Alarms…"), this);
+    mAlarmsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    addAction(mAlarmsAction);
+    for (QWidget *area : {static_cast<QWidget *>(mUi.GroupBox1), static_cast<QWidget *>(mUi.Figure1)}) {
+        area->setContextMenuPolicy(Qt::ActionsContextMenu);
+        area->addAction(mAlarmsAction);
+    }
 }
 
 void winMain::connectControls()
@@ -93,6 +124,14 @@ void winMain::connectControls()
     connect(ui.bvlLeft, &QToolButton::clicked, this, &winMain::bvlLeft_Action);
     connect(ui.bvlRight, &QToolButton::clicked, this, &winMain::bvlRight_Action);
     connect(ui.bvlRRight, &QToolButton::clicked, this, &winMain::bvlRRight_Action);
+    // After the session's own connection, which decodes the frame.
+    connect(&link(), &MeterLink::frameReceived, this, [this] {
+        if (mAlarmMonitor)
+            mAlarmMonitor->judge(reading());
+    });
+    connect(&mAlarmBeep, &QTimer::timeout, this, &winMain::beepAgain);
+    connect(mAlarmBanner, &AlarmBanner::acknowledged, this, &winMain::showAlarmState);
+    connect(mAlarmsAction, &QAction::triggered, this, &winMain::Alarms_Action);
 }
 
 void winMain::showMessage(const QString &text)
@@ -135,6 +174,8 @@ void winMain::Event_Open()
 
     mChart->ShowEmptyChart();
 
+    applyAlarms(settings.alarms, true);
+
     mUi.Timer1_UI->start();
     if (link().Connected())
         link().startSupervision();
@@ -174,6 +215,10 @@ void winMain::Event_Close()
     mUi.Timer3_Interval->stop();
     link().stopSupervision();
     link().stopReconnect();
+    mAlarmBeep.stop();
+    // A program an alarm just started gets a moment to finish its work.
+    for (auto &program : mAlarmPrograms)
+        program.second->finish(std::chrono::milliseconds(2000));
     if (mServices.quit)
         mServices.quit();
 }
@@ -243,8 +288,15 @@ void winMain::Timer2_Link_Action()
 
 void winMain::bvlConnect_Action()
 {
+    const bool wasOpen = link().Connected();
     winSerial dialog(PortChoice{link(), mServices.portList, *mServices.messages, SerialPortName}, this);
     mServices.modal->runModal(dialog);
+    if (mAlarmMonitor && link().Connected() != wasOpen) {
+        if (wasOpen)
+            mAlarmMonitor->portClosed();
+        else
+            mAlarmMonitor->portOpened();
+    }
 }
 
 void winMain::bvlHelp_Action()

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "AlarmSetup.h"
 #include "MainWindowControls.h"
 #include "MainWindowServices.h"
 
 #include "display/DisplayControls.h"
 
 #include "meter/Reading.h"
+#include "recording/AlarmTransition.h"
 #include "recording/RecordingSession.h"
 #include "store/ProgressCallback.h"
 #include "store/RecordStore.h"
@@ -13,14 +15,22 @@
 #include "views/ChartState.h"
 #include "views/SingleWindow.h"
 
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <vector>
+
+class QAction;
 
 namespace metrolog {
 
+class AlarmBanner;
+class AlarmMonitor;
+class AlarmProgramRunner;
 class MainChart;
 class MeterLink;
 class RecordExporter;
@@ -95,11 +105,25 @@ public:
     void bvlRight_Action();
     void bvlRRight_Action();
     void RenderLine();
+    // Opens the alarms dialog; saving there applies the alarms at once.
+    void Alarms_Action();
+
+    // The banner over the chart while an alarm is raised.
+    AlarmBanner *alarmBanner() const { return mAlarmBanner; }
+    // The stored alarms being watched.
+    const AlarmMonitor *alarmMonitor() const { return mAlarmMonitor.get(); }
+    // Whether the display is marked as alarmed (its frame and tooltip).
+    bool displayAlarmed() const;
+    // A raised alarm beeps again and again until it is acknowledged or clears.
+    bool beepRepeating() const { return mAlarmBeep.isActive(); }
+    // "Alarms…", Ctrl+L, also in the display's and the chart's context menus.
+    QAction *alarmsAction() const { return mAlarmsAction; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void createControls();
@@ -122,6 +146,25 @@ private:
     void offerUnfinishedRecording();
     // Why the settings file could not be written; empty when it was.
     QString saveSettings(bool withMaxCounts);
+    // Watches the alarms of `texts` from now on; those that cannot be read
+    // are said in one message (when `report`) and left out.
+    void applyAlarms(const QStringList &texts, bool report);
+    void alarmChanged(int index, const AlarmTransition &transition, const QString &readingText);
+    void showAlarmState();
+    void beepAgain();
+
+    // The alarms as the settings file holds them, those left out included.
+    QStringList mAlarmTexts;
+    std::vector<AlarmSetup> mAlarmSetups;
+    std::unique_ptr<AlarmMonitor> mAlarmMonitor;
+    // One per alarm with a program, by the alarm's index.
+    std::map<int, std::unique_ptr<AlarmProgramRunner>> mAlarmPrograms;
+    // The banner text of each raised alarm, by index.
+    std::map<int, QString> mRaisedAlarms;
+    AlarmBanner *mAlarmBanner = nullptr;
+    QAction *mAlarmsAction = nullptr;
+    QWidget *mAlarmTint = nullptr;
+    QTimer mAlarmBeep;
 
     MainWindowServices mServices;
     MainWindowControls mUi;

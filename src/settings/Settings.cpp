@@ -6,6 +6,10 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace metrolog {
 
 namespace {
@@ -21,6 +25,36 @@ const QString MaxRecordsKey = QStringLiteral("maxrecords");
 const QString KeepRecordingsKey = QStringLiteral("keeprecordings");
 const QString GraphSection = QStringLiteral("Graph");
 const QString DataCountKey = QStringLiteral("datacount");
+const QString AlarmsSection = QStringLiteral("Alarms");
+const QString AlarmKeyPrefix = QStringLiteral("alarm");
+
+// The number of an "alarmN" key; 0 for any other key, which is no alarm.
+int alarmNumber(const QString &key)
+{
+    if (!key.startsWith(AlarmKeyPrefix))
+        return 0;
+    bool ok = false;
+    const int number = key.mid(AlarmKeyPrefix.size()).toInt(&ok);
+    return ok && number > 0 ? number : 0;
+}
+
+QStringList loadAlarms(classini_file &file)
+{
+    std::vector<std::pair<int, QString>> numbered;
+    for (const QString &key : file.Keys(AlarmsSection)) {
+        if (const int number = alarmNumber(key); number > 0)
+            numbered.emplace_back(number, file.Get(AlarmsSection, key, QString()));
+    }
+    // By number: "alarm10" comes after "alarm9".
+    std::sort(numbered.begin(), numbered.end(),
+              [](const auto &a, const auto &b) { return a.first < b.first; });
+    QStringList alarms;
+    for (const auto &entry : numbered) {
+        if (!entry.second.trimmed().isEmpty())
+            alarms.push_back(entry.second);
+    }
+    return alarms;
+}
 
 } // namespace
 
@@ -43,6 +77,7 @@ Settings Settings::load(const QString &path)
     settings.maxRecords = file.Get(StoreSection, MaxRecordsKey, DefaultMaxRecords);
     settings.keepRecordings = file.Get(StoreSection, KeepRecordingsKey, DefaultKeepRecordings);
     settings.dataCount = file.Get(GraphSection, DataCountKey, DefaultDataCount);
+    settings.alarms = loadAlarms(file);
     return settings;
 }
 
@@ -58,6 +93,19 @@ QString Settings::save(const QString &path, bool withMaxCounts) const
         file.Put(ExportSection, FolderKey, exportFolder);
     if (withMaxCounts)
         file.Put(MeterSection, MaxCountsKey, QString::number(maxCounts));
+    return file.Save() ? QString() : file.ErrorText();
+}
+
+QString Settings::saveAlarms(const QString &path) const
+{
+    if (path.isEmpty())
+        return QString();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    classini_file file(path);
+    file.Load();
+    file.Remove_Section(AlarmsSection);
+    for (int i = 0; i < alarms.size(); ++i)
+        file.Put(AlarmsSection, AlarmKeyPrefix + QString::number(i + 1), alarms.at(i));
     return file.Save() ? QString() : file.ErrorText();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -16,6 +17,8 @@ namespace metrolog {
 //   [DB]     maxrecords      the most samples a recording takes
 //   [DB]     keeprecordings  recording files kept; 0 or less keeps all
 //   [Graph]  datacount       samples on one chart page
+//   [Alarms] alarm1, alarm2… one alarm each: its condition, then its
+//                            actions ("below 3V for 5s; beep; stop")
 class Settings
 {
 public:
@@ -33,6 +36,9 @@ public:
     std::int32_t maxRecords = DefaultMaxRecords;
     std::int32_t keepRecordings = DefaultKeepRecordings;
     std::int32_t dataCount = DefaultDataCount;
+    // The [Alarms] texts as stored, in the order of their keys' numbers;
+    // the window reads them (AlarmSetup).
+    QStringList alarms;
 
     // "Metrolog/Metrolog.ini" in the user's configuration folder
     // ($XDG_CONFIG_HOME, else ~/.config), the file of the window and the
@@ -51,6 +57,9 @@ public:
     // written, naming the file; empty when it was, or when the path is empty
     // (nothing to write).
     QString save(const QString &path, bool withMaxCounts) const;
+    // Replaces the [Alarms] section with `alarms` (alarm1, alarm2…), every
+    // other key staying as it is; atomically, as save().
+    QString saveAlarms(const QString &path) const;
 };
 
 } // namespace metrolog

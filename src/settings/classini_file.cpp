@@ -285,6 +285,16 @@ void classini_file::Remove_Section(const QString &section)
         entry = INI_Data.erase(entry);
 }
 
+QStringList classini_file::Keys(const QString &section) const
+{
+    const QString name = section.toUpper().trimmed();
+    QStringList keys;
+    for (auto entry = INI_Data.lower_bound(RealKey(name, QString()));
+         entry != INI_Data.end() && entry->first.first == name; ++entry)
+        keys.push_back(entry->first.second);
+    return keys;
+}
+
 classini_file::RealKey classini_file::Real_Key(const QString &section, const QString &key)
 {
     return RealKey(section.toUpper().trimmed(), key.toLower().trimmed());

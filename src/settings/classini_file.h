@@ -3,6 +3,7 @@
 #include "settings/RgbColor.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <map>
@@ -75,6 +76,8 @@ public:
 
     void Remove(const QString &section, const QString &key);
     void Remove_Section(const QString &section);
+    // The keys stored in the section, lower-cased, in ascending order.
+    QStringList Keys(const QString &section) const;
 
 private:
     // Section upper-cased and trimmed, key lower-cased and trimmed. Kept as

@@ -44,7 +44,8 @@ TEST(HelpWindow, SaysHowToGetStarted)
         "restore",
         "metrolog FILE.db",
         "dropping the file on the main window",
-        "no shortcut keys",
+        "no other shortcut keys",
+        "Ctrl+L opens the alarms",
         "Return presses OK",
     };
     for (const char *point : points)

@@ -186,6 +186,32 @@ TEST_F(SettingsTest, AnEmptyPathWritesNothing)
 
 // The window and the tool find the file where the user's configuration
 // folder says.
+// Alarms load in the order of their keys' numbers, not of their texts;
+// blank ones and keys that are no alarm are left out.
+TEST_F(SettingsTest, AlarmsLoadByTheirNumbers)
+{
+    writeFile("[Alarms]\nalarm10=overload\nalarm2=below 3V; beep\nalarm9=above 5V\nalarm3=  \n"
+              "note=above 1V\nalarmx=above 2V\n");
+    const Settings settings = Settings::load(path());
+    EXPECT_EQ(settings.alarms,
+              QStringList({QStringLiteral("below 3V; beep"), QStringLiteral("above 5V"), QStringLiteral("overload")}));
+}
+
+// Saving the alarms replaces the whole list and keeps every other key; the
+// window's own save leaves the alarms alone.
+TEST_F(SettingsTest, AlarmsSaveAsAListAndStay)
+{
+    writeFile("[Alarms]\nalarm1=above 9V\nalarm7=overload\n[Graph]\ndatacount=42\n");
+    Settings settings = Settings::load(path());
+    settings.alarms = {QStringLiteral("below 3V for 5s; beep; stop"), QStringLiteral("silent 10s")};
+    ASSERT_EQ(settings.saveAlarms(path()), QString());
+    ASSERT_EQ(settings.save(path(), true), QString());
+    const Settings loaded = Settings::load(path());
+    EXPECT_EQ(loaded.alarms, settings.alarms);
+    EXPECT_EQ(loaded.dataCount, 42);
+    EXPECT_EQ(readFile().find("alarm7"), std::string::npos);
+}
+
 TEST(SettingsPath, FollowsXdgConfigHome)
 {
     QTemporaryDir config;
