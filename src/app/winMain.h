@@ -151,6 +151,8 @@ private:
     void applyAlarms(const QStringList &texts, bool report);
     void alarmChanged(int index, const AlarmTransition &transition, const QString &readingText);
     void showAlarmState();
+    // Into the running recording's Events, if one runs.
+    void noteAlarmEvent(const QString &kind, const QString &text);
     void beepAgain();
 
     // The alarms as the settings file holds them, those left out included.

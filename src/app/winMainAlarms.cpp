@@ -73,7 +73,10 @@ void winMain::applyAlarms(const QStringList &texts, bool report)
 void winMain::alarmChanged(int index, const AlarmTransition &transition, const QString &readingText)
 {
     const AlarmSetup &setup = mAlarmSetups.at(static_cast<std::size_t>(index));
-    if (transition.change == AlarmTransition::Change::Cleared) {
+    const bool raised = transition.change == AlarmTransition::Change::Raised;
+    noteAlarmEvent(raised ? QStringLiteral("raised") : QStringLiteral("cleared"),
+                   AlarmMonitor::eventText(setup.condition, transition, state().MaxCounts));
+    if (!raised) {
         mRaisedAlarms.erase(index);
         showAlarmState();
         return;
@@ -91,10 +94,24 @@ void winMain::alarmChanged(int index, const AlarmTransition &transition, const Q
         DesktopNotifier::notify(QStringLiteral("Metrolog alarm"), what);
     if (const auto runner = mAlarmPrograms.find(index); runner != mAlarmPrograms.end())
         runner->second->run(setup.condition.text(), readingText, QDateTime::fromMSecsSinceEpoch(transition.timeMs));
-    if (setup.recording == AlarmSetup::RecordingAction::Stop && state().Record)
+    // The stop is noted before it, so that it is the recording's last event.
+    if (setup.recording == AlarmSetup::RecordingAction::Stop && state().Record) {
+        noteAlarmEvent(QStringLiteral("stopped"), setup.condition.text());
         bvlStop_Action();
-    else if (setup.recording == AlarmSetup::RecordingAction::Start && !state().Record)
+    } else if (setup.recording == AlarmSetup::RecordingAction::Start && !state().Record) {
         bvlStart_Action();
+        noteAlarmEvent(QStringLiteral("started"), setup.condition.text());
+    }
+}
+
+void winMain::noteAlarmEvent(const QString &kind, const QString &text)
+{
+    // Alarms are watched when nothing records too; only a running
+    // recording keeps what they did.
+    if (!state().Record)
+        return;
+    if (const QString message = recorder().noteEvent(kind, text); !message.isEmpty())
+        showMessage(message);
 }
 
 void winMain::showAlarmState()

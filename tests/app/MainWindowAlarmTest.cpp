@@ -5,6 +5,7 @@
 #include "plot/Figure.h"
 #include "settings/Settings.h"
 #include "recording/AlarmMonitor.h"
+#include "store/RecordingEvent.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -107,6 +108,14 @@ TEST_F(MainWindowAlarmTest, AStopActionStopsTheRunningRecording)
     ASSERT_TRUE(window->state().Record);
     receive(Low);
     EXPECT_FALSE(window->state().Record);
+    // The raise and the stop it caused are the recording's events, the
+    // stop its last.
+    QStringList events;
+    for (const RecordingEvent &event : window->store().events())
+        events.append(event.KIND + QLatin1Char(' ') + event.TEXT);
+    ASSERT_EQ(events.size(), 2) << events.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(events[0].startsWith(QStringLiteral("raised below 100 V ("))) << events[0].toStdString();
+    EXPECT_EQ(events[1], QStringLiteral("stopped below 100 V"));
 }
 
 TEST_F(MainWindowAlarmTest, AStartActionStartsTheRecording)
@@ -117,6 +126,9 @@ TEST_F(MainWindowAlarmTest, AStartActionStartsTheRecording)
     ASSERT_FALSE(window->state().Record);
     receive(Low);
     EXPECT_TRUE(window->state().Record);
+    // Before the start nothing recorded the raise; the start is noted.
+    ASSERT_EQ(window->store().events().size(), 1u);
+    EXPECT_EQ(window->store().events().front().KIND, QStringLiteral("started"));
 }
 
 TEST_F(MainWindowAlarmTest, AMalformedAlarmIsReportedOnceAndTheOthersWork)
