@@ -236,9 +236,10 @@ TEST_F(GraphDrawTest, TickLabelsNeitherOverlapNorLeaveTheFigure)
                 EXPECT_FALSE(Overlap(box, drawn[j].box))
                     << drawn[i].text.toStdString() << " and " << drawn[j].text.toStdString();
             // An x label stays centred on its tick.
-            if (box.top() > boxBottom)
+            if (box.top() > boxBottom) {
                 EXPECT_NEAR(box.center().x(), chart.Value2PixelX(drawn[i].value), 1.0)
                     << drawn[i].text.toStdString();
+            }
         }
     }
 }
