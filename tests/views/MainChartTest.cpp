@@ -463,9 +463,11 @@ TEST_F(MainChartMarksTest, APageWithoutEventsHasNoMarks)
 TEST_F(MainChartMarksTest, RefreshShowsAnEventNotedDuringTheRecording)
 {
     chart.refresh();
+    ASSERT_NE(marks(), nullptr);
     ASSERT_EQ(marks()->x.size(), 2u);
     addEvent(60, "raised", "above 5 V (5.2 V)");
     chart.refresh();
+    ASSERT_NE(marks(), nullptr);
     EXPECT_EQ(marks()->x.size(), 5u);
     EXPECT_EQ(graph().TextLabelCount(), 2);
 }
