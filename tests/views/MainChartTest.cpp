@@ -451,6 +451,22 @@ TEST_F(MainChartMarksTest, EachPageShowsTheMarksOfItsOwnEvents)
     }
 }
 
+TEST_F(MainChartMarksTest, LabelsOfNearbyMarksGoOneUnderTheOther)
+{
+    // Seconds 30 and 32 lie a few pixels apart, 90 far from both.
+    figure.SetSize(450, 220);
+    addEvent(32, "raised", "above 5 V for 5 s (5.2 V)");
+    addEvent(90, "raised", "above 5 V for 5 s (5.3 V)");
+    chart.RenderLine();
+
+    ASSERT_EQ(graph().TextLabelCount(), 3);
+    const double top = graph().MaxY();
+    EXPECT_EQ(graph().TextLabel(0)->y, top);
+    EXPECT_LT(graph().TextLabel(1)->y, top);
+    EXPECT_GT(graph().TextLabel(1)->y, graph().MinY());
+    EXPECT_EQ(graph().TextLabel(2)->y, top);
+}
+
 TEST_F(MainChartMarksTest, APageWithoutEventsHasNoMarks)
 {
     insertSeconds(151, 250);
