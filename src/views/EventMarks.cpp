@@ -26,7 +26,7 @@ QString conditionOf(const QString &text)
 
 // Labels that would run into each other go a row lower. The graph's font
 // metrics come only with a drawing, so the sizes are estimates: a
-// character of a LabelSize label is about 6 pixels wide, a row 14 pixels
+// character of a LabelSize label is about 6 pixels wide, a row 15 pixels
 // high, and the plot box is the graph's cell less about 80 pixels across
 // and 90 down for the tick labels, axis labels and margins.
 constexpr int LabelSize = 10;
@@ -34,7 +34,7 @@ constexpr double CharacterPixels = 6.0;
 constexpr double RowPixels = 15.0;
 double BoxWidthOf(const Graph &graph) { return graph.Width() - 80.0; }
 double BoxHeightOf(const Graph &graph) { return graph.Height() - 90.0; }
-// Rows below the top, so that the labels keep off most of the curve.
+// At most this many rows, so that the labels keep off most of the curve.
 constexpr int MaxLabelRows = 4;
 
 // A label row's height in the graph's value units; 0 for a box too small
@@ -123,7 +123,8 @@ void DrawEventMarks(Graph &graph, const std::vector<EventMark> &marks)
         }
         x.insert(x.end(), {second, second});
         y.insert(y.end(), {graph.MinY(), graph.MaxY()});
-        TextLabel *label = graph.AddTextLabel(marks[i].label, second, graph.MaxY() - places[i].row * rowHeight);
+        const double top = graph.MaxY() - places[i].row * rowHeight;
+        TextLabel *label = graph.AddTextLabel(marks[i].label, second, top);
         label->TextColor = Trace::GetColor(QString::fromLatin1(EventMarkStyle));
         label->TextSize = LabelSize;
         label->VerticalAlignment = TextLabel::AlignTop;

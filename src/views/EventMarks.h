@@ -37,8 +37,9 @@ inline constexpr const char *EventMarkStyle = "-- r 1";
 // Adds the marks as one trace, two points per mark from the graph's lowest
 // to its highest value and a NaN between marks, and one TextLabel per mark
 // at the top of its line, on its right, or on its left near the box's
-// right edge; labels that would run into each other go a row lower. The graph's limits stay as they are (plotting
-// would fit them). Nothing is added for no marks.
+// right edge; labels that would run into each other go a row lower. The
+// graph's limits stay as they are (plotting would fit them). Nothing is
+// added for no marks.
 void DrawEventMarks(Graph &graph, const std::vector<EventMark> &marks);
 
 } // namespace metrolog

@@ -39,8 +39,8 @@ public:
     void ShowEmptyChart();
 
     // RenderLine() when the store, Page, DataCount, RecordInterval, Interval,
-    // MaxCounts, the value limits (or their unit) or the number of events changed since the last rebuild; otherwise
-    // nothing.
+    // MaxCounts, the value limits (or their unit) or the number of events
+    // changed since the last rebuild; otherwise nothing.
     void refresh();
 
     // Rebuilds the chart of the current Page from the store and asks for a

@@ -332,6 +332,9 @@ TEST_F(RecordWindowsTest, ZoomMarksEveryEventOfTheRecording)
     ASSERT_EQ(graph.TextLabelCount(), 2);
     EXPECT_EQ(graph.TextLabel(0)->Text, QStringLiteral("below 3 V"));
     EXPECT_EQ(graph.TextLabel(1)->Text, QStringLiteral("stop: above 5 V"));
+    // The last label would run out of the box on the right: it ends at its line.
+    EXPECT_EQ(graph.TextLabel(0)->HorizontalAlignment, TextLabel::AlignLeft);
+    EXPECT_EQ(graph.TextLabel(1)->HorizontalAlignment, TextLabel::AlignRight);
     EXPECT_EQ(graph.MinX(), 0.0);
     EXPECT_EQ(graph.MaxX(), 251.0);
     EXPECT_EQ(graph.MinY(), -2000.0);
