@@ -5,6 +5,7 @@
 #include "store/RecordStore.h"
 #include "store/RecordingState.h"
 #include "views/ChartState.h"
+#include "views/EventMarks.h"
 #include "views/RecordChart.h"
 
 #include <algorithm>
@@ -16,7 +17,8 @@ bool MainChart::Inputs::operator==(const Inputs &other) const
     return revision == other.revision && Page == other.Page && DataCount == other.DataCount
         && RecordInterval == other.RecordInterval && Interval == other.Interval
         && MaxCounts == other.MaxCounts && LineRangeMin == other.LineRangeMin
-        && LineRangeMax == other.LineRangeMax && LineRangeExponent == other.LineRangeExponent;
+        && LineRangeMax == other.LineRangeMax && LineRangeExponent == other.LineRangeExponent
+        && events == other.events;
 }
 
 MainChart::MainChart(Figure &figure, RecordStore &store, const RecordingState &recording, const ChartState &chart)
@@ -61,6 +63,16 @@ void MainChart::RenderLine()
     const double width =
         static_cast<double>(static_cast<std::int64_t>(mChart.DataCount) * mRecording.RecordInterval);
     SetRecordChartLimits(graph, x0, x0 + width, mChart, axisExponent);
+    // The page's own span, open at its end: an event at the next page's
+    // first second is that page's.
+    std::vector<EventMark> marks = EventMarksOf(mStore.events());
+    marks.erase(std::remove_if(marks.begin(), marks.end(),
+                               [&](const EventMark &mark) {
+                                   const double second = static_cast<double>(mark.SECONDS);
+                                   return second < x0 || second >= x0 + width;
+                               }),
+                marks.end());
+    DrawEventMarks(graph, marks);
     mFigure.Refresh();
 }
 
@@ -76,6 +88,7 @@ MainChart::Inputs MainChart::currentInputs() const
     inputs.LineRangeMin = mChart.LineRangeMin;
     inputs.LineRangeMax = mChart.LineRangeMax;
     inputs.LineRangeExponent = mChart.LineRangeExponent;
+    inputs.events = RecordingEventCount(mStore);
     return inputs;
 }
 

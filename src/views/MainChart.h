@@ -23,6 +23,9 @@ struct RecordingState;
 // of milliseconds on a full store, so refresh() rebuilds only when the rows
 // or the state the chart is drawn from changed since the last rebuild.
 //
+// The marks of the events (EventMarks.h) whose SECONDS lie on the page go
+// on it too; a new event counts as a change.
+//
 // The figure, the store and both states must outlive the chart.
 class MainChart
 {
@@ -36,8 +39,8 @@ public:
     void ShowEmptyChart();
 
     // RenderLine() when the store, Page, DataCount, RecordInterval, Interval,
-    // MaxCounts or the value limits (or their unit) changed since the last rebuild; otherwise
-    // nothing.
+    // MaxCounts, the value limits (or their unit) or the number of events
+    // changed since the last rebuild; otherwise nothing.
     void refresh();
 
     // Rebuilds the chart of the current Page from the store and asks for a
@@ -56,6 +59,7 @@ private:
         double LineRangeMin = 0.0;
         double LineRangeMax = 0.0;
         std::int32_t LineRangeExponent = 0;
+        std::int64_t events = 0;
 
         bool operator==(const Inputs &other) const;
     };

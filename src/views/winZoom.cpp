@@ -7,11 +7,13 @@
 #include "store/RecordingState.h"
 #include "store/RecordingStream.h"
 #include "views/ChartState.h"
+#include "views/EventMarks.h"
 #include "views/LineReduction.h"
 #include "views/RecordChart.h"
 
 #include <QPushButton>
 
+#include <algorithm>
 #include <limits>
 
 namespace metrolog {
@@ -62,8 +64,15 @@ void winZoom::Event_Open(RecordStore &store, const RecordingState &recording, co
     // before the rows are read again, so that the line is thinned as it is
     // read (LineReduction) and never held whole.
     const SampleRecord &first = rows.first();
-    const double firstSecond = static_cast<double>(first.SECONDS);
-    const double lastSecond = static_cast<double>(rows.lastSeconds());
+    // Every mark is shown, one noted just after the last sample (a stop)
+    // too: the axis widens to take it in.
+    const std::vector<EventMark> marks = EventMarksOf(store.events());
+    double firstSecond = static_cast<double>(first.SECONDS);
+    double lastSecond = static_cast<double>(rows.lastSeconds());
+    for (const EventMark &mark : marks) {
+        firstSecond = std::min(firstSecond, static_cast<double>(mark.SECONDS));
+        lastSecond = std::max(lastSecond, static_cast<double>(mark.SECONDS));
+    }
     graph.YLabel = axis.text();
     SetRecordChartLimits(graph, firstSecond, lastSecond, state, axis.exponent());
     Figure1->Layout(Figure1->width(), Figure1->height());
@@ -88,6 +97,7 @@ void winZoom::Event_Open(RecordStore &store, const RecordingState &recording, co
     graph.Plot(line.x(), line.y(), QString::fromLatin1(RecordChartStyle));
     // Plotting fits the limits to the points; the zoom keeps its own.
     SetRecordChartLimits(graph, firstSecond, lastSecond, state, axis.exponent());
+    DrawEventMarks(graph, marks);
     Figure1->Refresh();
 }
 

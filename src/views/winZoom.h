@@ -15,8 +15,9 @@ struct RecordingState;
 
 // The zoom window "Recorded values – whole recording": the whole recording
 // in one plot, over the value limits the main chart had when the window was
-// made. It does not follow a running recording; the main window makes a
-// fresh one to see new rows (SingleWindow.h):
+// made, with the marks of all its events (EventMarks.h). It does not
+// follow a running recording; the main window makes a fresh one to see new
+// rows and events (SingleWindow.h):
 //
 //   bvlZoom_Action:
 //       mZoom.show([this] { return new winZoom(mStore, mRecorder.state(), mChartState, this); });

@@ -2,10 +2,14 @@
 
 #include "plot/Figure.h"
 #include "plot/Graph.h"
+#include "plot/TextLabel.h"
 #include "plot/Trace.h"
 #include "store/RecordingState.h"
 #include "views/ChartState.h"
+#include "views/EventMarks.h"
 #include "views/MainChart.h"
+
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -380,7 +384,11 @@ INSTANTIATE_TEST_SUITE_P(
             s.LineRangeMax = 200.0;
             s.LineRangeMin = -200.0;
         }},
-        ChangeCase{"LimitsUnit", [](MainChartTest &, RecordingState &, ChartState &s) { s.LineRangeExponent = 3; }}),
+        ChangeCase{"LimitsUnit", [](MainChartTest &, RecordingState &, ChartState &s) { s.LineRangeExponent = 3; }},
+        ChangeCase{"Event", [](MainChartTest &t, RecordingState &, ChartState &) {
+            t.store.insertEvent(RecordingEvent{QStringLiteral("2026-01-01 00:00:05"), 5, QStringLiteral("raised"),
+                                               QStringLiteral("below 3 V (2.95 V)")});
+        }}),
     [](const ::testing::TestParamInfo<ChangeCase> &info) { return info.param.name; });
 
 TEST_F(MainChartTest, RefreshShowsAnInsertedSample)
@@ -390,6 +398,107 @@ TEST_F(MainChartTest, RefreshShowsAnInsertedSample)
     insertAt(21, volts(21));
     chart.refresh();
     EXPECT_EQ(plottedX().size(), 22u);
+}
+
+// Events on two pages of 100 seconds: a raise on page 1, a stop on page 2
+// and a clear, which has no mark.
+class MainChartMarksTest : public MainChartTest
+{
+protected:
+    void SetUp() override
+    {
+        MainChartTest::SetUp();
+        insertSeconds(0, 150);
+        addEvent(30, "raised", "below 3 V (2.95 V)");
+        addEvent(40, "cleared", "below 3 V (3.1 V)");
+        addEvent(120, "stopped", "above 5 V");
+    }
+
+    void addEvent(std::int64_t seconds, const char *kind, const char *text)
+    {
+        ASSERT_TRUE(store.insertEvent(RecordingEvent{QStringLiteral("2026-01-01 00:00:00"), seconds,
+                                                     QString::fromLatin1(kind), QString::fromLatin1(text)}));
+    }
+
+    // The marks trace: the one after the data line.
+    const Trace *marks() const { return graph().TraceCount() == 2 ? graph().Trace(1) : nullptr; }
+};
+
+TEST_F(MainChartMarksTest, EachPageShowsTheMarksOfItsOwnEvents)
+{
+    struct PageCase {
+        std::int32_t page;
+        double second;
+        QString label;
+    };
+    for (const PageCase &c : {PageCase{1, 30.0, QStringLiteral("below 3 V")},
+                              PageCase{2, 120.0, QStringLiteral("stop: above 5 V")}}) {
+        SCOPED_TRACE(c.page);
+        state.Page = c.page;
+        chart.RenderLine();
+        const Trace *trace = marks();
+        ASSERT_NE(trace, nullptr);
+        EXPECT_EQ(trace->x, (std::vector<double>{c.second, c.second}));
+        EXPECT_EQ(trace->y, (std::vector<double>{graph().MinY(), graph().MaxY()}));
+        EXPECT_EQ(trace->LineStyle, Trace::LineDashed);
+        EXPECT_NE(trace->LineColor, graph().Trace(0)->LineColor);
+        ASSERT_EQ(graph().TextLabelCount(), 1);
+        EXPECT_EQ(graph().TextLabel(0)->Text, c.label);
+        EXPECT_EQ(graph().TextLabel(0)->x, c.second);
+        EXPECT_EQ(graph().TextLabel(0)->y, graph().MaxY());
+        // The marks leave the page's limits alone.
+        expectLimits(100.0 * (c.page - 1), 100.0 * c.page, Milli);
+    }
+}
+
+TEST_F(MainChartMarksTest, LabelsOfNearbyMarksGoOneUnderTheOther)
+{
+    // Seconds 30 and 32 lie a few pixels apart, 90 far from both.
+    figure.SetSize(450, 220);
+    addEvent(32, "raised", "above 5 V for 5 s (5.2 V)");
+    addEvent(90, "raised", "above 5 V for 5 s (5.3 V)");
+    chart.RenderLine();
+
+    ASSERT_EQ(graph().TextLabelCount(), 3);
+    const double top = graph().MaxY();
+    EXPECT_EQ(graph().TextLabel(0)->y, top);
+    EXPECT_LT(graph().TextLabel(1)->y, top);
+    EXPECT_GT(graph().TextLabel(1)->y, graph().MinY());
+    EXPECT_EQ(graph().TextLabel(2)->y, top);
+}
+
+TEST_F(MainChartMarksTest, APageWithoutEventsHasNoMarks)
+{
+    insertSeconds(151, 250);
+    state.Page = 3;
+    chart.RenderLine();
+    EXPECT_EQ(graph().TraceCount(), 1);
+    EXPECT_EQ(graph().TextLabelCount(), 0);
+}
+
+TEST_F(MainChartMarksTest, RefreshShowsAnEventNotedDuringTheRecording)
+{
+    chart.refresh();
+    ASSERT_NE(marks(), nullptr);
+    ASSERT_EQ(marks()->x.size(), 2u);
+    addEvent(60, "raised", "above 5 V (5.2 V)");
+    chart.refresh();
+    ASSERT_NE(marks(), nullptr);
+    EXPECT_EQ(marks()->x.size(), 5u);
+    EXPECT_EQ(graph().TextLabelCount(), 2);
+}
+
+TEST_F(MainChartTest, EventsWithoutMarksLeaveTheChartAsItWas)
+{
+    insertSeconds(0, 150);
+    chart.RenderLine();
+    const QImage before = figure.Render(400, 300);
+    for (const char *kind : {"cleared", "waiting"})
+        ASSERT_TRUE(store.insertEvent(RecordingEvent{QStringLiteral("2026-01-01 00:00:00"), 50,
+                                                     QString::fromLatin1(kind), QStringLiteral("below 3 V")}));
+    chart.RenderLine();
+    EXPECT_EQ(graph().TraceCount(), 1);
+    EXPECT_EQ(figure.Render(400, 300), before);
 }
 
 } // namespace

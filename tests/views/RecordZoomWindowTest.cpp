@@ -3,6 +3,7 @@
 #include "plot/Figure.h"
 #include "plot/FigureCore.h"
 #include "plot/Graph.h"
+#include "plot/TextLabel.h"
 #include "plot/Trace.h"
 #include "views/RecordChart.h"
 #include "views/SingleWindow.h"
@@ -300,6 +301,56 @@ TEST_F(RecordWindowsTest, AnOpenZoomWindowIsReusedAndAClosedOneRebuilt)
     EXPECT_EQ(points(second), 20u);
     second->close();
     runDeferredDeletes();
+}
+
+TEST_F(RecordWindowsTest, ZoomMarksEveryEventOfTheRecording)
+{
+    // Three pages' worth of the main chart; the stop is noted a second
+    // after the last sample, and the axis takes it in.
+    insertSeconds(0, 250);
+    for (const RecordingEvent &event :
+         {RecordingEvent{QStringLiteral("2026-01-01 00:00:00"), 30, QStringLiteral("raised"),
+                         QStringLiteral("below 3 V (2.95 V)")},
+          RecordingEvent{QStringLiteral("2026-01-01 00:00:00"), 40, QStringLiteral("cleared"),
+                         QStringLiteral("below 3 V (3.1 V)")},
+          RecordingEvent{QStringLiteral("2026-01-01 00:00:00"), 251, QStringLiteral("stopped"),
+                         QStringLiteral("above 5 V")}})
+        ASSERT_TRUE(store.insertEvent(event));
+
+    const winZoom zoom(store, recording, state);
+    const Graph &graph = *zoom.Figure1->Graph(0);
+
+    ASSERT_EQ(graph.TraceCount(), 2);
+    const Trace &marks = *graph.Trace(1);
+    ASSERT_EQ(marks.x.size(), 5u);
+    EXPECT_EQ(marks.x[0], 30.0);
+    EXPECT_EQ(marks.x[1], 30.0);
+    EXPECT_TRUE(std::isnan(marks.y[2]));
+    EXPECT_EQ(marks.x[3], 251.0);
+    EXPECT_EQ(marks.x[4], 251.0);
+    EXPECT_EQ(marks.LineStyle, Trace::LineDashed);
+    ASSERT_EQ(graph.TextLabelCount(), 2);
+    EXPECT_EQ(graph.TextLabel(0)->Text, QStringLiteral("below 3 V"));
+    EXPECT_EQ(graph.TextLabel(1)->Text, QStringLiteral("stop: above 5 V"));
+    // The last label would run out of the box on the right: it ends at its line.
+    EXPECT_EQ(graph.TextLabel(0)->HorizontalAlignment, TextLabel::AlignLeft);
+    EXPECT_EQ(graph.TextLabel(1)->HorizontalAlignment, TextLabel::AlignRight);
+    EXPECT_EQ(graph.MinX(), 0.0);
+    EXPECT_EQ(graph.MaxX(), 251.0);
+    EXPECT_EQ(graph.MinY(), -2000.0);
+    EXPECT_EQ(graph.MaxY(), 2000.0);
+}
+
+TEST_F(ZoomPictureTest, EventsWithoutMarksLeaveTheZoomAsItWas)
+{
+    insertSeconds(0, 250);
+    const winZoom plain(store, recording, state);
+    const QImage before = plain.Figure1->Render(plain.Figure1->width(), plain.Figure1->height());
+    ASSERT_TRUE(store.insertEvent(RecordingEvent{QStringLiteral("2026-01-01 00:00:00"), 300,
+                                                 QStringLiteral("cleared"), QStringLiteral("below 3 V")}));
+    const winZoom withEvent(store, recording, state);
+    EXPECT_EQ(withEvent.Figure1->Graph(0)->TraceCount(), 1);
+    EXPECT_TRUE(withEvent.Figure1->Render(plain.Figure1->width(), plain.Figure1->height()) == before);
 }
 
 } // namespace
