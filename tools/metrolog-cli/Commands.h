@@ -11,6 +11,7 @@ int runSimulate(const QStringList &arguments);
 int runDecode(const QStringList &arguments);
 int runRecord(const QStringList &arguments);
 int runExport(const QStringList &arguments);
+int runStats(const QStringList &arguments);
 
 // What each subcommand takes, as the usage text shows it (continuation lines
 // indented to follow "usage: ").
@@ -18,6 +19,7 @@ extern const char SimulateUsage[];
 extern const char DecodeUsage[];
 extern const char RecordUsage[];
 extern const char ExportUsage[];
+extern const char StatsUsage[];
 
 // What each subcommand does, and each of its options with its default:
 // the rest of its --help.
@@ -25,6 +27,7 @@ extern const char SimulateHelp[];
 extern const char DecodeHelp[];
 extern const char RecordHelp[];
 extern const char ExportHelp[];
+extern const char StatsHelp[];
 
 // Writes the usage text of the given subcommands to standard output;
 // returns 0, the exit status of --help.

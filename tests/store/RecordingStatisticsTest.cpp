@@ -1,0 +1,130 @@
+#include "StatisticsRecording.h"
+
+#include "store/RecordingFile.h"
+#include "store/RecordingFileStatistics.h"
+#include "store/RecordingStatistics.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace metrolog {
+namespace {
+
+void expectClose(double actual, double expected, const char *what, const QString &unit)
+{
+    if (std::isnan(expected)) {
+        EXPECT_TRUE(std::isnan(actual)) << what << " of " << qPrintable(unit);
+        return;
+    }
+    EXPECT_NEAR(actual, expected, 1e-9 * std::max(1.0, std::abs(expected))) << what << " of " << qPrintable(unit);
+}
+
+void expectStatistics(const RecordingStatistics &statistics, const ExpectedStatistics &expected)
+{
+    EXPECT_EQ(statistics.fromTime(), expected.from);
+    EXPECT_EQ(statistics.toTime(), expected.to);
+    EXPECT_EQ(statistics.gapCount(), expected.gaps);
+    EXPECT_EQ(statistics.gapSeconds(), expected.gapSeconds);
+    ASSERT_EQ(statistics.quantities().size(), expected.quantities.size());
+    for (std::size_t i = 0; i < expected.quantities.size(); ++i) {
+        const QuantityStatistics &actual = statistics.quantities()[i];
+        const ExpectedQuantity &wanted = expected.quantities[i];
+        const QString &unit = wanted.unit;
+        EXPECT_EQ(actual.unit, unit);
+        EXPECT_EQ(actual.samples, wanted.samples) << qPrintable(unit);
+        EXPECT_EQ(actual.overloads, wanted.overloads) << qPrintable(unit);
+        expectClose(actual.minimum, wanted.minimum, "minimum", unit);
+        expectClose(actual.maximum, wanted.maximum, "maximum", unit);
+        EXPECT_EQ(actual.minimumTime, wanted.minimumTime) << qPrintable(unit);
+        EXPECT_EQ(actual.maximumTime, wanted.maximumTime) << qPrintable(unit);
+        expectClose(actual.mean, wanted.mean, "mean", unit);
+        expectClose(actual.standardDeviation(), wanted.stddev, "standard deviation", unit);
+        EXPECT_EQ(actual.firstTime, wanted.first) << qPrintable(unit);
+        EXPECT_EQ(actual.lastTime, wanted.last) << qPrintable(unit);
+        EXPECT_EQ(actual.integralUnit, wanted.integralUnit) << qPrintable(unit);
+        expectClose(actual.integral, wanted.integral, "integral", unit);
+    }
+}
+
+struct Span
+{
+    const char *name;
+    std::optional<std::int64_t> from, to;
+};
+
+// Whole, a span cutting into segments and gaps, open at either end, one
+// sample, and none.
+const Span Spans[] = {
+    {"whole", std::nullopt, std::nullopt},
+    {"middle", 1500, 6000},
+    {"from", 3001, std::nullopt},
+    {"to", std::nullopt, 2500},
+    {"one second", 0, 0},
+    {"after the end", 10000000, std::nullopt},
+};
+
+TEST(RecordingStatistics, MatchesATwoPassComputationOverSpansInMemoryAndFromAFile)
+{
+    const std::vector<StatisticsRow> rows = statisticsRecording();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("statistics.db"));
+    {
+        SqliteDatabase database;
+        ASSERT_TRUE(database.open(path));
+        ASSERT_TRUE(writeStatisticsRecording(database, rows));
+    }
+    for (const Span &span : Spans) {
+        SCOPED_TRACE(span.name);
+        const ExpectedStatistics expected = expectedStatistics(rows, span.from, span.to);
+        RecordingStatistics statistics(StatisticsMaxCounts, StatisticsInterval);
+        statistics.setSpan(span.from, span.to);
+        for (const StatisticsRow &row : rows)
+            statistics.add(row.record);
+        expectStatistics(statistics, expected);
+
+        RecordingFile file;
+        ASSERT_EQ(file.openRecording(path), QString());
+        RecordingFileStatistics reader(file, StatisticsMaxCounts);
+        const auto seconds = [](std::optional<std::int64_t> s) -> std::optional<RecordingTime> {
+            return s ? std::optional<RecordingTime>(RecordingTime{*s, true}) : std::nullopt;
+        };
+        reader.setSpan(seconds(span.from), seconds(span.to));
+        const std::optional<RecordingStatistics> read = reader.read();
+        ASSERT_TRUE(read) << qPrintable(reader.errorText());
+        expectStatistics(*read, expected);
+    }
+}
+
+TEST(RecordingStatistics, TimesAreDatesOrSecondsSinceTheFirstSample)
+{
+    const struct {
+        const char *text;
+        bool valid;
+        std::int64_t seconds;
+        bool sinceFirst;
+    } cases[] = {
+        {"2026-03-01 08:00:10", true, SampleDate{2026, 3, 1, 8, 0, 10}.secondsSince1970(), false},
+        {"90", true, 90, true},
+        {"0", true, 0, true},
+        {"2026-03-01", false, 0, false},
+        {"2026-13-01 08:00:00", false, 0, false},
+        {"1.5", false, 0, false},
+        {" 5", false, 0, false},
+        {"soon", false, 0, false},
+        {"", false, 0, false},
+    };
+    for (const auto &c : cases) {
+        const std::optional<RecordingTime> time = RecordingTime::fromText(QString::fromUtf8(c.text));
+        ASSERT_EQ(time.has_value(), c.valid) << c.text;
+        if (time) {
+            EXPECT_EQ(time->seconds, c.seconds) << c.text;
+            EXPECT_EQ(time->sinceFirst, c.sinceFirst) << c.text;
+        }
+    }
+}
+
+} // namespace
+} // namespace metrolog
