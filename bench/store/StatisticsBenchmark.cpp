@@ -1,0 +1,85 @@
+#include "../../tests/store/StatisticsRecording.h"
+
+#include "store/RecordExporter.h"
+#include "store/RecordingFile.h"
+#include "store/RecordingFileStatistics.h"
+#include "store/RecordingState.h"
+#include "store/RecordingStatistics.h"
+
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+namespace metrolog {
+namespace {
+
+// The accumulator alone over rows in memory; "per_sample" is the time of
+// one sample.
+void BM_StatisticsPerSample(benchmark::State &state)
+{
+    const std::vector<StatisticsRow> rows = statisticsRecording(int(state.range(0)));
+    for (auto _ : state) {
+        RecordingStatistics statistics(StatisticsMaxCounts, StatisticsInterval);
+        for (const StatisticsRow &row : rows)
+            statistics.add(row.record);
+        benchmark::DoNotOptimize(statistics.quantities().front().mean);
+    }
+    state.counters["per_sample"] = benchmark::Counter(
+        double(rows.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_StatisticsPerSample)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+double secondsSince(std::chrono::steady_clock::time_point begin)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+}
+
+// The statistics of a recording file against its CSV export, both read
+// from the file a row at a time as metrolog-cli reads it; "ratio" is the
+// statistics' time over the export's.
+void BM_StatisticsOfAFile(benchmark::State &state)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("recording.db"));
+    const std::vector<StatisticsRow> rows = statisticsRecording(int(state.range(0)));
+    {
+        SqliteDatabase database;
+        if (!database.open(path) || !writeStatisticsRecording(database, rows)) {
+            state.SkipWithError("recording not written");
+            return;
+        }
+    }
+    const RecordingState limits;
+    double statisticsTime = 0;
+    double exportTime = 0;
+    for (auto _ : state) {
+        auto begin = std::chrono::steady_clock::now();
+        RecordingFile file;
+        if (!file.openRecording(path).isEmpty()) {
+            state.SkipWithError("recording not opened");
+            return;
+        }
+        RecordingFileStatistics reader(file, StatisticsMaxCounts);
+        if (!reader.read())
+            state.SkipWithError("statistics failed");
+        const double elapsed = secondsSince(begin);
+        statisticsTime += elapsed;
+        state.SetIterationTime(elapsed);
+
+        begin = std::chrono::steady_clock::now();
+        RecordingFile exported;
+        exported.openRecording(path);
+        RecordExporter exporter(exported, limits, [](const QString &) {});
+        if (exporter.Save(folder.filePath(QStringLiteral("export.csv"))) != static_cast<int>(rows.size()))
+            state.SkipWithError("export failed");
+        exportTime += secondsSince(begin);
+    }
+    state.counters["export_ms"] = benchmark::Counter(exportTime * 1000 / double(state.iterations()));
+    state.counters["ratio"] = statisticsTime / exportTime;
+}
+BENCHMARK(BM_StatisticsOfAFile)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+} // namespace metrolog
