@@ -99,7 +99,11 @@ QString table(const RecordingStatistics &statistics)
                        .arg(statistics.gapSeconds());
     for (const QuantityStatistics &quantity : statistics.quantities()) {
         const QString &unit = quantity.unit;
-        text += QStringLiteral("\n%1\n  samples    %2 (%3 overloads)\n").arg(unit).arg(quantity.samples).arg(qint64(quantity.overloads));
+        text += QStringLiteral("\n%1\n  samples    %2 (%3 %4)\n")
+                    .arg(unit)
+                    .arg(quantity.samples)
+                    .arg(quantity.overloads)
+                    .arg(quantity.overloads == 1 ? QStringLiteral("overload") : QStringLiteral("overloads"));
         if (quantity.measured > 0) {
             text += QStringLiteral("  minimum    %1 %2 at %3\n").arg(number(quantity.minimum), unit, quantity.minimumTime);
             text += QStringLiteral("  maximum    %1 %2 at %3\n").arg(number(quantity.maximum), unit, quantity.maximumTime);
