@@ -1,4 +1,5 @@
 #include "../../tests/store/StatisticsRecording.h"
+#include "../support/ResidentMemory.h"
 
 #include "store/RecordExporter.h"
 #include "store/RecordingFile.h"
@@ -10,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace metrolog {
@@ -38,7 +40,8 @@ double secondsSince(std::chrono::steady_clock::time_point begin)
 
 // The statistics of a recording file against its CSV export, both read
 // from the file a row at a time as metrolog-cli reads it; "ratio" is the
-// statistics' time over the export's.
+// statistics' time over the export's, "rise_MiB" the most the resident
+// memory rose while the statistics were read.
 void BM_StatisticsOfAFile(benchmark::State &state)
 {
     QTemporaryDir folder;
@@ -54,6 +57,7 @@ void BM_StatisticsOfAFile(benchmark::State &state)
     const RecordingState limits;
     double statisticsTime = 0;
     double exportTime = 0;
+    double rise = 0;
     for (auto _ : state) {
         auto begin = std::chrono::steady_clock::now();
         RecordingFile file;
@@ -62,7 +66,9 @@ void BM_StatisticsOfAFile(benchmark::State &state)
             return;
         }
         RecordingFileStatistics reader(file, StatisticsMaxCounts);
-        if (!reader.read())
+        bool read = false;
+        rise = std::max(rise, residentGrowthMiB([&] { read = reader.read().has_value(); }));
+        if (!read)
             state.SkipWithError("statistics failed");
         const double elapsed = secondsSince(begin);
         statisticsTime += elapsed;
@@ -78,6 +84,7 @@ void BM_StatisticsOfAFile(benchmark::State &state)
     }
     state.counters["export_ms"] = benchmark::Counter(exportTime * 1000 / double(state.iterations()));
     state.counters["ratio"] = statisticsTime / exportTime;
+    state.counters["rise_MiB"] = rise;
 }
 BENCHMARK(BM_StatisticsOfAFile)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
