@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   clang libclang-rt-14-dev
-  qt6-base-dev qt6-serialport-dev libgl-dev libhidapi-dev
+  qt6-base-dev qt6-serialport-dev qt6-svg-dev libgl-dev libhidapi-dev
   libsqlite3-dev sqlite3 libxlsxwriter-dev zlib1g-dev python3-openpyxl
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core

@@ -151,7 +151,12 @@ void FigureCore::Draw(Graphics &surface)
     const int width = surface.Width();
     const int height = surface.Height();
     Picture &picture = Canvas(width, height);
-    Graphics &g = picture.Graphics();
+    Paint(picture.Graphics(), width, height);
+    surface.DrawPicture(picture, 0, 0);
+}
+
+void FigureCore::Paint(Graphics &g, int width, int height)
+{
     g.setForeColor(mBackGroundColor);
     g.FillRect(0, 0, width, height);
     g.setPenWidth(1);
@@ -161,7 +166,6 @@ void FigureCore::Draw(Graphics &surface)
     SetGraphLocations(width, height);
     for (const auto &graph : mGraphs)
         graph->Draw(g);
-    surface.DrawPicture(picture, 0, 0);
 }
 
 QImage FigureCore::Render(int width, int height)

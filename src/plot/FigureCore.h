@@ -64,6 +64,10 @@ public:
     // Composes the whole figure off-screen at the surface's size, then copies
     // it onto the surface in one operation.
     void Draw(Graphics &surface);
+    // Draws the whole figure at this size straight onto the surface, with
+    // no off-screen picture between: on a vector surface (SVG, PDF) the
+    // lines and texts stay lines and texts.
+    void Paint(Graphics &surface, int width, int height);
     // Places the graphs and sets their margins as a drawing at this size
     // would, so that their mappings are those of the next drawing.
     void Layout(int width, int height);

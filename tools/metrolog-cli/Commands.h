@@ -12,6 +12,9 @@ int runDecode(const QStringList &arguments);
 int runRecord(const QStringList &arguments);
 int runExport(const QStringList &arguments);
 int runStats(const QStringList &arguments);
+int runPlot(const QStringList &arguments);
+// plot draws with Qt GUI, so it makes its own application, headless.
+int runPlotProgram(int argc, char **argv);
 
 // What each subcommand takes, as the usage text shows it (continuation lines
 // indented to follow "usage: ").
@@ -20,6 +23,7 @@ extern const char DecodeUsage[];
 extern const char RecordUsage[];
 extern const char ExportUsage[];
 extern const char StatsUsage[];
+extern const char PlotUsage[];
 
 // What each subcommand does, and each of its options with its default:
 // the rest of its --help.
@@ -28,6 +32,7 @@ extern const char DecodeHelp[];
 extern const char RecordHelp[];
 extern const char ExportHelp[];
 extern const char StatsHelp[];
+extern const char PlotHelp[];
 
 // Writes the usage text of the given subcommands to standard output;
 // returns 0, the exit status of --help.

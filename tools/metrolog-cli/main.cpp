@@ -5,9 +5,12 @@
 
 #include <QCoreApplication>
 #include <cstdio>
+#include <cstring>
 
 int main(int argc, char **argv)
 {
+    if (argc > 1 && std::strcmp(argv[1], "plot") == 0)
+        return metrolog::runPlotProgram(argc, argv);
     QCoreApplication app(argc, argv);
     // An export that a signal stops leaves no partial file; the commands
     // that stop on a signal in their own way install their handlers later.
@@ -19,17 +22,18 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; ++i)
         arguments.append(metrolog::fileNameFromBytes(QByteArray(argv[i])));
     if (arguments.isEmpty())
-        return metrolog::reportError(QStringLiteral("missing command (simulate, decode, record, export or stats); see --help"), 2);
+        return metrolog::reportError(QStringLiteral("missing command (simulate, decode, record, export, stats or plot); see --help"), 2);
     const QString command = arguments.takeFirst();
     if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
         metrolog::printUsage({metrolog::SimulateUsage, metrolog::DecodeUsage, metrolog::RecordUsage,
-                              metrolog::ExportUsage, metrolog::StatsUsage});
+                              metrolog::ExportUsage, metrolog::StatsUsage, metrolog::PlotUsage});
         std::fputs("\n"
                    "  simulate  send meter frames on a pseudo-terminal, as a meter would\n"
                    "  decode    print the readings of a byte stream, a file, a port or a USB cable\n"
                    "  record    record the meter without a window\n"
                    "  export    write a recording file as .txt, .csv, .db or .xlsx\n"
                    "  stats     print the statistics of a recording file\n"
+                   "  plot      draw a recording's chart as .png, .svg or .pdf\n"
                    "\n"
                    "metrolog-cli COMMAND --help describes a command's options and their defaults;\n"
                    "metrolog-cli --version prints the version.\n",
@@ -50,7 +54,7 @@ int main(int argc, char **argv)
         return metrolog::runExport(arguments);
     if (command == QLatin1String("stats"))
         return metrolog::runStats(arguments);
-    return metrolog::reportError(QStringLiteral("unknown command \"%1\" (simulate, decode, record, export or stats)").arg(command), 2);
+    return metrolog::reportError(QStringLiteral("unknown command \"%1\" (simulate, decode, record, export, stats or plot)").arg(command), 2);
 }
 
 namespace metrolog {
