@@ -77,20 +77,36 @@ void FollowNewest(ChartState &state, std::int32_t count)
         state.Page = lastPageOf(state, count);
 }
 
+namespace {
+
+// Limits -/+ a full scale give a centre of exactly 0 and a half span of
+// exactly LineRangeMax, so that they scale as plain products; a band from
+// FitToData scales about its middle and keeps the data in view.
+void scaleRange(ChartState &state, double factor)
+{
+    const double centre = (state.LineRangeMax + state.LineRangeMin) / 2;
+    const double half = (state.LineRangeMax - state.LineRangeMin) / 2;
+    state.LineRangeMax = centre + half * factor;
+    state.LineRangeMin = centre - half * factor;
+}
+
+double halfSpan(const ChartState &state)
+{
+    return (state.LineRangeMax - state.LineRangeMin) / 2;
+}
+
+} // namespace
+
 void RangeUp(ChartState &state)
 {
-    if (state.LineRangeMax < state.MaxCounts) {
-        state.LineRangeMax *= 10;
-        state.LineRangeMin *= 10;
-    }
+    if (halfSpan(state) < state.MaxCounts)
+        scaleRange(state, 10);
 }
 
 void RangeDown(ChartState &state)
 {
-    if (state.MaxCounts / 10000.0 < state.LineRangeMax) {
-        state.LineRangeMax *= 0.1;
-        state.LineRangeMin *= 0.1;
-    }
+    if (state.MaxCounts / 10000.0 < halfSpan(state))
+        scaleRange(state, 0.1);
 }
 
 void RangeFit(ChartState &state, double UT_Multiply, std::int32_t unitExponent)

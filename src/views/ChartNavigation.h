@@ -56,9 +56,11 @@ QString PageOfPages(const ChartState &state, std::int32_t count);
 // is on, so that a recording is watched as it fills; otherwise nothing.
 void FollowNewest(ChartState &state, std::int32_t count);
 
-// Both value limits times 10 while LineRangeMax is below MaxCounts.
+// The value range times 10 about its middle while half of it is below
+// MaxCounts: for limits -/+ a full scale, both limits times 10.
 void RangeUp(ChartState &state);
-// Both value limits times 0.1 while LineRangeMax is above MaxCounts / 10000.
+// The value range times 0.1 about its middle while half of it is above
+// MaxCounts / 10000: for limits -/+ a full scale, both limits times 0.1.
 void RangeDown(ChartState &state);
 // The limits to -/+ MaxCounts * UT_Multiply, the full scale of the reading
 // shown now, in its unit: 10^unitExponent base units (QuantityUnit).

@@ -214,6 +214,20 @@ INSTANTIATE_TEST_SUITE_P(
         DataFitCase{"EmptyPageLeavesTheLimits", {}, -7.0, 7.0, 3}),
     [](const ::testing::TestParamInfo<DataFitCase> &info) { return info.param.name; });
 
+TEST(DataFitTest, UpAndDownScaleTheBandAboutItsMiddle)
+{
+    ChartState state;
+    state.MaxCounts = 20000;
+    FitToData(state, {volts(1.0), volts(1.2)});
+    RangeUp(state);
+    EXPECT_NEAR(state.LineRangeMin, 1.1 - 1.1, 1e-9);
+    EXPECT_NEAR(state.LineRangeMax, 1.1 + 1.1, 1e-9);
+    RangeUp(state);
+    RangeDown(state);
+    EXPECT_NEAR(state.LineRangeMin, 1.1 - 1.1, 1e-9);
+    EXPECT_NEAR(state.LineRangeMax, 1.1 + 1.1, 1e-9);
+}
+
 ChartState fittedState(std::int32_t MaxCounts, double UT_Multiply)
 {
     ChartState state;
