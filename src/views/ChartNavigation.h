@@ -27,8 +27,10 @@ struct SampleRecord;
 //   bvlFit_Action:    RangeFit(chart, reading.UT_Multiply,
 //                              QuantityUnitOf(reading...).exponent);
 //
-// and after each accepted recording update the window calls
-// ResetChart(chart, update, reading, store).
+//   FitToData_Action: FitToData(chart, store.pageRecords(...));
+//
+// after each sample FollowNewest(chart, store.GetRecordCount()), and after
+// each accepted recording update ResetChart(chart, update, reading, store).
 //
 // `count` is GetRecordCount(): the number of rows, or -1 when the store
 // cannot be read. Pages hold DataCount samples; DataCount comes from the
