@@ -26,7 +26,6 @@ struct SampleRecord;
 //   bvlDown_Action:   RangeDown(chart);
 //   bvlFit_Action:    RangeFit(chart, reading.UT_Multiply,
 //                              QuantityUnitOf(reading...).exponent);
-//
 //   FitToData_Action: FitToData(chart, store.pageRecords(...));
 //
 // after each sample FollowNewest(chart, store.GetRecordCount()), and after
