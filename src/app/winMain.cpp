@@ -22,6 +22,7 @@
 #include "meter/QuantityUnit.h"
 #include "meter/SerialControl.h"
 #include "plot/Figure.h"
+#include "plot/Graph.h"
 #include "recording/AlarmMonitor.h"
 #include "recording/AlarmProgramRunner.h"
 #include "recording/JournalSetup.h"
@@ -40,7 +41,9 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTimer>
 
 namespace metrolog {
@@ -99,6 +102,9 @@ void winMain::createControls()
         area->setContextMenuPolicy(Qt::ActionsContextMenu);
         area->addAction(mAlarmsAction);
     }
+    mFitToDataAction = new QAction(QStringLiteral("Fit to data"), this);
+    mUi.Figure1->addAction(mFitToDataAction);
+    mUi.Figure1->installEventFilter(this);
 }
 
 void winMain::connectControls()
@@ -132,6 +138,7 @@ void winMain::connectControls()
     connect(&mAlarmBeep, &QTimer::timeout, this, &winMain::beepAgain);
     connect(mAlarmBanner, &AlarmBanner::acknowledged, this, &winMain::showAlarmState);
     connect(mAlarmsAction, &QAction::triggered, this, &winMain::Alarms_Action);
+    connect(mFitToDataAction, &QAction::triggered, this, &winMain::FitToData_Action);
 }
 
 void winMain::showMessage(const QString &text)
@@ -264,6 +271,7 @@ void winMain::UpdateUI()
     const DisplayState display =
         displayStateFor(reading(), link().Connected(), link().TimeOut(), s.MaxCounts, mChartState.Page);
     applyDisplayState(display, mDisplayControls, [this] { return qint64{GetRecordCount()}; });
+    mUi.labPage->setText(PageOfPages(mChartState, GetRecordCount()));
     mChart->refresh();
 }
 
@@ -324,6 +332,27 @@ void winMain::bvlFit_Action()
 {
     const Reading &shown = reading();
     RangeFit(mChartState, shown.UT_Multiply, QuantityUnitOf(shown.UT_Unit, shown.UT_Range, shown.UT_AUTO).exponent);
+}
+
+void winMain::FitToData_Action()
+{
+    FitToData(mChartState, store().pageRecords(mChartState.Page, mChartState.DataCount, state().RecordInterval));
+}
+
+bool winMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == mUi.Figure1 && event->type() == QEvent::MouseButtonDblClick) {
+        const auto *mouse = static_cast<const QMouseEvent *>(event);
+        const Graph *graph = mUi.Figure1->GraphCount() > 0 ? mUi.Figure1->Graph(0) : nullptr;
+        const QPoint at = mouse->position().toPoint();
+        // Left of the plot box, over its height: the value axis and its labels.
+        if (mouse->button() == Qt::LeftButton && graph && at.x() < graph->Left() + graph->MarginLeft()
+            && at.y() >= graph->Top() && at.y() < graph->Top() + graph->Height()) {
+            FitToData_Action();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void winMain::bvlDown_Action()

@@ -107,6 +107,8 @@ public:
     void RenderLine();
     // Opens the alarms dialog; saving there applies the alarms at once.
     void Alarms_Action();
+    // The value axis to the samples of the page shown, with a small margin.
+    void FitToData_Action();
 
     // The banner over the chart while an alarm is raised.
     AlarmBanner *alarmBanner() const { return mAlarmBanner; }
@@ -118,12 +120,16 @@ public:
     bool beepRepeating() const { return mAlarmBeep.isActive(); }
     // "Alarms…", Ctrl+L, also in the display's and the chart's context menus.
     QAction *alarmsAction() const { return mAlarmsAction; }
+    // "Fit to data" on the chart's context menu; a double-click on the
+    // chart's value axis does the same.
+    QAction *fitToDataAction() const { return mFitToDataAction; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void createControls();
@@ -165,6 +171,7 @@ private:
     std::map<int, QString> mRaisedAlarms;
     AlarmBanner *mAlarmBanner = nullptr;
     QAction *mAlarmsAction = nullptr;
+    QAction *mFitToDataAction = nullptr;
     QWidget *mAlarmTint = nullptr;
     QTimer mAlarmBeep;
 

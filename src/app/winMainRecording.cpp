@@ -131,6 +131,7 @@ bool winMain::mayReplaceRecording()
 void winMain::Timer3_Interval_Action()
 {
     const RecordingUpdate update = mSession->takeSample();
+    FollowNewest(mChartState, GetRecordCount());
     applyRecordingControls(update.permissions);
     if (!update.message.isEmpty())
         showMessage(update.message);

@@ -2,8 +2,11 @@
 
 #include "meter/QuantityUnit.h"
 #include "meter/Reading.h"
+#include "meter/UnitAxis.h"
 #include "store/RecordingPlotRows.h"
+#include "store/SampleRecord.h"
 #include "views/ChartState.h"
+#include "views/RecordChart.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,15 +14,36 @@
 
 namespace metrolog {
 
+namespace {
+
+std::int32_t lastPageOf(const ChartState &state, std::int32_t count)
+{
+    if (state.DataCount < 1)
+        return 1;
+    // Any 32-bit count over a DataCount of 1 or more gives a page in the
+    // 32-bit range; the conversion truncates toward zero.
+    const double last = static_cast<double>(static_cast<std::int64_t>(count) - 1) / state.DataCount + 1.0;
+    return static_cast<std::int32_t>(last);
+}
+
+void moveBack(ChartState &state, std::int32_t page)
+{
+    if (page < state.Page)
+        state.Follow = false;
+    state.Page = page;
+}
+
+} // namespace
+
 void FirstPage(ChartState &state)
 {
-    state.Page = 1;
+    moveBack(state, 1);
 }
 
 void PreviousPage(ChartState &state)
 {
     const std::int64_t previous = static_cast<std::int64_t>(state.Page) - 1;
-    state.Page = previous < 1 ? 1 : static_cast<std::int32_t>(previous);
+    moveBack(state, previous < 1 ? 1 : static_cast<std::int32_t>(previous));
 }
 
 void NextPage(ChartState &state, std::int32_t count)
@@ -32,34 +56,57 @@ void NextPage(ChartState &state, std::int32_t count)
     // fits the 32-bit page.
     if (static_cast<double>(next) < pageLimit)
         state.Page = static_cast<std::int32_t>(next);
+    if (state.Page == lastPageOf(state, count))
+        state.Follow = true;
 }
 
 void LastPage(ChartState &state, std::int32_t count)
 {
-    if (state.DataCount < 1) {
-        state.Page = 1;
-        return;
-    }
-    // Any 32-bit count over a DataCount of 1 or more gives a page in the
-    // 32-bit range; the conversion truncates toward zero.
-    const double last = static_cast<double>(static_cast<std::int64_t>(count) - 1) / state.DataCount + 1.0;
-    state.Page = static_cast<std::int32_t>(last);
+    state.Page = lastPageOf(state, count);
+    state.Follow = true;
 }
+
+QString PageOfPages(const ChartState &state, std::int32_t count)
+{
+    return QStringLiteral("%1 of %2").arg(state.Page).arg(std::max(1, lastPageOf(state, count)));
+}
+
+void FollowNewest(ChartState &state, std::int32_t count)
+{
+    if (state.Follow && count > 0)
+        state.Page = lastPageOf(state, count);
+}
+
+namespace {
+
+// Limits -/+ a full scale give a centre of exactly 0 and a half span of
+// exactly LineRangeMax, so that they scale as plain products; a band from
+// FitToData scales about its middle and keeps the data in view.
+void scaleRange(ChartState &state, double factor)
+{
+    const double centre = (state.LineRangeMax + state.LineRangeMin) / 2;
+    const double half = (state.LineRangeMax - state.LineRangeMin) / 2;
+    state.LineRangeMax = centre + half * factor;
+    state.LineRangeMin = centre - half * factor;
+}
+
+double halfSpan(const ChartState &state)
+{
+    return (state.LineRangeMax - state.LineRangeMin) / 2;
+}
+
+} // namespace
 
 void RangeUp(ChartState &state)
 {
-    if (state.LineRangeMax < state.MaxCounts) {
-        state.LineRangeMax *= 10;
-        state.LineRangeMin *= 10;
-    }
+    if (halfSpan(state) < state.MaxCounts)
+        scaleRange(state, 10);
 }
 
 void RangeDown(ChartState &state)
 {
-    if (state.MaxCounts / 10000.0 < state.LineRangeMax) {
-        state.LineRangeMax *= 0.1;
-        state.LineRangeMin *= 0.1;
-    }
+    if (state.MaxCounts / 10000.0 < halfSpan(state))
+        scaleRange(state, 0.1);
 }
 
 void RangeFit(ChartState &state, double UT_Multiply, std::int32_t unitExponent)
@@ -107,6 +154,42 @@ void RangeFitRows(ChartState &state, const std::vector<RecordStore::PlotRow> &ro
     state.LineRangeExponent = exponent;
 }
 
+void FitToData(ChartState &state, const std::vector<SampleRecord> &records)
+{
+    UnitAxis axis;
+    RowQuantity quantities;
+    for (const SampleRecord &record : records) {
+        const QuantityUnit &quantity = quantities.of(record);
+        axis.add(quantity, quantity.toBase(RecordChartValue(record, state.MaxCounts)));
+    }
+    const std::int32_t exponent = axis.exponent();
+    quantities = RowQuantity();
+    bool any = false;
+    double lowest = 0.0;
+    double highest = 0.0;
+    double step = 0.0;
+    for (const SampleRecord &record : records) {
+        const QuantityUnit &quantity = quantities.of(record);
+        const double value = RecordChartAxisValue(record, quantity, state.MaxCounts, exponent);
+        if (!std::isfinite(value))
+            continue;
+        lowest = any ? std::min(lowest, value) : value;
+        highest = any ? std::max(highest, value) : value;
+        step = scaleByPowerOfTen(std::abs(record.MULTIPLY), quantity.exponent - exponent);
+        any = true;
+    }
+    if (!any)
+        return;
+    double margin = 0.05 * (highest - lowest);
+    if (!(margin > 0.0))
+        margin = 0.05 * std::max(std::abs(lowest), std::abs(highest));
+    if (!(margin > 0.0))
+        margin = step > 0.0 ? 10.0 * step : 1.0;
+    state.LineRangeMin = lowest - margin;
+    state.LineRangeMax = highest + margin;
+    state.LineRangeExponent = exponent;
+}
+
 void ResetChart(ChartState &state, const RecordingUpdate &update, const Reading &reading, RecordStore &store)
 {
     switch (update.change) {
@@ -124,7 +207,8 @@ void ResetChart(ChartState &state, const RecordingUpdate &update, const Reading 
     case RecordingUpdate::Change::Cleared:
         break;
     }
-    FirstPage(state);
+    state.Page = 1;
+    state.Follow = true;
 }
 
 } // namespace metrolog

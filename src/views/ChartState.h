@@ -22,7 +22,8 @@ struct ChartState
     // Full scale of the value axis in counts; a sample above it is drawn
     // and listed as "OL".
     std::int32_t MaxCounts = Settings::DefaultMaxCounts;
-    // Value axis limits; LineRangeMin is always -LineRangeMax.
+    // Value axis limits: -/+ a full scale from the range buttons, or any
+    // band from FitToData.
     double LineRangeMax = Settings::DefaultMaxCounts * 0.01;
     double LineRangeMin = -Settings::DefaultMaxCounts * 0.01;
     // The limits count units of 10^LineRangeExponent base units: the unit
@@ -30,6 +31,9 @@ struct ChartState
     // charts, which draw every row in its base unit, keep their scale when
     // the meter changes its range.
     std::int32_t LineRangeExponent = 0;
+    // The chart moves on to the newest page as samples arrive. Paging back
+    // stops it; Last, or Next onto the last page, starts it again.
+    bool Follow = true;
 };
 
 } // namespace metrolog

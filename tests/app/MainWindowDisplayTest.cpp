@@ -51,7 +51,7 @@ TEST_F(MainWindowFixture, ShowsLiveReadingsFromTheMeter)
         EXPECT_EQ(ui.cvsDiode->isVisibleTo(ui.GroupBox1), c.diode);
         EXPECT_EQ(ui.labUNIT->text(), QString::fromUtf8(c.unit));
         EXPECT_EQ(ui.labAUTO->text(), QString::fromUtf8(c.mode));
-        EXPECT_EQ(ui.labPage->text(), QStringLiteral("1"));
+        EXPECT_EQ(ui.labPage->text(), QStringLiteral("1 of 1"));
     }
 }
 

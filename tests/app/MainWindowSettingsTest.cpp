@@ -64,11 +64,11 @@ TEST_F(MainWindowFixture, AnOpenedRecordingIsCountedAndPagedWithoutAMeter)
     window->UpdateUI();
     const MainWindowControls &ui = window->controls();
     EXPECT_EQ(ui.labRecords->text(), QStringLiteral("160"));
-    EXPECT_EQ(ui.labPage->text(), QStringLiteral("1"));
+    EXPECT_EQ(ui.labPage->text(), QStringLiteral("1 of 2"));
 
     window->bvlRight_Action();
     window->UpdateUI();
-    EXPECT_EQ(ui.labPage->text(), QStringLiteral("2"));
+    EXPECT_EQ(ui.labPage->text(), QStringLiteral("2 of 2"));
     ASSERT_EQ(ui.Figure1->Graph(0)->TraceCount(), 1);
     EXPECT_DOUBLE_EQ(ui.Figure1->Graph(0)->Trace(0)->x.front(), 100.0);
     EXPECT_EQ(ui.labRecords->text(), QStringLiteral("160"));

@@ -86,13 +86,13 @@ TEST_F(MainWindowFixture, RecordingRunsOnItsOwnTimersAndClickedButtons)
         return waitUntil([&] { return ui.labPage->text() == QString::fromUtf8(page); }, 3s);
     };
     click(ui.bvlRRight);
-    EXPECT_TRUE(pageShown("2"));
+    EXPECT_TRUE(pageShown("2 of 2"));
     click(ui.bvlLLeft);
-    EXPECT_TRUE(pageShown("1"));
+    EXPECT_TRUE(pageShown("1 of 2"));
     click(ui.bvlRight);
-    EXPECT_TRUE(pageShown("2"));
+    EXPECT_TRUE(pageShown("2 of 2"));
     click(ui.bvlLeft);
-    EXPECT_TRUE(pageShown("1"));
+    EXPECT_TRUE(pageShown("1 of 2"));
 
     // 20000 counts of 0.1 V: the value axis spans +-2000 V after the start.
     click(ui.bvlDown);

@@ -1,11 +1,15 @@
+#include "meter/Reading.h"
+#include "store/SampleRecord.h"
 #include "views/ChartNavigation.h"
 #include "views/ChartState.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace metrolog {
 namespace {
@@ -67,6 +71,162 @@ INSTANTIATE_TEST_SUITE_P(
         PagingCase{"LastOfTheLargestCountFitsThePage", Button::Last, 1, Largest, 1, Largest},
         PagingCase{"PreviousFromTheSmallestPageGoesTo1", Button::Previous, Smallest, 0, 100, 1}),
     [](const ::testing::TestParamInfo<PagingCase> &info) { return info.param.name; });
+
+// A recording's samples and the user's paging, in order: a step is a
+// button, or a sample that brings the store to `count` rows.
+struct FollowStep {
+    enum Kind { Sample, First, Previous, Next, Last } kind;
+    std::int32_t count;
+};
+
+struct FollowCase {
+    std::string name;
+    std::vector<FollowStep> steps;
+    std::int32_t expected;
+};
+
+class FollowTest : public ::testing::TestWithParam<FollowCase>
+{
+};
+
+TEST_P(FollowTest, ShowsTheNewestPageUnlessPagedBack)
+{
+    ChartState state;
+    state.DataCount = 10;
+    std::int32_t count = 0;
+    for (const FollowStep &step : GetParam().steps) {
+        switch (step.kind) {
+        case FollowStep::Sample: count = step.count; FollowNewest(state, count); break;
+        case FollowStep::First: FirstPage(state); break;
+        case FollowStep::Previous: PreviousPage(state); break;
+        case FollowStep::Next: NextPage(state, count); break;
+        case FollowStep::Last: LastPage(state, count); break;
+        }
+    }
+    EXPECT_EQ(state.Page, GetParam().expected);
+}
+
+using F = FollowStep;
+
+INSTANTIATE_TEST_SUITE_P(
+    Samples, FollowTest,
+    ::testing::Values(
+        FollowCase{"TheFirstPageFills", {{F::Sample, 1}, {F::Sample, 10}}, 1},
+        FollowCase{"TheEleventhSampleOpensPage2", {{F::Sample, 10}, {F::Sample, 11}}, 2},
+        FollowCase{"ManyPagesOn", {{F::Sample, 1}, {F::Sample, 95}}, 10},
+        FollowCase{"PagedBackStays", {{F::Sample, 25}, {F::Previous, 0}, {F::Sample, 41}}, 2},
+        FollowCase{"FirstStays", {{F::Sample, 25}, {F::First, 0}, {F::Sample, 41}}, 1},
+        FollowCase{"LastFollowsAgain", {{F::Sample, 25}, {F::First, 0}, {F::Last, 0}, {F::Sample, 41}}, 5},
+        FollowCase{"NextOntoTheLastPageFollowsAgain",
+                   {{F::Sample, 25}, {F::Previous, 0}, {F::Next, 0}, {F::Sample, 41}}, 5},
+        FollowCase{"NextShortOfTheLastPageStays",
+                   {{F::Sample, 35}, {F::First, 0}, {F::Next, 0}, {F::Sample, 41}}, 2},
+        FollowCase{"FirstOnTheOnlyPageKeepsFollowing", {{F::Sample, 5}, {F::First, 0}, {F::Sample, 12}}, 2}),
+    [](const ::testing::TestParamInfo<FollowCase> &info) { return info.param.name; });
+
+TEST(FollowTest, AResetRecordingIsFollowedFromPage1)
+{
+    ChartState state;
+    state.DataCount = 10;
+    FollowNewest(state, 30);
+    FirstPage(state);
+    ASSERT_FALSE(state.Follow);
+    RecordStore store;
+    RecordingUpdate update;
+    update.change = RecordingUpdate::Change::Cleared;
+    ResetChart(state, update, Reading{}, store);
+    EXPECT_EQ(state.Page, 1);
+    FollowNewest(state, 11);
+    EXPECT_EQ(state.Page, 2);
+}
+
+TEST(PageLabelTest, SaysThePageOfThePagesFilled)
+{
+    ChartState state;
+    state.DataCount = 10;
+    EXPECT_EQ(PageOfPages(state, 0), QStringLiteral("1 of 1"));
+    EXPECT_EQ(PageOfPages(state, 10), QStringLiteral("1 of 1"));
+    EXPECT_EQ(PageOfPages(state, 11), QStringLiteral("1 of 2"));
+    state.Page = 12;
+    EXPECT_EQ(PageOfPages(state, 340), QStringLiteral("12 of 34"));
+}
+
+SampleRecord row(std::int32_t UNIT, std::int32_t DIGITS, double SIGN, double MULTIPLY)
+{
+    SampleRecord record;
+    record.UNIT = UNIT;
+    record.DIGITS = DIGITS;
+    record.SIGN = SIGN;
+    record.MULTIPLY = MULTIPLY;
+    return record;
+}
+
+// Volts and millivolts DC as the meter codes them, 20000 counts.
+SampleRecord volts(double value)
+{
+    return row(1, static_cast<std::int32_t>(std::lround(std::abs(value) * 1e4)), value < 0 ? -1.0 : 1.0, 0.0001);
+}
+
+SampleRecord millivolts(double value)
+{
+    return row(3, static_cast<std::int32_t>(std::lround(std::abs(value) * 10)), value < 0 ? -1.0 : 1.0, 0.1);
+}
+
+struct DataFitCase {
+    std::string name;
+    std::vector<SampleRecord> records;
+    double min;
+    double max;
+    std::int32_t exponent;
+};
+
+class DataFitTest : public ::testing::TestWithParam<DataFitCase>
+{
+};
+
+TEST_P(DataFitTest, BandsTheDataOfThePage)
+{
+    const DataFitCase &c = GetParam();
+    ChartState state;
+    state.MaxCounts = 20000;
+    state.LineRangeMin = -7.0;
+    state.LineRangeMax = 7.0;
+    state.LineRangeExponent = 3;
+    FitToData(state, c.records);
+    EXPECT_NEAR(state.LineRangeMin, c.min, 1e-9);
+    EXPECT_NEAR(state.LineRangeMax, c.max, 1e-9);
+    EXPECT_EQ(state.LineRangeExponent, c.exponent);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, DataFitTest,
+    ::testing::Values(
+        DataFitCase{"Rising", {volts(1.0), volts(1.1), volts(1.2)}, 0.99, 1.21, 0},
+        DataFitCase{"Flat", {volts(1.5), volts(1.5)}, 1.425, 1.575, 0},
+        DataFitCase{"SingleSample", {volts(2.0)}, 1.9, 2.1, 0},
+        DataFitCase{"FlatAtZeroGetsTenDigits", {volts(0.0), volts(0.0)}, -0.001, 0.001, 0},
+        DataFitCase{"OverloadsLeftOut", {volts(1.0), row(1, 30000, 1.0, 0.0001), volts(1.2)}, 0.99, 1.21, 0},
+        DataFitCase{"Negative", {volts(-1.0), volts(-0.5)}, -1.025, -0.475, 0},
+        DataFitCase{"AcrossZero", {volts(-1.0), volts(1.0)}, -1.1, 1.1, 0},
+        DataFitCase{"MillivoltsInTheirUnit", {millivolts(150.0), millivolts(180.0)}, 148.5, 181.5, -3},
+        DataFitCase{"RangeChangeInVolts", {millivolts(500.0), volts(1.5)}, 0.45, 1.55, 0},
+        DataFitCase{"NothingToFitLeavesTheLimits", {row(1, 30000, 1.0, 0.0001)}, -7.0, 7.0, 3},
+        DataFitCase{"EmptyPageLeavesTheLimits", {}, -7.0, 7.0, 3}),
+    [](const ::testing::TestParamInfo<DataFitCase> &info) { return info.param.name; });
+
+TEST(DataFitTest, UpAndDownScaleTheBandAboutItsMiddle)
+{
+    ChartState state;
+    state.MaxCounts = 20000;
+    FitToData(state, {volts(1.0), volts(1.2)});
+    RangeUp(state);
+    EXPECT_NEAR(state.LineRangeMin, 1.1 - 1.1, 1e-9);
+    EXPECT_NEAR(state.LineRangeMax, 1.1 + 1.1, 1e-9);
+    RangeUp(state);
+    RangeDown(state);
+    EXPECT_NEAR(state.LineRangeMin, 1.1 - 1.1, 1e-9);
+    EXPECT_NEAR(state.LineRangeMax, 1.1 + 1.1, 1e-9);
+}
 
 ChartState fittedState(std::int32_t MaxCounts, double UT_Multiply)
 {
