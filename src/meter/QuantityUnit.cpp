@@ -84,4 +84,18 @@ double scaleByPowerOfTen(double value, std::int32_t exponent)
     return exponent >= 0 ? value * power : value / power;
 }
 
+QString siPrefixText(std::int32_t exponent)
+{
+    switch (exponent) {
+    case -12: return QStringLiteral("p");
+    case -9: return QStringLiteral("n");
+    case -6: return QStringLiteral("\u00B5");
+    case -3: return QStringLiteral("m");
+    case 3: return QStringLiteral("k");
+    case 6: return QStringLiteral("M");
+    case 9: return QStringLiteral("G");
+    default: return QString();
+    }
+}
+
 } // namespace metrolog

@@ -38,4 +38,8 @@ QuantityUnit QuantityUnitOf(std::int32_t unit, std::int32_t range, std::int32_t 
 // of ten, so that a row's decimal keeps as many digits as it can.
 double scaleByPowerOfTen(double value, std::int32_t exponent);
 
+// The SI prefix of a power of ten, as the table and the charts write it
+// ("\u00B5" for -6, "k" for 3); empty for 0 and for powers without one.
+QString siPrefixText(std::int32_t exponent);
+
 } // namespace metrolog

@@ -10,20 +10,6 @@ namespace {
 constexpr std::int32_t SmallestExponent = -12;
 constexpr std::int32_t LargestExponent = 9;
 
-QString prefixOf(std::int32_t exponent)
-{
-    switch (exponent) {
-    case -12: return QStringLiteral("p");
-    case -9: return QStringLiteral("n");
-    case -6: return QStringLiteral("\u00B5");
-    case -3: return QStringLiteral("m");
-    case 3: return QStringLiteral("k");
-    case 6: return QStringLiteral("M");
-    case 9: return QStringLiteral("G");
-    default: return QString();
-    }
-}
-
 } // namespace
 
 void UnitAxis::name(const QuantityUnit &quantity)
@@ -52,7 +38,7 @@ std::int32_t UnitAxis::exponent() const
 
 QString UnitAxis::text() const
 {
-    const QString prefix = prefixOf(exponent());
+    const QString prefix = siPrefixText(exponent());
     QStringList units;
     for (const QString &unit : mUnits)
         units << (mPrefixed.contains(unit) ? prefix + unit : unit);

@@ -84,18 +84,4 @@ std::int32_t siPrefixExponent(QChar prefix)
     }
 }
 
-QString siPrefixText(std::int32_t exponent)
-{
-    switch (exponent) {
-    case -12: return QStringLiteral("p");
-    case -9: return QStringLiteral("n");
-    case -6: return QStringLiteral("\u00B5");
-    case -3: return QStringLiteral("m");
-    case 3: return QStringLiteral("k");
-    case 6: return QStringLiteral("M");
-    case 9: return QStringLiteral("G");
-    default: return QString();
-    }
-}
-
 } // namespace metrolog

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "meter/QuantityUnit.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -59,9 +61,5 @@ std::optional<AlarmUnit> alarmUnitNamed(const QString &lowerCase);
 // The power of ten of an SI prefix letter: p n u µ μ m k K M G; 0 for any
 // other character.
 std::int32_t siPrefixExponent(QChar prefix);
-
-// The SI prefix of a power of ten as printed: "p", "n", "µ", "m", "", "k",
-// "M", "G".
-QString siPrefixText(std::int32_t exponent);
 
 } // namespace metrolog
