@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -62,6 +63,30 @@ bool createExclusive(const QString &path, QString *error)
     }
     ::close(fd);
     return true;
+}
+
+// Steps `insert` bound to each of `count` rows (bind(insert, i)), in one
+// transaction when there are several; the database's text when it failed,
+// and then nothing of them is in.
+template <typename Bind>
+std::optional<QString> insertAll(SqliteDatabase &database, SqliteStatement &insert, std::size_t count, Bind bind)
+{
+    const bool batched = count > 1;
+    bool written = !batched || database.exec("BEGIN;");
+    for (std::size_t i = 0; written && i < count; ++i) {
+        insert.reset();
+        bind(insert, i);
+        written = insert.step() == SqliteStatement::Step::Done;
+    }
+    insert.reset();
+    if (written && batched)
+        written = database.exec("COMMIT;");
+    if (written)
+        return std::nullopt;
+    const QString text = database.errorText();
+    if (batched)
+        database.exec("ROLLBACK;");
+    return text;
 }
 
 } // namespace
@@ -220,22 +245,11 @@ bool RecordingJournal::writeUnwritten()
     // Events come one every few seconds at most; those kept back go in
     // one transaction.
     if (!mUnwrittenEvents.empty()) {
-        const bool batched = mUnwrittenEvents.size() > 1;
-        bool written = !batched || mDatabase.exec("BEGIN;");
-        for (std::size_t i = 0; written && i < mUnwrittenEvents.size(); ++i) {
-            mInsertEvent.reset();
-            bindEvent(mInsertEvent, mUnwrittenEvents[i]);
-            written = mInsertEvent.step() == SqliteStatement::Step::Done;
-        }
-        mInsertEvent.reset();
-        if (written && batched)
-            written = mDatabase.exec("COMMIT;");
-        if (!written) {
-            const QString text = mDatabase.errorText();
-            if (batched)
-                mDatabase.exec("ROLLBACK;");
-            return fail(text);
-        }
+        const std::optional<QString> failure =
+            insertAll(mDatabase, mInsertEvent, mUnwrittenEvents.size(),
+                      [this](SqliteStatement &insert, std::size_t i) { bindEvent(insert, mUnwrittenEvents[i]); });
+        if (failure)
+            return fail(*failure);
         mUnwrittenEvents.clear();
     }
     // Samples kept back by a full disk go in a few hundred to a transaction:
@@ -243,22 +257,12 @@ bool RecordingJournal::writeUnwritten()
     constexpr std::size_t Batch = 500;
     while (!mUnwritten.empty()) {
         const std::size_t count = std::min(mUnwritten.size(), Batch);
-        const bool batched = count > 1;
-        bool written = !batched || mDatabase.exec("BEGIN;");
-        for (std::size_t i = 0; written && i < count; ++i) {
-            mInsert.reset();
-            bindSample(mInsert, mUnwritten[i].reading, mUnwritten[i].taken);
-            written = mInsert.step() == SqliteStatement::Step::Done;
-        }
-        mInsert.reset();
-        if (written && batched)
-            written = mDatabase.exec("COMMIT;");
-        if (!written) {
-            const QString text = mDatabase.errorText();
-            if (batched)
-                mDatabase.exec("ROLLBACK;");
-            return fail(text);
-        }
+        const std::optional<QString> failure =
+            insertAll(mDatabase, mInsert, count, [this](SqliteStatement &insert, std::size_t i) {
+                bindSample(insert, mUnwritten[i].reading, mUnwritten[i].taken);
+            });
+        if (failure)
+            return fail(*failure);
         const QDateTime taken = mUnwritten[count - 1].taken;
         mUnwritten.erase(mUnwritten.begin(), mUnwritten.begin() + static_cast<std::ptrdiff_t>(count));
         // With synchronous=NORMAL the log reaches the disk at a checkpoint;
