@@ -53,6 +53,10 @@ public:
 class NoSaveDialog : public SaveFileDialog {
 public:
     std::optional<QString> chooseExportFile(QWidget *, const QString &) override { return std::nullopt; }
+    std::optional<PictureFileAnswer> choosePictureFile(QWidget *, const QString &) override
+    {
+        return std::nullopt;
+    }
 };
 
 class StepClock : public Clock {

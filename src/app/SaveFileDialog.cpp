@@ -64,6 +64,33 @@ void QtSaveFileDialog::prepare(QFileDialog &dialog, const QString &folder)
     });
 }
 
+std::optional<PictureFileAnswer> QtSaveFileDialog::choosePictureFile(QWidget *parent, const QString &folder)
+{
+    QFileDialog dialog(parent);
+    QStringList filters;
+    for (const PictureFileType &type : PictureFileTypes)
+        filters << QString::fromLatin1(type.filter);
+    dialog.setWindowTitle(QStringLiteral("Save the picture"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(filters);
+    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("File name:"));
+    dialog.setDirectory(startFolder(folder));
+    dialog.selectFile(QStringLiteral("Chart"));
+    // As for an export: the question before replacing a file is about the
+    // name the picture will have.
+    dialog.setDefaultSuffix(QString::fromLatin1(PictureFileTypes.front().extension));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString &filter) {
+        for (const PictureFileType &type : PictureFileTypes) {
+            if (filter == QLatin1String(type.filter))
+                dialog.setDefaultSuffix(QString::fromLatin1(type.extension));
+        }
+    });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return PictureFileAnswer{dialog.selectedFiles().constFirst(), dialog.selectedNameFilter()};
+}
+
 std::optional<QString> QtSaveFileDialog::chooseExportFile(QWidget *parent, const QString &folder)
 {
     QFileDialog dialog(parent);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/PictureFile.h"
+
 #include <QString>
 
 #include <optional>
@@ -16,14 +18,20 @@ class SaveFileDialog {
 public:
     virtual ~SaveFileDialog() = default;
     virtual std::optional<QString> chooseExportFile(QWidget *parent, const QString &folder) = 0;
+    // Asks where to save a picture of a chart, offering PictureFileTypes,
+    // starting in `folder` as above. Returns the file and the filter of the
+    // kind chosen, or nothing when the user cancels.
+    virtual std::optional<PictureFileAnswer> choosePictureFile(QWidget *parent, const QString &folder) = 0;
 };
 
 // Production: Qt's save dialog "Save the recording" with the four export
 // types and the name "DataFile", giving back that name with the extension of
-// the chosen type.
+// the chosen type; for a picture "Save the picture" with the picture types
+// and the name "Chart".
 class QtSaveFileDialog : public SaveFileDialog {
 public:
     std::optional<QString> chooseExportFile(QWidget *parent, const QString &folder) override;
+    std::optional<PictureFileAnswer> choosePictureFile(QWidget *parent, const QString &folder) override;
 
     // Sets up a dialog as the export dialog, starting in the given folder,
     // or when none is given or it is gone, on the desktop (or in the

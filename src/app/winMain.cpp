@@ -11,6 +11,7 @@
 #include "MessageReporter.h"
 #include "ModalRunner.h"
 #include "PortChoice.h"
+#include "SaveFileDialog.h"
 #include "winHelp.h"
 #include "winSerial.h"
 
@@ -40,6 +41,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -105,6 +107,9 @@ void winMain::createControls()
     mFitToDataAction = new QAction(QStringLiteral("Fit to data"), this);
     mUi.Figure1->addAction(mFitToDataAction);
     mUi.Figure1->installEventFilter(this);
+    mChartPictures = new ChartPictureActions(*this, *mUi.Figure1, [this](FigureCore &figure, int, int) {
+        mChart->DrawPage(figure);
+    }, pictureSeams());
 }
 
 void winMain::connectControls()
@@ -144,6 +149,20 @@ void winMain::connectControls()
 void winMain::showMessage(const QString &text)
 {
     mServices.messages->showMessage(text);
+}
+
+ChartPictureSeams winMain::pictureSeams()
+{
+    ChartPictureSeams seams;
+    seams.chooseFile = [this](QWidget *parent) {
+        std::optional<PictureFileAnswer> answer =
+            mServices.saveDialog->choosePictureFile(parent, PictureFolder.isEmpty() ? ExportFolder : PictureFolder);
+        if (answer)
+            PictureFolder = QFileInfo(answer->file).absolutePath();
+        return answer;
+    };
+    seams.showMessage = [this](const QString &text) { showMessage(text); };
+    return seams;
 }
 
 void winMain::Event_Open()
@@ -320,7 +339,7 @@ void winMain::bvlTable_Action()
 
 void winMain::bvlZoom_Action()
 {
-    mZoom.show([this] { return new winZoom(store(), recorder().state(), mChartState, this); });
+    mZoom.show([this] { return new winZoom(store(), recorder().state(), mChartState, this, pictureSeams()); });
 }
 
 void winMain::bvlUp_Action()

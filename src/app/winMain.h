@@ -12,6 +12,7 @@
 #include "store/ProgressCallback.h"
 #include "store/RecordStore.h"
 #include "store/Recorder.h"
+#include "views/ChartPictureActions.h"
 #include "views/ChartState.h"
 #include "views/SingleWindow.h"
 
@@ -63,6 +64,9 @@ public:
     // The folder last exported to, where the save dialog starts; empty
     // until the first export.
     QString ExportFolder;
+    // The folder a picture of a chart was last saved to, where the picture
+    // save dialog starts; empty until then, when it starts in ExportFolder.
+    QString PictureFolder;
 
     // Reads the settings, opens the stored port (or asks for one), opens the
     // record store, draws the empty chart and starts the display.
@@ -123,6 +127,9 @@ public:
     // "Fit to data" on the chart's context menu; a double-click on the
     // chart's value axis does the same.
     QAction *fitToDataAction() const { return mFitToDataAction; }
+    // "Save picture…" and "Copy picture" of the chart, also on its context
+    // menu.
+    ChartPictureActions *chartPictures() const { return mChartPictures; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -140,6 +147,9 @@ private:
     // they wait until it is done.
     void runLong(const QString &label, const std::function<void(const ProgressCallback &)> &work);
     void showMessage(const QString &text);
+    // The save dialog and the messages for the pictures of this window's
+    // chart and the zoom window's.
+    ChartPictureSeams pictureSeams();
     // Asks for a file and exports the recording to it; true when written.
     bool saveRecording();
     // True when the recording in memory may be replaced: nothing in it is
@@ -172,6 +182,7 @@ private:
     AlarmBanner *mAlarmBanner = nullptr;
     QAction *mAlarmsAction = nullptr;
     QAction *mFitToDataAction = nullptr;
+    ChartPictureActions *mChartPictures = nullptr;
     QWidget *mAlarmTint = nullptr;
     QTimer mAlarmBeep;
 

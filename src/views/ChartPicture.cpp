@@ -32,20 +32,8 @@ namespace {
 
 bool DrawPng(FigureCore &figure, QBuffer &out, int width, int height, double scale)
 {
-    QImage image(static_cast<int>(std::lround(width * scale)), static_cast<int>(std::lround(height * scale)),
-                 QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull())
-        return false;
-    // The painter draws in the figure's own units, `scale` pixels each.
-    image.setDevicePixelRatio(scale);
-    image.fill(Qt::white);
-    {
-        PainterGraphics graphics(&image);
-        figure.Paint(graphics, width, height);
-        graphics.End();
-    }
-    image.setDevicePixelRatio(1.0);
-    return image.save(&out, "PNG");
+    const QImage image = ChartPictureImage(figure, width, height, scale);
+    return !image.isNull() && image.save(&out, "PNG");
 }
 
 void DrawSvg(FigureCore &figure, QBuffer &out, int width, int height)
@@ -77,6 +65,25 @@ void DrawPdf(FigureCore &figure, QBuffer &out, int width, int height)
 }
 
 } // namespace
+
+QImage ChartPictureImage(FigureCore &figure, int width, int height, double scale)
+{
+    QImage image(static_cast<int>(std::lround(width * scale)), static_cast<int>(std::lround(height * scale)),
+                 QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return image;
+    figure.SetSize(width, height);
+    // The painter draws in the figure's own units, `scale` pixels each.
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::white);
+    {
+        PainterGraphics graphics(&image);
+        figure.Paint(graphics, width, height);
+        graphics.End();
+    }
+    image.setDevicePixelRatio(1.0);
+    return image;
+}
 
 QString WriteChartPicture(FigureCore &figure, const QString &path, int width, int height, double scale)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
 
 namespace metrolog {
@@ -21,5 +22,10 @@ PictureFormat PictureFormatOf(const QString &path);
 // else what failed, naming the file and the reason.
 QString WriteChartPicture(FigureCore &figure, const QString &path, int width, int height,
                           double scale = 1.0);
+
+// The figure drawn at width x height as the PNG of WriteChartPicture has it
+// (on white, `scale` pixels per unit); a null image when it is too large
+// to hold.
+QImage ChartPictureImage(FigureCore &figure, int width, int height, double scale = 1.0);
 
 } // namespace metrolog

@@ -28,12 +28,17 @@ MainChart::MainChart(Figure &figure, RecordStore &store, const RecordingState &r
 
 void MainChart::ShowEmptyChart()
 {
+    drawEmptyChart(mFigure);
+    mFigure.Refresh();
+}
+
+void MainChart::drawEmptyChart(FigureCore &figure) const
+{
     // Without rows there is no unit to name.
-    Graph &graph = ResetRecordChart(mFigure);
+    Graph &graph = ResetRecordChart(figure);
     // 64-bit: both factors come from the settings file and the text field.
     const double width = static_cast<double>(static_cast<std::int64_t>(mChart.DataCount) * mRecording.Interval);
     graph.SetLimits(0.0, width, mChart.LineRangeMin, mChart.LineRangeMax);
-    mFigure.Refresh();
 }
 
 void MainChart::refresh()
@@ -46,13 +51,19 @@ void MainChart::refresh()
 void MainChart::RenderLine()
 {
     mDrawn = currentInputs();
+    DrawPage(mFigure);
+    mFigure.Refresh();
+}
+
+void MainChart::DrawPage(FigureCore &figure) const
+{
     const std::vector<SampleRecord> records =
         mStore.pageRecords(mChart.Page, mChart.DataCount, mRecording.RecordInterval);
     if (records.empty()) {
-        ShowEmptyChart();
+        drawEmptyChart(figure);
         return;
     }
-    Graph &graph = ResetRecordChart(mFigure);
+    Graph &graph = ResetRecordChart(figure);
     const std::int32_t axisExponent = PlotRecords(graph, records, mChart.MaxCounts, mRecording.RecordInterval);
     // The x-axis starts at the earliest sample of the page, not at the
     // page's nominal start. That is the first row, unless the clock went
@@ -73,7 +84,6 @@ void MainChart::RenderLine()
                                }),
                 marks.end());
     DrawEventMarks(graph, marks);
-    mFigure.Refresh();
 }
 
 MainChart::Inputs MainChart::currentInputs() const

@@ -6,6 +6,7 @@
 namespace metrolog {
 
 class Figure;
+class FigureCore;
 class RecordStore;
 struct ChartState;
 struct RecordingState;
@@ -47,6 +48,10 @@ public:
     // repaint. A page without rows shows the empty chart.
     void RenderLine();
 
+    // Draws the chart of the current Page from the store into `figure` as
+    // RenderLine draws it on the screen (for a picture of it).
+    void DrawPage(FigureCore &figure) const;
+
 private:
     // What a rebuild depends on; equal inputs give an equal chart.
     struct Inputs {
@@ -65,6 +70,7 @@ private:
     };
 
     Inputs currentInputs() const;
+    void drawEmptyChart(FigureCore &figure) const;
 
     Figure &mFigure;
     RecordStore &mStore;

@@ -7,11 +7,15 @@
 
 namespace metrolog {
 
-winZoom::winZoom(RecordStore &store, const RecordingState &recording, const ChartState &state, QWidget *parent)
+winZoom::winZoom(RecordStore &store, const RecordingState &recording, const ChartState &state, QWidget *parent,
+                 ChartPictureSeams pictureSeams)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                           | Qt::WindowMinimizeButtonHint)
     , Figure1(new Figure(this))
     , PushButton1(new QPushButton(QStringLiteral("OK"), this))
+    , mStore(store)
+    , mRecording(recording)
+    , mChartState(state)
 {
     setWindowTitle(QStringLiteral("Recorded values – whole recording"));
     setFixedSize(708, 536);
@@ -22,6 +26,12 @@ winZoom::winZoom(RecordStore &store, const RecordingState &recording, const Char
 
     PushButton1->setGeometry(608, 502, 80, 20);
     PushButton1->setDefault(true);
+
+    // The picture is the chart as the window draws it, laid out for the
+    // picture's own size.
+    Pictures = new ChartPictureActions(*this, *Figure1, [this](FigureCore &figure, int width, int height) {
+        PlotZoomChart(figure, mStore, mRecording, mChartState, width, height);
+    }, std::move(pictureSeams));
 
     connect(PushButton1, &QPushButton::clicked, this, &winZoom::PushButton1_Action);
 

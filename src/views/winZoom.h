@@ -1,5 +1,9 @@
 #pragma once
 
+#include "store/RecordingState.h"
+#include "views/ChartPictureActions.h"
+#include "views/ChartState.h"
+
 #include <QDialog>
 
 #include <cstdint>
@@ -10,8 +14,6 @@ namespace metrolog {
 
 class Figure;
 class RecordStore;
-struct ChartState;
-struct RecordingState;
 
 // The zoom window "Recorded values – whole recording": the whole recording
 // in one plot, over the value limits the main chart had when the window was
@@ -20,23 +22,32 @@ struct RecordingState;
 // rows and events (SingleWindow.h):
 //
 //   bvlZoom_Action:
-//       mZoom.show([this] { return new winZoom(mStore, mRecorder.state(), mChartState, this); });
+//       mZoom.show([this] { return new winZoom(mStore, mRecorder.state(), mChartState, this, pictureSeams()); });
+//
+// Its chart's "Save picture…" and "Copy picture" (ChartPictureActions.h)
+// draw the chart afresh from the store, with the states as they were here.
 class winZoom : public QDialog
 {
     Q_OBJECT
 
 public:
-    // Reads the store, the recording's RecordInterval and the chart's
-    // DataCount, MaxCounts and value limits once, here; none is kept.
+    // Reads the recording's RecordInterval and the chart's DataCount,
+    // MaxCounts and value limits once, here, and keeps copies of them; the
+    // store must outlive the window.
     winZoom(RecordStore &store, const RecordingState &recording, const ChartState &state,
-            QWidget *parent = nullptr);
+            QWidget *parent = nullptr, ChartPictureSeams pictureSeams = {});
 
     Figure *Figure1;
     QPushButton *PushButton1;
+    ChartPictureActions *Pictures;
 
 private:
     void Event_Open(RecordStore &store, const RecordingState &recording, const ChartState &state);
     void PushButton1_Action();
+
+    RecordStore &mStore;
+    const RecordingState mRecording;
+    const ChartState mChartState;
 };
 
 } // namespace metrolog

@@ -103,6 +103,14 @@ public:
     std::optional<QString> answer;
     // The folder each call started in.
     std::vector<QString> folders;
+
+    std::optional<PictureFileAnswer> choosePictureFile(QWidget *, const QString &folder) override
+    {
+        pictureFolders.push_back(folder);
+        return pictureAnswer;
+    }
+    std::optional<PictureFileAnswer> pictureAnswer;
+    std::vector<QString> pictureFolders;
 };
 
 } // namespace metrolog

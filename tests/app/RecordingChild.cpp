@@ -42,6 +42,10 @@ class NoSaveDialog : public metrolog::SaveFileDialog
 {
 public:
     std::optional<QString> chooseExportFile(QWidget *, const QString &) override { return std::nullopt; }
+    std::optional<metrolog::PictureFileAnswer> choosePictureFile(QWidget *, const QString &) override
+    {
+        return std::nullopt;
+    }
 };
 
 } // namespace
