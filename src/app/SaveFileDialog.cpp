@@ -64,9 +64,8 @@ void QtSaveFileDialog::prepare(QFileDialog &dialog, const QString &folder)
     });
 }
 
-std::optional<PictureFileAnswer> QtSaveFileDialog::choosePictureFile(QWidget *parent, const QString &folder)
+void QtSaveFileDialog::preparePicture(QFileDialog &dialog, const QString &folder)
 {
-    QFileDialog dialog(parent);
     QStringList filters;
     for (const PictureFileType &type : PictureFileTypes)
         filters << QString::fromLatin1(type.filter);
@@ -86,6 +85,12 @@ std::optional<PictureFileAnswer> QtSaveFileDialog::choosePictureFile(QWidget *pa
                 dialog.setDefaultSuffix(QString::fromLatin1(type.extension));
         }
     });
+}
+
+std::optional<PictureFileAnswer> QtSaveFileDialog::choosePictureFile(QWidget *parent, const QString &folder)
+{
+    QFileDialog dialog(parent);
+    preparePicture(dialog, folder);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return PictureFileAnswer{dialog.selectedFiles().constFirst(), dialog.selectedNameFilter()};

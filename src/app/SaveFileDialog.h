@@ -37,6 +37,8 @@ public:
     // or when none is given or it is gone, on the desktop (or in the
     // documents or home folder when there is no desktop folder).
     static void prepare(QFileDialog &dialog, const QString &folder);
+    // Sets up a dialog as the picture dialog, starting as above.
+    static void preparePicture(QFileDialog &dialog, const QString &folder);
 };
 
 } // namespace metrolog

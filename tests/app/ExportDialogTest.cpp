@@ -1,4 +1,5 @@
 #include "app/SaveFileDialog.h"
+#include "views/PictureFile.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -134,6 +135,44 @@ TEST(ExportDialog, SaysWhatItIsAndStartsInTheFolderGiven)
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Save the recording"));
         EXPECT_EQ(dialog.labelText(QFileDialog::FileName), QStringLiteral("File name:"));
         EXPECT_EQ(dialog.directory().absolutePath(), folder.absoluteFilePath(QString::fromUtf8(c.starts)));
+    }
+}
+
+// The picture dialog: the chosen kind names the file and comes back with
+// it, so that the scale follows.
+TEST(PictureDialog, NamesTheFileByTheChosenKindAndGivesTheKindBack)
+{
+    struct Case {
+        int downKeys;
+        const char *file;
+        double scale;
+    };
+    const Case cases[] = {
+        {0, "Chart.png", 1.0},
+        {1, "Chart.png", 2.0},
+        {2, "Chart.svg", 1.0},
+        {3, "Chart.pdf", 1.0},
+    };
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        QtSaveFileDialog::preparePicture(dialog, folder.path());
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Save the picture"));
+        EXPECT_EQ(dialog.directory().absolutePath(), QDir(folder.path()).absolutePath());
+        EXPECT_EQ(dialog.nameFilters(), (QStringList{"PNG image (*.png)", "PNG image, twice the size (*.png)",
+                                                     "SVG drawing (*.svg)", "PDF document (*.pdf)"}));
+        dialog.show();
+        auto *types = dialog.findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+        ASSERT_NE(types, nullptr);
+        for (int i = 0; i < c.downKeys; ++i)
+            QTest::keyClick(types, Qt::Key_Down);
+        ASSERT_EQ(dialog.selectedFiles().size(), 1);
+        const PictureTarget target = PictureTargetOf({dialog.selectedFiles().front(), dialog.selectedNameFilter()});
+        EXPECT_EQ(target.path, folder.filePath(QString::fromLatin1(c.file)));
+        EXPECT_EQ(target.scale, c.scale);
     }
 }
 
