@@ -14,6 +14,7 @@
 #include "store/Recorder.h"
 #include "views/ChartState.h"
 #include "views/SingleWindow.h"
+#include "views/ZoomChart.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -22,6 +23,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -31,10 +33,12 @@ namespace metrolog {
 class AlarmBanner;
 class AlarmMonitor;
 class AlarmProgramRunner;
+class LiveStatistics;
 class MainChart;
 class MeterLink;
 class RecordExporter;
 class RecordingSaver;
+class winStatistics;
 class winTable;
 class winZoom;
 struct RecordingPermissions;
@@ -109,6 +113,15 @@ public:
     void Alarms_Action();
     // The value axis to the samples of the page shown, with a small margin.
     void FitToData_Action();
+    // Opens the statistics window (one at a time).
+    winStatistics *Statistics_Action();
+    // Opens it over the span chosen in the zoom window, if one is.
+    void ZoomStatistics_Action();
+    // The span chosen in the zoom window, or none: kept for the statistics
+    // window, which shows its figures.
+    void zoomSpanChosen(std::optional<ZoomSpan> span);
+    // The statistics of the recording, kept as it grows.
+    LiveStatistics &liveStatistics() { return *mLiveStatistics; }
 
     // The banner over the chart while an alarm is raised.
     AlarmBanner *alarmBanner() const { return mAlarmBanner; }
@@ -123,6 +136,8 @@ public:
     // "Fit to data" on the chart's context menu; a double-click on the
     // chart's value axis does the same.
     QAction *fitToDataAction() const { return mFitToDataAction; }
+    // "Statistics…", Ctrl+I, also on the chart's context menu.
+    QAction *statisticsAction() const { return mStatisticsAction; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -172,6 +187,7 @@ private:
     AlarmBanner *mAlarmBanner = nullptr;
     QAction *mAlarmsAction = nullptr;
     QAction *mFitToDataAction = nullptr;
+    QAction *mStatisticsAction = nullptr;
     QWidget *mAlarmTint = nullptr;
     QTimer mAlarmBeep;
 
@@ -188,6 +204,9 @@ private:
     std::unique_ptr<MainChart> mChart;
     SingleWindow<winTable> mTable;
     SingleWindow<winZoom> mZoom;
+    std::unique_ptr<LiveStatistics> mLiveStatistics;
+    SingleWindow<winStatistics> mStatistics;
+    std::optional<ZoomSpan> mZoomSpan;
     bool mClosed = false;
     // A long operation is running.
     bool mBusy = false;

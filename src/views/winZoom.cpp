@@ -3,6 +3,7 @@
 #include "plot/Figure.h"
 #include "views/ZoomChart.h"
 
+#include <QAction>
 #include <QPushButton>
 
 namespace metrolog {
@@ -12,6 +13,7 @@ winZoom::winZoom(RecordStore &store, const RecordingState &recording, const Char
                           | Qt::WindowMinimizeButtonHint)
     , Figure1(new Figure(this))
     , PushButton1(new QPushButton(QStringLiteral("OK"), this))
+    , statisticsAction(new QAction(QStringLiteral("Statistics…"), this))
 {
     setWindowTitle(QStringLiteral("Recorded values – whole recording"));
     setFixedSize(708, 536);
@@ -23,7 +25,14 @@ winZoom::winZoom(RecordStore &store, const RecordingState &recording, const Char
     PushButton1->setGeometry(608, 502, 80, 20);
     PushButton1->setDefault(true);
 
+    // Its own Ctrl+I, apart from the main window's.
+    statisticsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    statisticsAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(statisticsAction);
+    Figure1->addAction(statisticsAction);
+
     connect(PushButton1, &QPushButton::clicked, this, &winZoom::PushButton1_Action);
+    connect(statisticsAction, &QAction::triggered, this, &winZoom::statisticsRequested);
 
     Event_Open(store, recording, state);
 }

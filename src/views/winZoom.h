@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+class QAction;
 class QPushButton;
 
 namespace metrolog {
@@ -33,6 +34,12 @@ public:
 
     Figure *Figure1;
     QPushButton *PushButton1;
+    // "Statistics…", Ctrl+I, on the plot's menu.
+    QAction *statisticsAction;
+
+signals:
+    // The user asked for the statistics of the span chosen here.
+    void statisticsRequested();
 
 private:
     void Event_Open(RecordStore &store, const RecordingState &recording, const ChartState &state);

@@ -1,12 +1,9 @@
 #include "StatisticsRecording.h"
 
-#include "meter/Reading.h"
 #include "store/LiveStatistics.h"
 #include "store/RecordStore.h"
 #include "store/RecordingState.h"
 #include "store/RecordingStatistics.h"
-
-#include <QDateTime>
 
 #include <gtest/gtest.h>
 
@@ -58,16 +55,7 @@ protected:
     // As the recorder inserts a sample.
     void insert(const SampleRecord &row)
     {
-        Reading reading;
-        reading.UT_Unit = row.UNIT;
-        reading.UT_Range = row.RANGE;
-        reading.UT_AUTO = row.AUTO;
-        reading.UT_ACDC = row.ACDC;
-        reading.UT_Digits = row.DIGITS;
-        reading.UT_Sign = row.SIGN;
-        reading.UT_Multiply = row.MULTIPLY;
-        const QDateTime taken = QDateTime::fromString(row.SDATE, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        ASSERT_TRUE(store.insertSample(reading, taken)) << store.errorText().toStdString();
+        ASSERT_TRUE(insertStatisticsRow(store, row)) << store.errorText().toStdString();
     }
 
     // A fresh pass over the store's rows, in the order the views read them.
