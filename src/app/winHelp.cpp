@@ -38,10 +38,9 @@ in the group dialout.</p>
 <p><b>Recordings.</b> Every recording is kept in ~/.local/share/Metrolog/recordings. After a crash
 the next start offers to restore it. <tt>metrolog FILE.db</tt>, or dropping the file on the main
 window, opens a recording or an exported .db file.</p>
-<p><b>Keys.</b> Ctrl+L opens the alarms (so does a right click on the display or the chart); there
+<p><b>Keys.</b> Ctrl+L opens the alarms (so does a right click on the display or the chart), Ctrl+I Statistics; there
 are no other shortcut keys: Tab moves between the buttons and Space presses one; in a dialog Return
 presses OK and Escape cancels. Escape puts an alarm's banner away.</p>
-<p><b>Ctrl+I Statistics</b> per quantity of the whole recording, the chart's page or the zoom window's span (also on their right-click menus); Copy puts them on the clipboard for a spreadsheet.</p>
 )";
 
 } // namespace
