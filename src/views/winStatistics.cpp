@@ -11,9 +11,13 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace metrolog {
 
@@ -30,7 +34,6 @@ winStatistics::winStatistics(LiveStatistics &live, const ChartState &chart, QWid
     , mChart(chart)
 {
     setWindowTitle(QStringLiteral("Statistics"));
-    resize(980, 260);
 
     cboSpan->addItems({QStringLiteral("Whole recording"), QStringLiteral("This page"), QStringLiteral("Zoom span")});
     cboSpan->setToolTip(QStringLiteral("The samples the figures are over"));
@@ -66,6 +69,12 @@ winStatistics::winStatistics(LiveStatistics &live, const ChartState &chart, QWid
     connect(btnOK, &QPushButton::clicked, this, &winStatistics::btnOK_Action);
 
     refresh();
+    // Wide enough for every column of the figures, as far as the screen allows.
+    const QMargins margins = layout->contentsMargins();
+    const int wanted = Listbox1->horizontalHeader()->length() + 2 * Listbox1->frameWidth() + margins.left()
+                       + margins.right() + Listbox1->verticalScrollBar()->sizeHint().width();
+    const QScreen *place = screen();
+    resize(place ? std::min(wanted, place->availableGeometry().width()) : wanted, 260);
 }
 
 winStatistics::Span winStatistics::span() const
