@@ -91,6 +91,8 @@ void LiveStatistics::rescan()
     mLastSeconds = 0;
     mHasRow = false;
     mSampleDates = true;
+    // Prepared again on the store's connection as it is now.
+    mAfter = SqliteStatement();
     if (!mSeconds.start())
         return;
     SqliteStatement rows = mStore.database().prepare(AllRowsSql);
@@ -182,9 +184,7 @@ RecordingStatistics LiveStatistics::span(std::optional<std::int64_t> from, std::
     SqliteStatement rows = mStore.database().prepare(RowsBetweenSql);
     rows.bindText(1, sampleDateText(*first + lower));
     rows.bindText(2, sampleDateText(*first + upper));
-    const bool keep = mSampleDates;
     readRows(rows, take);
-    mSampleDates = keep;
     return statistics;
 }
 

@@ -8,6 +8,8 @@
 #include "views/winZoom.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTest>
 #include <QComboBox>
 #include <QTableWidget>
 
@@ -57,7 +59,9 @@ TEST_F(MainStatisticsWindowTest, CtrlIAndTheChartsMenuOpenOnePanelThatFollowsThe
     window->UpdateUI();
     window->bvlStart_Action();
     ASSERT_TRUE(window->state().Record);
-    statistics->trigger();
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    QTest::keyClick(window->controls().Figure1, Qt::Key_I, Qt::ControlModifier);
     winStatistics *open = panel();
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->windowTitle(), QStringLiteral("Statistics"));
