@@ -95,7 +95,8 @@ BENCHMARK(BM_StatisticsOfAFile)->Arg(1000000)->UseManualTime()->Unit(benchmark::
 // The window's live statistics taking one new sample into the whole
 // recording and the chart's last page, on a store that already holds
 // range(0) samples; only the update is timed, not the insert before it.
-// The figure should be the same at 1,000 and 1,000,000.
+// The figure should be the same at 1,000 and 1,000,000. "first_read_ms" is
+// the read of the samples held, as after opening a recording.
 void BM_LiveStatisticsPerSample(benchmark::State &state)
 {
     RecordStore store;
@@ -111,7 +112,10 @@ void BM_LiveStatisticsPerSample(benchmark::State &state)
     LiveStatistics live(store, recording);
     live.recordingChanged(RecordingUpdate::Change::Restored);
     live.setPage(static_cast<std::int32_t>(held / DataCount) + 1, DataCount);
+    // The one read of every row that an opened recording costs.
+    const auto read = std::chrono::steady_clock::now();
     live.update();
+    state.counters["first_read_ms"] = secondsSince(read) * 1000;
     std::int64_t next = held;
     for (auto _ : state) {
         if (!store.insertSample(driftingVolts(next), start.addSecs(next))) {
