@@ -42,7 +42,8 @@ public:
 
     // The page of the main chart: SECONDS from (page - 1) * dataCount *
     // RecordInterval to page * dataCount * RecordInterval, both included,
-    // as the chart draws it. A page other than the last one reads its rows.
+    // as the chart draws it. Another page than before reads that page's
+    // rows, and only them; the same page again costs nothing.
     void setPage(std::int32_t page, std::int32_t dataCount);
 
     const RecordingStatistics &whole() const { return mWhole; }
@@ -70,7 +71,8 @@ private:
     // The page's SECONDS bounds.
     static std::pair<std::int64_t, std::int64_t> pageBounds(const PageKey &key);
     // Runs `rows` (the columns of decodeSampleRecord with ACDC, then the
-    // rowid) and gives each row with its SECONDS to `take`.
+    // rowid) and gives each row with its SECONDS to `take`; notes whether
+    // each date is one the program writes.
     void readRows(SqliteStatement &rows, const std::function<void(const SampleRecord &, std::int64_t)> &take);
 
     RecordStore &mStore;
