@@ -1,7 +1,11 @@
 #include "../../tests/store/StatisticsRecording.h"
 #include "../support/ResidentMemory.h"
 
+#include "LargeRecording.h"
+
+#include "store/LiveStatistics.h"
 #include "store/RecordExporter.h"
+#include "store/RecordStore.h"
 #include "store/RecordingFile.h"
 #include "store/RecordingFileStatistics.h"
 #include "store/RecordingState.h"
@@ -87,6 +91,47 @@ void BM_StatisticsOfAFile(benchmark::State &state)
     state.counters["rise_MiB"] = rise;
 }
 BENCHMARK(BM_StatisticsOfAFile)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The window's live statistics taking one new sample into the whole
+// recording and the chart's last page, on a store that already holds
+// range(0) samples; only the update is timed, not the insert before it.
+// The figure should be the same at 1,000 and 1,000,000. "first_read_ms" is
+// the read of the samples held, as after opening a recording.
+void BM_LiveStatisticsPerSample(benchmark::State &state)
+{
+    RecordStore store;
+    const std::int64_t held = state.range(0);
+    const QDateTime start(QDate(2026, 3, 1), QTime(8, 0, 0), Qt::UTC);
+    if (!store.open() || !writeLargeRecording(store.database(), held, start)) {
+        state.SkipWithError("recording not written");
+        return;
+    }
+    RecordingState recording;
+    recording.RecordInterval = 1;
+    constexpr std::int32_t DataCount = 1000;
+    LiveStatistics live(store, recording);
+    live.recordingChanged(RecordingUpdate::Change::Restored);
+    live.setPage(static_cast<std::int32_t>(held / DataCount) + 1, DataCount);
+    // The one read of every row that an opened recording costs.
+    const auto read = std::chrono::steady_clock::now();
+    live.update();
+    state.counters["first_read_ms"] = secondsSince(read) * 1000;
+    std::int64_t next = held;
+    for (auto _ : state) {
+        if (!store.insertSample(driftingVolts(next), start.addSecs(next))) {
+            state.SkipWithError("sample not inserted");
+            return;
+        }
+        ++next;
+        const auto begin = std::chrono::steady_clock::now();
+        live.update();
+        state.SetIterationTime(secondsSince(begin));
+    }
+    benchmark::DoNotOptimize(live.whole().quantities().front().mean);
+    if (live.whole().quantities().front().samples != next)
+        state.SkipWithError("a sample was not counted");
+}
+BENCHMARK(BM_LiveStatisticsPerSample)->Arg(1000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace metrolog

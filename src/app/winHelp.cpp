@@ -38,7 +38,7 @@ in the group dialout.</p>
 <p><b>Recordings.</b> Every recording is kept in ~/.local/share/Metrolog/recordings. After a crash
 the next start offers to restore it. <tt>metrolog FILE.db</tt>, or dropping the file on the main
 window, opens a recording or an exported .db file.</p>
-<p><b>Keys.</b> Ctrl+L opens the alarms, Ctrl+Shift+S saves a chart as a picture, Ctrl+Shift+C copies it (all on a right click); there
+<p><b>Keys.</b> Ctrl+L opens the alarms, Ctrl+I Statistics, Ctrl+Shift+S saves a chart as a picture, Ctrl+Shift+C copies it (all on a right click); there
 are no other shortcut keys: Tab moves between the buttons and Space presses one; in a dialog Return
 presses OK and Escape cancels. Escape puts an alarm's banner away.</p>
 )";

@@ -31,10 +31,12 @@
 #include "recording/StoredPort.h"
 #include "settings/Settings.h"
 #include "store/Clock.h"
+#include "store/LiveStatistics.h"
 #include "store/RecordExporter.h"
 #include "store/RecordingJournal.h"
 #include "views/ChartNavigation.h"
 #include "views/MainChart.h"
+#include "views/winStatistics.h"
 #include "views/winTable.h"
 #include "views/winZoom.h"
 
@@ -60,6 +62,7 @@ winMain::winMain(MainWindowServices services, QWidget *parent)
     , mExporter(std::make_unique<RecordExporter>(
           mSession->store(), mSession->state(), [this](const QString &message) { showMessage(message); }))
     , mSaver(std::make_unique<RecordingSaver>(mSession->recorder(), *mServices.clock))
+    , mLiveStatistics(std::make_unique<LiveStatistics>(mSession->store(), mSession->state()))
 {
     setWindowTitle(QStringLiteral("Metrolog"));
     setFixedSize(466, 531);
@@ -106,6 +109,11 @@ void winMain::createControls()
     }
     mFitToDataAction = new QAction(QStringLiteral("Fit to data"), this);
     mUi.Figure1->addAction(mFitToDataAction);
+    mStatisticsAction = new QAction(QStringLiteral("Statistics…"), this);
+    mStatisticsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    mStatisticsAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(mStatisticsAction);
+    mUi.Figure1->addAction(mStatisticsAction);
     mUi.Figure1->installEventFilter(this);
     mChartPictures = new ChartPictureActions(*this, *mUi.Figure1, [this](FigureCore &figure, int, int) {
         mChart->DrawPage(figure);
@@ -144,6 +152,7 @@ void winMain::connectControls()
     connect(mAlarmBanner, &AlarmBanner::acknowledged, this, &winMain::showAlarmState);
     connect(mAlarmsAction, &QAction::triggered, this, &winMain::Alarms_Action);
     connect(mFitToDataAction, &QAction::triggered, this, &winMain::FitToData_Action);
+    connect(mStatisticsAction, &QAction::triggered, this, &winMain::Statistics_Action);
 }
 
 void winMain::showMessage(const QString &text)
@@ -292,6 +301,8 @@ void winMain::UpdateUI()
     applyDisplayState(display, mDisplayControls, [this] { return qint64{GetRecordCount()}; });
     mUi.labPage->setText(PageOfPages(mChartState, GetRecordCount()));
     mChart->refresh();
+    if (winStatistics *open = mStatistics.window())
+        open->refresh();
 }
 
 void winMain::RenderLine()
@@ -339,7 +350,32 @@ void winMain::bvlTable_Action()
 
 void winMain::bvlZoom_Action()
 {
-    mZoom.show([this] { return new winZoom(store(), recorder().state(), mChartState, this, pictureSeams()); });
+    mZoom.show([this] {
+        auto *zoom = new winZoom(store(), recorder().state(), mChartState, this, pictureSeams());
+        connect(zoom, &winZoom::statisticsRequested, this, &winMain::ZoomStatistics_Action);
+        return zoom;
+    });
+}
+
+winStatistics *winMain::Statistics_Action()
+{
+    return mStatistics.show([this] {
+        auto *statistics = new winStatistics(*mLiveStatistics, mChartState, this);
+        statistics->setZoomSpan(mZoomSpan);
+        return statistics;
+    });
+}
+
+void winMain::ZoomStatistics_Action()
+{
+    Statistics_Action()->showSpan(winStatistics::Zoom);
+}
+
+void winMain::zoomSpanChosen(std::optional<ZoomSpan> span)
+{
+    mZoomSpan = span;
+    if (winStatistics *open = mStatistics.window())
+        open->setZoomSpan(span);
 }
 
 void winMain::bvlUp_Action()

@@ -15,6 +15,7 @@
 #include "views/ChartPictureActions.h"
 #include "views/ChartState.h"
 #include "views/SingleWindow.h"
+#include "views/ZoomChart.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -23,6 +24,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -32,10 +34,12 @@ namespace metrolog {
 class AlarmBanner;
 class AlarmMonitor;
 class AlarmProgramRunner;
+class LiveStatistics;
 class MainChart;
 class MeterLink;
 class RecordExporter;
 class RecordingSaver;
+class winStatistics;
 class winTable;
 class winZoom;
 struct RecordingPermissions;
@@ -113,6 +117,15 @@ public:
     void Alarms_Action();
     // The value axis to the samples of the page shown, with a small margin.
     void FitToData_Action();
+    // Opens the statistics window (one at a time).
+    winStatistics *Statistics_Action();
+    // Opens it over the span chosen in the zoom window, if one is.
+    void ZoomStatistics_Action();
+    // The span chosen in the zoom window, or none: kept for the statistics
+    // window, which shows its figures.
+    void zoomSpanChosen(std::optional<ZoomSpan> span);
+    // The statistics of the recording, kept as it grows.
+    LiveStatistics &liveStatistics() { return *mLiveStatistics; }
 
     // The banner over the chart while an alarm is raised.
     AlarmBanner *alarmBanner() const { return mAlarmBanner; }
@@ -130,6 +143,8 @@ public:
     // "Save picture…" and "Copy picture" of the chart, also on its context
     // menu.
     ChartPictureActions *chartPictures() const { return mChartPictures; }
+    // "Statistics…", Ctrl+I, also on the chart's context menu.
+    QAction *statisticsAction() const { return mStatisticsAction; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -183,6 +198,7 @@ private:
     QAction *mAlarmsAction = nullptr;
     QAction *mFitToDataAction = nullptr;
     ChartPictureActions *mChartPictures = nullptr;
+    QAction *mStatisticsAction = nullptr;
     QWidget *mAlarmTint = nullptr;
     QTimer mAlarmBeep;
 
@@ -199,6 +215,9 @@ private:
     std::unique_ptr<MainChart> mChart;
     SingleWindow<winTable> mTable;
     SingleWindow<winZoom> mZoom;
+    std::unique_ptr<LiveStatistics> mLiveStatistics;
+    SingleWindow<winStatistics> mStatistics;
+    std::optional<ZoomSpan> mZoomSpan;
     bool mClosed = false;
     // A long operation is running.
     bool mBusy = false;

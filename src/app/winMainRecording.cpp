@@ -13,6 +13,7 @@
 #include "SaveFileDialog.h"
 
 #include "recording/RecordingSaver.h"
+#include "store/LiveStatistics.h"
 #include "store/RecordExporter.h"
 #include "views/ChartNavigation.h"
 #include "views/winTable.h"
@@ -72,6 +73,7 @@ bool winMain::openRecording(const QString &path)
     }
     applyRecordingControls(update.permissions);
     ResetChart(mChartState, update, reading(), store());
+    mLiveStatistics->recordingChanged(update.change);
     if (!update.message.isEmpty())
         showMessage(update.message);
     return true;
@@ -131,6 +133,7 @@ bool winMain::mayReplaceRecording()
 void winMain::Timer3_Interval_Action()
 {
     const RecordingUpdate update = mSession->takeSample();
+    mLiveStatistics->update();
     FollowNewest(mChartState, GetRecordCount());
     applyRecordingControls(update.permissions);
     if (!update.message.isEmpty())
@@ -158,6 +161,7 @@ void winMain::bvlStart_Action()
     }
     applyRecordingControls(update.permissions);
     ResetChart(mChartState, update, reading(), store());
+    mLiveStatistics->recordingChanged(update.change);
     if (!update.message.isEmpty())
         showMessage(update.message);
 }
@@ -178,6 +182,7 @@ void winMain::bvlClear_Action()
     if (update.accepted) {
         applyRecordingControls(update.permissions);
         ResetChart(mChartState, update, reading(), store());
+        mLiveStatistics->recordingChanged(update.change);
     }
 }
 

@@ -37,6 +37,9 @@ public:
         return mWindow;
     }
 
+    // The window while it is open; null otherwise.
+    Window *window() const { return mWindow && mWindow->isVisible() ? mWindow.data() : nullptr; }
+
 private:
     QPointer<Window> mWindow;
 };

@@ -3,6 +3,7 @@
 #include "plot/Figure.h"
 #include "views/ZoomChart.h"
 
+#include <QAction>
 #include <QPushButton>
 
 namespace metrolog {
@@ -13,6 +14,7 @@ winZoom::winZoom(RecordStore &store, const RecordingState &recording, const Char
                           | Qt::WindowMinimizeButtonHint)
     , Figure1(new Figure(this))
     , PushButton1(new QPushButton(QStringLiteral("OK"), this))
+    , statisticsAction(new QAction(QStringLiteral("Statistics…"), this))
     , mStore(store)
     , mRecording(recording)
     , mChartState(state)
@@ -33,7 +35,14 @@ winZoom::winZoom(RecordStore &store, const RecordingState &recording, const Char
         PlotZoomChart(figure, mStore, mRecording, mChartState, width, height);
     }, std::move(pictureSeams));
 
+    // Its own Ctrl+I, apart from the main window's.
+    statisticsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    statisticsAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(statisticsAction);
+    Figure1->addAction(statisticsAction);
+
     connect(PushButton1, &QPushButton::clicked, this, &winZoom::PushButton1_Action);
+    connect(statisticsAction, &QAction::triggered, this, &winZoom::statisticsRequested);
 
     Event_Open(store, recording, state);
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+class QAction;
 class QPushButton;
 
 namespace metrolog {
@@ -40,6 +41,12 @@ public:
     Figure *Figure1;
     QPushButton *PushButton1;
     ChartPictureActions *Pictures;
+    // "Statistics…", Ctrl+I, on the plot's menu.
+    QAction *statisticsAction;
+
+signals:
+    // The user asked for the statistics of the span chosen here.
+    void statisticsRequested();
 
 private:
     void Event_Open(RecordStore &store, const RecordingState &recording, const ChartState &state);

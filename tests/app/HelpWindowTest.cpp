@@ -46,6 +46,7 @@ TEST(HelpWindow, SaysHowToGetStarted)
         "dropping the file on the main window",
         "no other shortcut keys",
         "Ctrl+L opens the alarms",
+        "Ctrl+I Statistics",
         "Return presses OK",
     };
     for (const char *point : points)

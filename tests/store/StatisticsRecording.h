@@ -1,11 +1,14 @@
 #pragma once
 
+#include "meter/Reading.h"
+#include "store/RecordStore.h"
 #include "store/RecordingGap.h"
 #include "store/SampleDate.h"
 #include "store/SampleRecord.h"
 #include "store/SqliteDatabase.h"
 #include "store/SqliteStatement.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -183,6 +186,20 @@ inline ExpectedStatistics expectedStatistics(const std::vector<StatisticsRow> &a
         expected.quantities.push_back(quantity);
     }
     return expected;
+}
+
+// Inserts a row into a record store as the recorder inserts a sample.
+inline bool insertStatisticsRow(RecordStore &store, const SampleRecord &row)
+{
+    Reading reading;
+    reading.UT_Unit = row.UNIT;
+    reading.UT_Range = row.RANGE;
+    reading.UT_AUTO = row.AUTO;
+    reading.UT_ACDC = row.ACDC;
+    reading.UT_Digits = row.DIGITS;
+    reading.UT_Sign = row.SIGN;
+    reading.UT_Multiply = row.MULTIPLY;
+    return store.insertSample(reading, QDateTime::fromString(row.SDATE, QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 
 // Writes the rows as a journal's table SampleRecords of an open database.
