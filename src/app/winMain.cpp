@@ -104,6 +104,9 @@ void winMain::createControls()
     }
     mFitToDataAction = new QAction(QStringLiteral("Fit to data"), this);
     mUi.Figure1->addAction(mFitToDataAction);
+    mClockTimeAction = new QAction(QStringLiteral("Clock time on the x axis"), this);
+    mClockTimeAction->setCheckable(true);
+    mUi.Figure1->addAction(mClockTimeAction);
     mUi.Figure1->installEventFilter(this);
 }
 
@@ -139,6 +142,7 @@ void winMain::connectControls()
     connect(mAlarmBanner, &AlarmBanner::acknowledged, this, &winMain::showAlarmState);
     connect(mAlarmsAction, &QAction::triggered, this, &winMain::Alarms_Action);
     connect(mFitToDataAction, &QAction::triggered, this, &winMain::FitToData_Action);
+    connect(mClockTimeAction, &QAction::triggered, this, &winMain::ClockTime_Action);
 }
 
 void winMain::showMessage(const QString &text)
@@ -158,6 +162,7 @@ void winMain::Event_Open()
     s.MaxRecords = settings.maxRecords;
     mChartState.MaxCounts = settings.maxCounts;
     mChartState.DataCount = settings.dataCount;
+    setClockTime(settings.clockTime);
     setUpJournal(recorder(), JournalPlace{mServices.journalFolder, QString(),
                                           QCoreApplication::applicationVersion(), settings.keepRecordings});
 
@@ -206,6 +211,7 @@ QString winMain::saveSettings(bool withMaxCounts)
     settings.serialPort = SerialPortName;
     settings.exportFolder = ExportFolder;
     settings.maxCounts = state().MaxCounts;
+    settings.clockTime = mChartState.ClockTime;
     return settings.save(mServices.settingsPath, withMaxCounts);
 }
 
@@ -320,7 +326,14 @@ void winMain::bvlTable_Action()
 
 void winMain::bvlZoom_Action()
 {
-    mZoom.show([this] { return new winZoom(store(), recorder().state(), mChartState, this); });
+    mZoom.show([this] {
+        auto *zoom = new winZoom(store(), recorder().state(), mChartState, this);
+        // One choice of clock time for both charts; the window lives only
+        // as long as these connections.
+        connect(zoom, &winZoom::clockTimeChosen, this, &winMain::setClockTime);
+        connect(this, &winMain::clockTimeChanged, zoom, &winZoom::showClockTime);
+        return zoom;
+    });
 }
 
 void winMain::bvlUp_Action()
@@ -337,6 +350,19 @@ void winMain::bvlFit_Action()
 void winMain::FitToData_Action()
 {
     FitToData(mChartState, store().pageRecords(mChartState.Page, mChartState.DataCount, state().RecordInterval));
+}
+
+void winMain::ClockTime_Action(bool on)
+{
+    setClockTime(on);
+    emit clockTimeChanged(on);
+}
+
+void winMain::setClockTime(bool on)
+{
+    mChartState.ClockTime = on;
+    mClockTimeAction->setChecked(on);
+    // The chart redraws at the next display tick.
 }
 
 bool winMain::eventFilter(QObject *watched, QEvent *event)

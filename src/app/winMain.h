@@ -109,6 +109,8 @@ public:
     void Alarms_Action();
     // The value axis to the samples of the page shown, with a small margin.
     void FitToData_Action();
+    // Clock time on the x axes of the chart and the zoom window, or seconds.
+    void ClockTime_Action(bool on);
 
     // The banner over the chart while an alarm is raised.
     AlarmBanner *alarmBanner() const { return mAlarmBanner; }
@@ -123,6 +125,13 @@ public:
     // "Fit to data" on the chart's context menu; a double-click on the
     // chart's value axis does the same.
     QAction *fitToDataAction() const { return mFitToDataAction; }
+    // "Clock time on the x axis", checkable, on the chart's context menu;
+    // remembered in the settings file.
+    QAction *clockTimeAction() const { return mClockTimeAction; }
+
+signals:
+    // The choice of clock time changed here; an open zoom window follows.
+    void clockTimeChanged(bool on);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -160,6 +169,9 @@ private:
     // Into the running recording's Events, if one runs.
     void noteAlarmEvent(const QString &kind, const QString &text);
     void beepAgain();
+    // Takes the choice made in either window, without telling the zoom
+    // window back.
+    void setClockTime(bool on);
 
     // The alarms as the settings file holds them, those left out included.
     QStringList mAlarmTexts;
@@ -172,6 +184,7 @@ private:
     AlarmBanner *mAlarmBanner = nullptr;
     QAction *mAlarmsAction = nullptr;
     QAction *mFitToDataAction = nullptr;
+    QAction *mClockTimeAction = nullptr;
     QWidget *mAlarmTint = nullptr;
     QTimer mAlarmBeep;
 

@@ -3,6 +3,7 @@
 #include "plot/Figure.h"
 #include "views/ZoomChart.h"
 
+#include <QAction>
 #include <QPushButton>
 
 namespace metrolog {
@@ -12,6 +13,10 @@ winZoom::winZoom(RecordStore &store, const RecordingState &recording, const Char
                           | Qt::WindowMinimizeButtonHint)
     , Figure1(new Figure(this))
     , PushButton1(new QPushButton(QStringLiteral("OK"), this))
+    , mStore(store)
+    , mRecording(recording)
+    , mState(state)
+    , mClockTimeAction(new QAction(QStringLiteral("Clock time on the x axis"), this))
 {
     setWindowTitle(QStringLiteral("Recorded values – whole recording"));
     setFixedSize(708, 536);
@@ -23,7 +28,12 @@ winZoom::winZoom(RecordStore &store, const RecordingState &recording, const Char
     PushButton1->setGeometry(608, 502, 80, 20);
     PushButton1->setDefault(true);
 
+    mClockTimeAction->setCheckable(true);
+    mClockTimeAction->setChecked(state.ClockTime);
+    Figure1->addAction(mClockTimeAction);
+
     connect(PushButton1, &QPushButton::clicked, this, &winZoom::PushButton1_Action);
+    connect(mClockTimeAction, &QAction::triggered, this, &winZoom::ClockTime_Action);
 
     Event_Open(store, recording, state);
 }
@@ -32,6 +42,19 @@ void winZoom::Event_Open(RecordStore &store, const RecordingState &recording, co
 {
     PlotZoomChart(*Figure1, store, recording, state, Figure1->width(), Figure1->height());
     Figure1->Refresh();
+}
+
+void winZoom::showClockTime(bool on)
+{
+    mClockTimeAction->setChecked(on);
+    mState.ClockTime = on;
+    Event_Open(mStore, mRecording, mState);
+}
+
+void winZoom::ClockTime_Action(bool on)
+{
+    showClockTime(on);
+    emit clockTimeChosen(on);
 }
 
 void winZoom::PushButton1_Action()

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "store/RecordingState.h"
+#include "views/ChartState.h"
+
 #include <QDialog>
 
 #include <cstdint>
 
+class QAction;
 class QPushButton;
 
 namespace metrolog {
@@ -21,6 +25,11 @@ struct RecordingState;
 //
 //   bvlZoom_Action:
 //       mZoom.show([this] { return new winZoom(mStore, mRecorder.state(), mChartState, this); });
+//
+// Its right-click menu holds "Clock time on the x axis", the choice of
+// ChartState::ClockTime: choosing it there redraws this window and tells
+// the main window (clockTimeChosen); the main window's choice comes in
+// through showClockTime().
 class winZoom : public QDialog
 {
     Q_OBJECT
@@ -34,9 +43,26 @@ public:
     Figure *Figure1;
     QPushButton *PushButton1;
 
+    // Checkable, on the figure's right-click menu.
+    QAction *clockTimeAction() const { return mClockTimeAction; }
+    // Redraws the chart with clock time on the x axis or without.
+    void showClockTime(bool on);
+
+signals:
+    // The user chose clock time (or seconds) in this window.
+    void clockTimeChosen(bool on);
+
 private:
     void Event_Open(RecordStore &store, const RecordingState &recording, const ChartState &state);
     void PushButton1_Action();
+    void ClockTime_Action(bool on);
+
+    RecordStore &mStore;
+    // The recording's and the chart's settings as they were at the open;
+    // only the clock time choice changes after.
+    RecordingState mRecording;
+    ChartState mState;
+    QAction *mClockTimeAction;
 };
 
 } // namespace metrolog
