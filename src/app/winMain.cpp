@@ -328,8 +328,8 @@ void winMain::bvlZoom_Action()
 {
     mZoom.show([this] {
         auto *zoom = new winZoom(store(), recorder().state(), mChartState, this);
-        // One choice of clock time for both charts; the window lives only
-        // as long as these connections.
+        // One choice of clock time for both charts; Qt drops these
+        // connections when the window is deleted at its close.
         connect(zoom, &winZoom::clockTimeChosen, this, &winMain::setClockTime);
         connect(this, &winMain::clockTimeChanged, zoom, &winZoom::showClockTime);
         return zoom;
@@ -362,7 +362,7 @@ void winMain::setClockTime(bool on)
 {
     mChartState.ClockTime = on;
     mClockTimeAction->setChecked(on);
-    // The chart redraws at the next display tick.
+    // The chart redraws at the next display tick, as after a paging button.
 }
 
 bool winMain::eventFilter(QObject *watched, QEvent *event)

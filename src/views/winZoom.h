@@ -36,7 +36,9 @@ class winZoom : public QDialog
 
 public:
     // Reads the store, the recording's RecordInterval and the chart's
-    // DataCount, MaxCounts and value limits once, here; none is kept.
+    // DataCount, MaxCounts and value limits here; the store must outlive
+    // the window, which reads it again when the clock time choice changes,
+    // with the intervals and limits it had at the open.
     winZoom(RecordStore &store, const RecordingState &recording, const ChartState &state,
             QWidget *parent = nullptr);
 
