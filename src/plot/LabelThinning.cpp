@@ -50,6 +50,11 @@ std::optional<LabelThinning::Ticks> LabelThinning::ClockTicksThatFit(double min,
         if (pixelsApart < 2.0 && !last)
             continue;
         std::vector<double> ticks = locator.ClockTicks(origin, steps[i]);
+        // The room of one label is no more than that of all: a step it
+        // already rules out needs no other label measured.
+        if (!last && !ticks.empty()
+            && pixelsApart < room(TickFormatter::ClockLabels({ticks.front()}, origin, steps[i])))
+            continue;
         std::vector<QString> labels = TickFormatter::ClockLabels(ticks, origin, steps[i]);
         if (pixelsApart >= room(labels) || last)
             return Ticks{std::move(ticks), std::move(labels), {}};
