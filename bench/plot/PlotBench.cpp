@@ -1,7 +1,9 @@
 // Painting costs of the two figures the program shows: the zoom window's
 // (668 x 477, a whole recording) against a bare QPainter::drawPolyline of
 // the same points, and the main window's chart (450 x 220, one page of 101
-// samples), which the display rebuilds and repaints four times a second.
+// samples), which the display rebuilds and repaints four times a second,
+// with its x axis in seconds and in clock time (whose layout tries clock
+// steps against measured labels).
 //
 // Compare BM_ZoomFigure50k with BM_ZoomBaselinePolyline of the same run:
 //   plot_bench --benchmark_repetitions=10 --benchmark_report_aggregates_only
@@ -13,6 +15,7 @@
 #include <QPolygon>
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <cstdint>
 #include <random>
 #include <vector>
 
@@ -106,5 +109,22 @@ void BM_MainChart101(benchmark::State &state)
     }
 }
 BENCHMARK(BM_MainChart101)->Unit(benchmark::kMicrosecond);
+
+void BM_MainChart101ClockTime(benchmark::State &state)
+{
+    // 2026-12-15 10:14:37 as a sample's date counts it.
+    constexpr std::int64_t kOrigin = 1797329677;
+    const Recording recording = MakeRecording(101);
+    FigureCore figure;
+    figure.SetSize(450, 220);
+    for (auto _ : state) {
+        BuildChart(figure, recording, 100);
+        figure.Graph(0)->setXClockOrigin(kOrigin);
+        metrolog::Picture target(450, 220);
+        figure.Draw(target.Graphics());
+        benchmark::DoNotOptimize(target.image().constBits());
+    }
+}
+BENCHMARK(BM_MainChart101ClockTime)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -114,6 +114,9 @@ void winMain::createControls()
     mStatisticsAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(mStatisticsAction);
     mUi.Figure1->addAction(mStatisticsAction);
+    mClockTimeAction = new QAction(QStringLiteral("Clock time on the x axis"), this);
+    mClockTimeAction->setCheckable(true);
+    mUi.Figure1->addAction(mClockTimeAction);
     mUi.Figure1->installEventFilter(this);
     mChartPictures = new ChartPictureActions(*this, *mUi.Figure1, [this](FigureCore &figure, int, int) {
         mChart->DrawPage(figure);
@@ -153,6 +156,7 @@ void winMain::connectControls()
     connect(mAlarmsAction, &QAction::triggered, this, &winMain::Alarms_Action);
     connect(mFitToDataAction, &QAction::triggered, this, &winMain::FitToData_Action);
     connect(mStatisticsAction, &QAction::triggered, this, &winMain::Statistics_Action);
+    connect(mClockTimeAction, &QAction::triggered, this, &winMain::ClockTime_Action);
 }
 
 void winMain::showMessage(const QString &text)
@@ -186,6 +190,7 @@ void winMain::Event_Open()
     s.MaxRecords = settings.maxRecords;
     mChartState.MaxCounts = settings.maxCounts;
     mChartState.DataCount = settings.dataCount;
+    setClockTime(settings.clockTime);
     setUpJournal(recorder(), JournalPlace{mServices.journalFolder, QString(),
                                           QCoreApplication::applicationVersion(), settings.keepRecordings});
 
@@ -234,6 +239,7 @@ QString winMain::saveSettings(bool withMaxCounts)
     settings.serialPort = SerialPortName;
     settings.exportFolder = ExportFolder;
     settings.maxCounts = state().MaxCounts;
+    settings.clockTime = mChartState.ClockTime;
     return settings.save(mServices.settingsPath, withMaxCounts);
 }
 
@@ -353,6 +359,10 @@ void winMain::bvlZoom_Action()
     mZoom.show([this] {
         auto *zoom = new winZoom(store(), recorder().state(), mChartState, this, pictureSeams());
         connect(zoom, &winZoom::statisticsRequested, this, &winMain::ZoomStatistics_Action);
+        // One choice of clock time for both charts; Qt drops these
+        // connections when the window is deleted at its close.
+        connect(zoom, &winZoom::clockTimeChosen, this, &winMain::setClockTime);
+        connect(this, &winMain::clockTimeChanged, zoom, &winZoom::showClockTime);
         return zoom;
     });
 }
@@ -392,6 +402,19 @@ void winMain::bvlFit_Action()
 void winMain::FitToData_Action()
 {
     FitToData(mChartState, store().pageRecords(mChartState.Page, mChartState.DataCount, state().RecordInterval));
+}
+
+void winMain::ClockTime_Action(bool on)
+{
+    setClockTime(on);
+    emit clockTimeChanged(on);
+}
+
+void winMain::setClockTime(bool on)
+{
+    mChartState.ClockTime = on;
+    mClockTimeAction->setChecked(on);
+    // The chart redraws at the next display tick, as after a paging button.
 }
 
 bool winMain::eventFilter(QObject *watched, QEvent *event)

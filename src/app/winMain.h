@@ -126,6 +126,8 @@ public:
     void zoomSpanChosen(std::optional<ZoomSpan> span);
     // The statistics of the recording, kept as it grows.
     LiveStatistics &liveStatistics() { return *mLiveStatistics; }
+    // Clock time on the x axes of the chart and the zoom window, or seconds.
+    void ClockTime_Action(bool on);
 
     // The banner over the chart while an alarm is raised.
     AlarmBanner *alarmBanner() const { return mAlarmBanner; }
@@ -145,6 +147,13 @@ public:
     ChartPictureActions *chartPictures() const { return mChartPictures; }
     // "Statistics…", Ctrl+I, also on the chart's context menu.
     QAction *statisticsAction() const { return mStatisticsAction; }
+    // "Clock time on the x axis", checkable, on the chart's context menu;
+    // remembered in the settings file.
+    QAction *clockTimeAction() const { return mClockTimeAction; }
+
+signals:
+    // The choice of clock time changed here; an open zoom window follows.
+    void clockTimeChanged(bool on);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -185,6 +194,9 @@ private:
     // Into the running recording's Events, if one runs.
     void noteAlarmEvent(const QString &kind, const QString &text);
     void beepAgain();
+    // Takes the choice made in either window, without telling the zoom
+    // window back.
+    void setClockTime(bool on);
 
     // The alarms as the settings file holds them, those left out included.
     QStringList mAlarmTexts;
@@ -199,6 +211,7 @@ private:
     QAction *mFitToDataAction = nullptr;
     ChartPictureActions *mChartPictures = nullptr;
     QAction *mStatisticsAction = nullptr;
+    QAction *mClockTimeAction = nullptr;
     QWidget *mAlarmTint = nullptr;
     QTimer mAlarmBeep;
 

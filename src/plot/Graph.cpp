@@ -158,6 +158,12 @@ void Graph::setRoundTicks(bool round)
     AutoTick();
 }
 
+void Graph::setXClockOrigin(std::optional<std::int64_t> origin)
+{
+    mXClockOrigin = origin;
+    AutoTickX();
+}
+
 double Graph::XTick(int index) const
 {
     return index < 0 ? 0.0 : mX.ticks.at(static_cast<std::size_t>(index));
@@ -267,6 +273,14 @@ void Graph::AutoTickAxis(Axis &axis, bool isX)
     if (!(axis.min < axis.max))
         return;
     const TickLocator locator(axis.min, axis.max);
+    if (isX && mXClockOrigin) {
+        const std::int64_t step = locator.ClockStep(TickLocator::MostRoundIntervals);
+        axis.ticks = locator.ClockTicks(*mXClockOrigin, step);
+        axis.labels = TickFormatter::ClockLabels(axis.ticks, *mXClockOrigin, step);
+        axis.minorTicks.clear();
+        axis.roundAutomatic = true;
+        return;
+    }
     if (mRoundTicks) {
         SetTicks(axis, locator.RoundTicks(TickLocator::MostRoundIntervals));
         axis.minorTicks = locator.RoundMinorTicks(TickLocator::MostRoundIntervals);

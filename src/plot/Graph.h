@@ -6,7 +6,9 @@
 
 #include <QString>
 #include <array>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -119,6 +121,13 @@ public:
     bool RoundTicks() const { return mRoundTicks; }
     void setRoundTicks(bool round);
 
+    // Automatic ticks of a linear x axis at round clock times instead
+    // (TickLocator::ClockTicks), x = 0 being the clock time `origin`; each
+    // layout then takes the smallest clock step whose labels fit the axis's
+    // length. Nothing returns to numbers. Setting it recomputes the ticks.
+    const std::optional<std::int64_t> &XClockOrigin() const { return mXClockOrigin; }
+    void setXClockOrigin(std::optional<std::int64_t> origin);
+
     void AutoFit();
     void AutoFitX();
     void AutoFitY();
@@ -194,8 +203,8 @@ private:
         std::vector<double> ticks;
         std::vector<QString> labels;
         std::vector<double> minorTicks;
-        // Round ticks from AutoTick, which the layout may coarsen; ticks set
-        // by a caller stay as they are.
+        // Round or clock ticks from AutoTick, which the layout may change
+        // to fit their labels; ticks set by a caller stay as they are.
         bool roundAutomatic = false;
     };
 
@@ -228,6 +237,7 @@ private:
     std::vector<std::unique_ptr<metrolog::TextLabel>> mTextLabels;
     FigureCore *mFigure;
     bool mRoundTicks = false;
+    std::optional<std::int64_t> mXClockOrigin;
     std::vector<TickLabelLayout::Label> mXLabelPlaces;
     std::vector<TickLabelLayout::Label> mYLabelPlaces;
 };

@@ -1,5 +1,5 @@
-// The graph's layout and drawing: margins from its texts, round ticks
-// coarsened until their labels fit, then the box, both axes, traces, legend
+// The graph's layout and drawing: margins from its texts, round or clock
+// ticks chosen so that their labels fit, then the box, both axes, traces, legend
 // and text labels in that order.
 #include "Graph.h"
 
@@ -67,9 +67,11 @@ void Graph::Layout(Graphics &graphics)
     };
     yLabelRoom();
 
-    const auto fitRoundTicks = [](Axis &axis, int span, const LabelThinning::Room &room) {
-        if (std::optional<LabelThinning::Ticks> fitted =
-                LabelThinning::RoundTicksThatFit(axis.min, axis.max, span, room)) {
+    const auto fitRoundTicks = [](Axis &axis, int span, const LabelThinning::Room &room,
+                                  std::optional<std::int64_t> clockOrigin = std::nullopt) {
+        if (std::optional<LabelThinning::Ticks> fitted = clockOrigin
+                ? LabelThinning::ClockTicksThatFit(axis.min, axis.max, *clockOrigin, span, room)
+                : LabelThinning::RoundTicksThatFit(axis.min, axis.max, span, room)) {
             axis.ticks = std::move(fitted->ticks);
             axis.labels = std::move(fitted->labels);
             axis.minorTicks = std::move(fitted->minorTicks);
@@ -85,7 +87,7 @@ void Graph::Layout(Graphics &graphics)
     if (mX.roundAutomatic)
         fitRoundTicks(mX, SpanX(), [&widest](const std::vector<QString> &labels) {
             return widest(labels) + 1 + TickLabelLayout::XLabelSpacing;
-        });
+        }, mXClockOrigin);
 
     const TickLabelLayout layout(QRect(mLeft, mTop, mWidth, mHeight),
                                  {mMarginLeft, mMarginTop, mMarginRight, mMarginBottom}, ascent,

@@ -35,6 +35,33 @@ std::optional<LabelThinning::Ticks> LabelThinning::RoundTicksThatFit(double min,
     return chosen;
 }
 
+std::optional<LabelThinning::Ticks> LabelThinning::ClockTicksThatFit(double min, double max,
+                                                                     std::int64_t origin, int span,
+                                                                     const Room &room)
+{
+    if (!(min < max && std::isfinite(min) && std::isfinite(max)))
+        return std::nullopt;
+    const TickLocator locator(min, max);
+    const std::vector<std::int64_t> &steps = TickLocator::ClockSteps();
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const double pixelsApart = span * static_cast<double>(steps[i]) / (max - min);
+        const bool last = i + 1 == steps.size();
+        // No label is narrower than two pixels: finer steps need no look.
+        if (pixelsApart < 2.0 && !last)
+            continue;
+        std::vector<double> ticks = locator.ClockTicks(origin, steps[i]);
+        // The room of one label is no more than that of all: a step it
+        // already rules out needs no other label measured.
+        if (!last && !ticks.empty()
+            && pixelsApart < room(TickFormatter::ClockLabels({ticks.front()}, origin, steps[i])))
+            continue;
+        std::vector<QString> labels = TickFormatter::ClockLabels(ticks, origin, steps[i]);
+        if (pixelsApart >= room(labels) || last)
+            return Ticks{std::move(ticks), std::move(labels), {}};
+    }
+    return std::nullopt;
+}
+
 std::vector<bool> LabelThinning::EvenSelection(const std::vector<double> &ticks,
                                                const std::vector<int> &pixels,
                                                const std::vector<bool> &labelled, double room)

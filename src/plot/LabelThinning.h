@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -27,6 +28,13 @@ public:
     // most when none fit; nothing for limits without round ticks.
     static std::optional<Ticks> RoundTicksThatFit(double min, double max, int span,
                                                   const Room &room);
+
+    // The ticks and labels at the smallest clock step (TickLocator::
+    // ClockSteps) whose labels are room(labels) pixels apart or more along
+    // span pixels; those of the largest step when none fit. `origin` is the
+    // clock time of x = 0. Nothing for unusable limits.
+    static std::optional<Ticks> ClockTicksThatFit(double min, double max, std::int64_t origin,
+                                                  int span, const Room &room);
 
     // Which ticks of a crowded axis get their label: every k-th one, k the
     // smallest step at which any two labels k apart keep `room` pixels apart,

@@ -3,6 +3,8 @@
 #include "NumberText.h"
 #include "TickLocator.h"
 
+#include <QDate>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -70,6 +72,24 @@ std::optional<int> SharedDecimals(const std::vector<double> &ticks)
     return kSpacingDigits - static_cast<int>(std::floor(std::log10(spacing)));
 }
 
+constexpr std::int64_t kSecondsPerDay = 86400;
+constexpr const char *kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+// Whole days since 1970-01-01 and the second of that day, also before 1970.
+std::int64_t DayOf(std::int64_t clock)
+{
+    return clock / kSecondsPerDay - (clock % kSecondsPerDay < 0 ? 1 : 0);
+}
+
+// "15 Dec" of a day since 1970-01-01.
+QString DayText(std::int64_t day)
+{
+    // 2440588 is the Julian day of 1970-01-01.
+    const QDate date = QDate::fromJulianDay(day + 2440588);
+    return QStringLiteral("%1 %2").arg(date.day()).arg(QLatin1String(kMonths[date.month() - 1]));
+}
+
 // The power of ten a decade tick stands for: 1000 for a maximum of
 // 1000.0000001, which the axis counts as that decade.
 double Decade(double tick)
@@ -111,6 +131,35 @@ std::vector<QString> TickFormatter::LogLabels(const std::vector<double> &ticks)
             labels.push_back(NumberText(decade ? Decade(tick) : tick));
     }
     return labels;
+}
+
+std::vector<QString> TickFormatter::ClockLabels(const std::vector<double> &ticks,
+                                                std::int64_t origin, std::int64_t step)
+{
+    std::vector<QString> labels;
+    labels.reserve(ticks.size());
+    for (double tick : ticks) {
+        const std::int64_t clock = origin + static_cast<std::int64_t>(std::llround(tick));
+        const std::int64_t day = DayOf(clock);
+        const auto second = static_cast<int>(clock - day * kSecondsPerDay);
+        if (second == 0 || step >= kSecondsPerDay) {
+            labels.push_back(DayText(day));
+            continue;
+        }
+        QString text = QStringLiteral("%1:%2")
+                           .arg(second / 3600, 2, 10, QLatin1Char('0'))
+                           .arg(second / 60 % 60, 2, 10, QLatin1Char('0'));
+        if (step < 60)
+            text += QStringLiteral(":%1").arg(second % 60, 2, 10, QLatin1Char('0'));
+        labels.push_back(text);
+    }
+    return labels;
+}
+
+QString TickFormatter::ClockDate(std::int64_t clock)
+{
+    const std::int64_t day = DayOf(clock);
+    return DayText(day) + QStringLiteral(" %1").arg(QDate::fromJulianDay(day + 2440588).year());
 }
 
 } // namespace metrolog

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <vector>
 
 namespace metrolog {
@@ -17,10 +18,21 @@ namespace metrolog {
 // A logarithmic axis labels each tick on its own, a decade as its power of
 // ten; with more than 11 ticks only the decades are labelled, the others
 // get empty labels.
+//
+// Clock ticks (TickLocator::ClockTicks) read as the time of day: "HH:MM:SS"
+// for steps under a minute, "HH:MM" for longer ones, and the date ("15
+// Dec") where a day starts and for steps of days. Month names are English
+// whatever the locale, as the program's other texts are.
 class TickFormatter
 {
 public:
     static std::vector<QString> Labels(const std::vector<double> &ticks, bool logarithmic);
+    // `origin` is the clock time of x = 0, counted as TickLocator's clock
+    // ticks are.
+    static std::vector<QString> ClockLabels(const std::vector<double> &ticks, std::int64_t origin,
+                                            std::int64_t step);
+    // The date of a clock time, "15 Dec 2026".
+    static QString ClockDate(std::int64_t clock);
 
 private:
     static std::vector<QString> LinearLabels(const std::vector<double> &ticks);

@@ -8,6 +8,11 @@ namespace metrolog {
 namespace {
 
 constexpr double kDecadeTolerance = 1e-6;
+constexpr std::int64_t kSecondsPerDay = 86400;
+constexpr std::int64_t kSecondsPerWeek = 7 * kSecondsPerDay;
+// 1970-01-01 was a Thursday; weeks start on the Monday four days later.
+constexpr std::int64_t kFirstMonday = 4 * kSecondsPerDay;
+constexpr double kMostClockTicks = 1000.0;
 
 // Noise of the tick arithmetic is a few ulps of the limits' size; a tick
 // further than this from zero or a limit is really elsewhere. Never more
@@ -176,6 +181,47 @@ std::vector<double> TickLocator::RoundMinorTicks(int mostIntervals) const
     const bool two = std::abs(step / DecadeMultiple(1, e) - 2.0) < 1e-6;
     const int parts = two ? 4 : 5;
     return Multiples(step / parts, parts);
+}
+
+const std::vector<std::int64_t> &TickLocator::ClockSteps()
+{
+    static const std::vector<std::int64_t> steps = {
+        1, 2, 5, 10, 15, 30,
+        60, 2 * 60, 5 * 60, 10 * 60, 15 * 60, 30 * 60,
+        3600, 2 * 3600, 3 * 3600, 6 * 3600, 12 * 3600,
+        kSecondsPerDay, 2 * kSecondsPerDay, kSecondsPerWeek};
+    return steps;
+}
+
+std::int64_t TickLocator::ClockStep(int mostIntervals) const
+{
+    if (!(mMin < mMax && std::isfinite(mMin) && std::isfinite(mMax) && mostIntervals > 0))
+        return 0;
+    const double range = mMax - mMin;
+    for (std::int64_t step : ClockSteps())
+        if (range / static_cast<double>(step) <= mostIntervals)
+            return step;
+    return ClockSteps().back();
+}
+
+std::vector<double> TickLocator::ClockTicks(std::int64_t origin, std::int64_t step) const
+{
+    std::vector<double> ticks;
+    if (!(mMin <= mMax && std::isfinite(mMin) && std::isfinite(mMax) && step > 0))
+        return ticks;
+    const std::int64_t offset = step == kSecondsPerWeek ? kFirstMonday : 0;
+    // The clock times of the limits stay exact doubles for any date a
+    // recording has; the ticks themselves are counted in whole seconds.
+    const double low = std::ceil((static_cast<double>(origin - offset) + mMin) / step - 1e-9);
+    const double high = std::floor((static_cast<double>(origin - offset) + mMax) / step + 1e-9);
+    if (!(high - low < kMostClockTicks && std::abs(low) < 1e15 && std::abs(high) < 1e15))
+        return ticks;
+    for (auto k = static_cast<std::int64_t>(low); k <= static_cast<std::int64_t>(high); ++k) {
+        const double tick = static_cast<double>(offset + k * step - origin);
+        if (mMin <= tick && tick <= mMax)
+            ticks.push_back(tick);
+    }
+    return ticks;
 }
 
 std::vector<double> TickLocator::LogTicks(bool nearestDecades) const

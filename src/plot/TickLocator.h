@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 namespace metrolog {
@@ -15,6 +16,14 @@ namespace metrolog {
 // would lose its place in the thinning of labels or its label altogether,
 // so values within a tiny tolerance of zero or of a limit are snapped onto
 // it. Limits that are not finite give no ticks.
+//
+// A linear x axis of seconds may instead be ticked at round clock times,
+// given the clock time of x = 0 as seconds counted like SDATE's
+// strftime('%s'): local wall-clock time read as if it were UTC, every day
+// 86400 seconds long. In that count the round clock values are plain
+// multiples of the step and local midnight a multiple of 86400, whatever
+// the time zone and its summer time, which neither the count nor the
+// ticks see.
 //
 // It also chooses the limits an axis is fitted to, from the data's range
 // alone, so that the fitted limits and their ticks follow one set of rules.
@@ -56,6 +65,18 @@ public:
     // The smallest 1, 2 or 5 x 10^n that divides max - min into at most
     // mostIntervals parts; 0 when the limits are unusable.
     double RoundStep(int mostIntervals) const;
+
+    // The clock steps in seconds, from 1 s to 7 days: 1, 2, 5, 10, 15, 30 s
+    // and min, 1, 2, 3, 6, 12 h, 1, 2, 7 days.
+    static const std::vector<std::int64_t> &ClockSteps();
+    // The smallest clock step that divides max - min into at most
+    // mostIntervals parts, or the largest step; 0 when the limits are
+    // unusable.
+    std::int64_t ClockStep(int mostIntervals) const;
+    // The x within the limits whose clock time origin + x is a multiple of
+    // step (days of a 7-day step are Mondays); empty for unusable limits or
+    // more than 1000 ticks.
+    std::vector<double> ClockTicks(std::int64_t origin, std::int64_t step) const;
 
     // j x 10^e for j = 1 ... 9 within the limits, for the decades e from the
     // minimum's to the one below the maximum's, then the maximum itself when

@@ -25,6 +25,7 @@ const QString MaxRecordsKey = QStringLiteral("maxrecords");
 const QString KeepRecordingsKey = QStringLiteral("keeprecordings");
 const QString GraphSection = QStringLiteral("Graph");
 const QString DataCountKey = QStringLiteral("datacount");
+const QString ClockTimeKey = QStringLiteral("clocktime");
 const QString AlarmsSection = QStringLiteral("Alarms");
 const QString AlarmKeyPrefix = QStringLiteral("alarm");
 
@@ -77,6 +78,7 @@ Settings Settings::load(const QString &path)
     settings.maxRecords = file.Get(StoreSection, MaxRecordsKey, DefaultMaxRecords);
     settings.keepRecordings = file.Get(StoreSection, KeepRecordingsKey, DefaultKeepRecordings);
     settings.dataCount = file.Get(GraphSection, DataCountKey, DefaultDataCount);
+    settings.clockTime = file.Get(GraphSection, ClockTimeKey, false);
     settings.alarms = loadAlarms(file);
     return settings;
 }
@@ -91,6 +93,9 @@ QString Settings::save(const QString &path, bool withMaxCounts) const
     file.Put(SerialSection, SerialPortKey, serialPort);
     if (!exportFolder.isEmpty())
         file.Put(ExportSection, FolderKey, exportFolder);
+    // Off is the default: a file that never had it on stays without it.
+    if (clockTime || file.Keys(GraphSection).contains(ClockTimeKey))
+        file.Put(GraphSection, ClockTimeKey, clockTime ? QStringLiteral("true") : QStringLiteral("false"));
     if (withMaxCounts)
         file.Put(MeterSection, MaxCountsKey, QString::number(maxCounts));
     return file.Save() ? QString() : file.ErrorText();

@@ -17,6 +17,7 @@ namespace metrolog {
 //   [DB]     maxrecords      the most samples a recording takes
 //   [DB]     keeprecordings  recording files kept; 0 or less keeps all
 //   [Graph]  datacount       samples on one chart page
+//   [Graph]  clocktime       the charts' x axes show clock time (true/false)
 //   [Alarms] alarm1, alarm2… one alarm each: its condition, then its
 //                            actions ("below 3V for 5s; beep; stop")
 class Settings
@@ -36,6 +37,7 @@ public:
     std::int32_t maxRecords = DefaultMaxRecords;
     std::int32_t keepRecordings = DefaultKeepRecordings;
     std::int32_t dataCount = DefaultDataCount;
+    bool clockTime = false;
     // The [Alarms] texts as stored, in the order of their keys' numbers;
     // the window reads them (AlarmSetup).
     QStringList alarms;
@@ -51,7 +53,8 @@ public:
     static Settings load(const QString &path);
 
     // Writes what the window keeps: the port, the export folder once there
-    // is one, and maxcounts when `withMaxCounts`; every other key of the file
+    // is one, clocktime when on or already in the file, and maxcounts when
+    // `withMaxCounts`; every other key of the file
     // stays as it is, so that a user's limits remain in force. The file is
     // replaced atomically, its folder made first. Returns why it could not be
     // written, naming the file; empty when it was, or when the path is empty

@@ -34,6 +34,9 @@ struct ChartState
     // The chart moves on to the newest page as samples arrive. Paging back
     // stops it; Last, or Next onto the last page, starts it again.
     bool Follow = true;
+    // The x axes of the chart and the zoom window show clock time instead
+    // of seconds ([Graph] clocktime).
+    bool ClockTime = false;
 };
 
 } // namespace metrolog

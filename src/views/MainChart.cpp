@@ -18,7 +18,7 @@ bool MainChart::Inputs::operator==(const Inputs &other) const
         && RecordInterval == other.RecordInterval && Interval == other.Interval
         && MaxCounts == other.MaxCounts && LineRangeMin == other.LineRangeMin
         && LineRangeMax == other.LineRangeMax && LineRangeExponent == other.LineRangeExponent
-        && events == other.events;
+        && events == other.events && ClockTime == other.ClockTime;
 }
 
 MainChart::MainChart(Figure &figure, RecordStore &store, const RecordingState &recording, const ChartState &chart)
@@ -74,6 +74,9 @@ void MainChart::DrawPage(FigureCore &figure) const
     const double width =
         static_cast<double>(static_cast<std::int64_t>(mChart.DataCount) * mRecording.RecordInterval);
     SetRecordChartLimits(graph, x0, x0 + width, mChart, axisExponent);
+    if (mChart.ClockTime)
+        if (const std::optional<std::int64_t> origin = RecordChartClockOrigin(*earliest))
+            SetRecordChartClock(graph, *origin);
     // The page's own span, open at its end: an event at the next page's
     // first second is that page's.
     std::vector<EventMark> marks = EventMarksOf(mStore.events());
@@ -99,6 +102,7 @@ MainChart::Inputs MainChart::currentInputs() const
     inputs.LineRangeMax = mChart.LineRangeMax;
     inputs.LineRangeExponent = mChart.LineRangeExponent;
     inputs.events = RecordingEventCount(mStore);
+    inputs.ClockTime = mChart.ClockTime;
     return inputs;
 }
 

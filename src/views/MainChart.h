@@ -40,12 +40,13 @@ public:
     void ShowEmptyChart();
 
     // RenderLine() when the store, Page, DataCount, RecordInterval, Interval,
-    // MaxCounts, the value limits (or their unit) or the number of events
-    // changed since the last rebuild; otherwise nothing.
+    // MaxCounts, the value limits (or their unit), the number of events or
+    // ClockTime changed since the last rebuild; otherwise nothing.
     void refresh();
 
     // Rebuilds the chart of the current Page from the store and asks for a
-    // repaint. A page without rows shows the empty chart.
+    // repaint. A page without rows shows the empty chart, in seconds
+    // whatever ClockTime says: without a sample there is no clock time.
     void RenderLine();
 
     // Draws the chart of the current Page from the store into `figure` as
@@ -65,6 +66,7 @@ private:
         double LineRangeMax = 0.0;
         std::int32_t LineRangeExponent = 0;
         std::int64_t events = 0;
+        bool ClockTime = false;
 
         bool operator==(const Inputs &other) const;
     };

@@ -4,10 +4,13 @@
 #include "meter/UnitAxis.h"
 #include "plot/FigureCore.h"
 #include "plot/Graph.h"
+#include "plot/TickFormatter.h"
 #include "store/RecordingGap.h"
+#include "store/SampleDate.h"
 #include "store/SampleRecord.h"
 #include "views/ChartState.h"
 
+#include <cmath>
 #include <limits>
 
 namespace metrolog {
@@ -85,6 +88,23 @@ std::int32_t PlotRecords(Graph &graph, const std::vector<SampleRecord> &records,
     graph.Plot(x, y, QString::fromLatin1(RecordChartStyle));
     graph.YLabel = axis.text();
     return axis.exponent();
+}
+
+std::optional<std::int64_t> RecordChartClockOrigin(const SampleRecord &row)
+{
+    const QByteArray text = row.SDATE.toLatin1();
+    const std::optional<std::int64_t> second = sampleSecond(text.constData(), int(text.size()));
+    if (!second)
+        return std::nullopt;
+    return *second - row.SECONDS;
+}
+
+void SetRecordChartClock(Graph &graph, std::int64_t origin)
+{
+    graph.setXClockOrigin(origin);
+    const double left = std::isfinite(graph.MinX()) ? std::floor(graph.MinX()) : 0.0;
+    graph.XLabel = QStringLiteral("time (%1)")
+                       .arg(TickFormatter::ClockDate(origin + static_cast<std::int64_t>(left)));
 }
 
 void SetRecordChartLimits(Graph &graph, double minX, double maxX, const ChartState &state,

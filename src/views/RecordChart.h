@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace metrolog {
@@ -47,6 +48,15 @@ std::int32_t PlotRecords(Graph &graph, const std::vector<SampleRecord> &records,
 // axis of prefix 10^axisExponent counts them.
 void SetRecordChartLimits(Graph &graph, double minX, double maxX, const ChartState &state,
                           std::int32_t axisExponent);
+
+// The clock time of SECONDS 0, as SampleDate counts it, from any row with
+// its SDATE and SECONDS; nothing when the SDATE is no sample date.
+std::optional<std::int64_t> RecordChartClockOrigin(const SampleRecord &row);
+
+// Turns the graph's x axis, once its limits are set, to clock time from
+// `origin` (Graph::setXClockOrigin) and names it "time" with the date of
+// its left end: "time (15 Dec 2026)".
+void SetRecordChartClock(Graph &graph, std::int64_t origin);
 
 // The style PlotRecords draws in.
 inline constexpr const char *RecordChartStyle = "- . b 1";

@@ -79,6 +79,11 @@ void PlotZoomChart(FigureCore &figure, RecordStore &store, const RecordingState 
     // as it is read and never held whole.
     graph.YLabel = axis.text();
     SetRecordChartLimits(graph, firstSecond, lastSecond, state, axis.exponent());
+    // Before the layout: clock labels take their own room below the box
+    // and at its ends.
+    if (state.ClockTime)
+        if (const std::optional<std::int64_t> origin = RecordChartClockOrigin(rows.first()))
+            SetRecordChartClock(graph, *origin);
     figure.Layout(width, height);
 
     LineReduction line(graph);

@@ -17,7 +17,8 @@ winZoom::winZoom(RecordStore &store, const RecordingState &recording, const Char
     , statisticsAction(new QAction(QStringLiteral("Statistics…"), this))
     , mStore(store)
     , mRecording(recording)
-    , mChartState(state)
+    , mState(state)
+    , mClockTimeAction(new QAction(QStringLiteral("Clock time on the x axis"), this))
 {
     setWindowTitle(QStringLiteral("Recorded values – whole recording"));
     setFixedSize(708, 536);
@@ -32,7 +33,7 @@ winZoom::winZoom(RecordStore &store, const RecordingState &recording, const Char
     // The picture is the chart as the window draws it, laid out for the
     // picture's own size.
     Pictures = new ChartPictureActions(*this, *Figure1, [this](FigureCore &figure, int width, int height) {
-        PlotZoomChart(figure, mStore, mRecording, mChartState, width, height);
+        PlotZoomChart(figure, mStore, mRecording, mState, width, height);
     }, std::move(pictureSeams));
 
     // Its own Ctrl+I, apart from the main window's.
@@ -41,8 +42,13 @@ winZoom::winZoom(RecordStore &store, const RecordingState &recording, const Char
     addAction(statisticsAction);
     Figure1->addAction(statisticsAction);
 
+    mClockTimeAction->setCheckable(true);
+    mClockTimeAction->setChecked(state.ClockTime);
+    Figure1->addAction(mClockTimeAction);
+
     connect(PushButton1, &QPushButton::clicked, this, &winZoom::PushButton1_Action);
     connect(statisticsAction, &QAction::triggered, this, &winZoom::statisticsRequested);
+    connect(mClockTimeAction, &QAction::triggered, this, &winZoom::ClockTime_Action);
 
     Event_Open(store, recording, state);
 }
@@ -51,6 +57,19 @@ void winZoom::Event_Open(RecordStore &store, const RecordingState &recording, co
 {
     PlotZoomChart(*Figure1, store, recording, state, Figure1->width(), Figure1->height());
     Figure1->Refresh();
+}
+
+void winZoom::showClockTime(bool on)
+{
+    mClockTimeAction->setChecked(on);
+    mState.ClockTime = on;
+    Event_Open(mStore, mRecording, mState);
+}
+
+void winZoom::ClockTime_Action(bool on)
+{
+    showClockTime(on);
+    emit clockTimeChosen(on);
 }
 
 void winZoom::PushButton1_Action()

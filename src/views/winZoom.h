@@ -27,14 +27,19 @@ class RecordStore;
 //
 // Its chart's "Save picture…" and "Copy picture" (ChartPictureActions.h)
 // draw the chart afresh from the store, with the states as they were here.
+// Its right-click menu holds "Clock time on the x axis", the choice of
+// ChartState::ClockTime: choosing it there redraws this window and tells
+// the main window (clockTimeChosen); the main window's choice comes in
+// through showClockTime().
 class winZoom : public QDialog
 {
     Q_OBJECT
 
 public:
-    // Reads the recording's RecordInterval and the chart's DataCount,
-    // MaxCounts and value limits once, here, and keeps copies of them; the
-    // store must outlive the window.
+    // Reads the store, the recording's RecordInterval and the chart's
+    // DataCount, MaxCounts and value limits here; the store must outlive
+    // the window, which reads it again when the clock time choice changes,
+    // with the intervals and limits it had at the open.
     winZoom(RecordStore &store, const RecordingState &recording, const ChartState &state,
             QWidget *parent = nullptr, ChartPictureSeams pictureSeams = {});
 
@@ -44,17 +49,28 @@ public:
     // "Statistics…", Ctrl+I, on the plot's menu.
     QAction *statisticsAction;
 
+    // Checkable, on the figure's right-click menu.
+    QAction *clockTimeAction() const { return mClockTimeAction; }
+    // Redraws the chart with clock time on the x axis or without.
+    void showClockTime(bool on);
+
 signals:
     // The user asked for the statistics of the span chosen here.
     void statisticsRequested();
+    // The user chose clock time (or seconds) in this window.
+    void clockTimeChosen(bool on);
 
 private:
     void Event_Open(RecordStore &store, const RecordingState &recording, const ChartState &state);
     void PushButton1_Action();
+    void ClockTime_Action(bool on);
 
     RecordStore &mStore;
-    const RecordingState mRecording;
-    const ChartState mChartState;
+    // The recording's and the chart's settings as they were at the open;
+    // only the clock time choice changes after.
+    RecordingState mRecording;
+    ChartState mState;
+    QAction *mClockTimeAction;
 };
 
 } // namespace metrolog

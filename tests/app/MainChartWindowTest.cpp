@@ -1,5 +1,6 @@
 // The main chart of the window: while recording it moves on to the newest
-// page unless the user paged back; "Fit to data" bands the page's values.
+// page unless the user paged back; "Fit to data" bands the page's values;
+// the x axis may read clock time, in the zoom window too.
 
 #include "MainWindowFixture.h"
 
@@ -8,10 +9,13 @@
 #include "plot/Figure.h"
 #include "plot/Graph.h"
 #include "views/ChartState.h"
+#include "views/winZoom.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -89,6 +93,77 @@ TEST_F(MainWindowFixture, FitToDataBandsThePageAndTheFitButtonGoesBackToFullScal
     EXPECT_EQ(chart.LineRangeMin, -chart.LineRangeMax);
     QTest::mouseDClick(&figure, Qt::LeftButton, {}, QPoint(graph.Left() + 5, middle));
     EXPECT_GT(chart.LineRangeMin, 0.0);
+}
+
+// Whether every x label of the figure's chart reads as a time of day, and
+// the axis names the first sample's date.
+void ExpectClockLabels(const Figure &figure, bool clock)
+{
+    const Graph &graph = *figure.Graph(0);
+    const QRegularExpression timeOfDay(QStringLiteral("^\\d\\d:\\d\\d(:\\d\\d)?$"));
+    ASSERT_GE(graph.XTickLabel().size(), 2u);
+    for (const QString &label : graph.XTickLabel())
+        EXPECT_EQ(timeOfDay.match(label).hasMatch(), clock) << label.toStdString();
+    EXPECT_EQ(graph.XLabel, clock ? QStringLiteral("time (15 Dec 2026)") : QStringLiteral("sec"));
+}
+
+TEST_F(MainWindowFixture, ClockTimeIsOneChoiceOfBothChartsAndOutlivesTheWindow)
+{
+    openOnMeter();
+    window->bvlStart_Action();
+    ASSERT_TRUE(window->state().Record);
+    for (const int count : {12000, 13000, 12500}) {
+        receive(meterFrameBytes(countDigits(count), 4, 1, 0, 1));
+        window->UpdateUI();
+        clock.time = clock.time.addSecs(1);
+        window->Timer3_Interval_Action();
+    }
+    const Figure &chart = *window->controls().Figure1;
+    window->UpdateUI();
+    ExpectClockLabels(chart, false);
+
+    QAction *mainChoice = window->clockTimeAction();
+    ASSERT_TRUE(chart.actions().contains(mainChoice));
+    EXPECT_FALSE(mainChoice->isChecked());
+    mainChoice->trigger();
+    window->UpdateUI();
+    ExpectClockLabels(chart, true);
+    // Each label is the time of the first sample plus its tick's seconds.
+    const QDateTime first = QDateTime::fromString(window->store().recordingRecords().front().SDATE,
+                                                  QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    ASSERT_TRUE(first.isValid());
+    const Graph &graph = *chart.Graph(0);
+    for (std::size_t i = 0; i < graph.XTick().size(); ++i)
+        EXPECT_EQ(graph.XTickLabel()[i],
+                  first.addSecs(static_cast<qint64>(graph.XTick()[i])).toString(QStringLiteral("HH:mm:ss")));
+
+    window->bvlZoom_Action();
+    auto *zoom = window->findChild<winZoom *>();
+    ASSERT_NE(zoom, nullptr);
+    ASSERT_TRUE(zoom->Figure1->actions().contains(zoom->clockTimeAction()));
+    EXPECT_TRUE(zoom->clockTimeAction()->isChecked());
+    ExpectClockLabels(*zoom->Figure1, true);
+
+    // Seconds again, chosen in the zoom window: the main chart follows at
+    // its next redraw, and back.
+    zoom->clockTimeAction()->trigger();
+    ExpectClockLabels(*zoom->Figure1, false);
+    window->UpdateUI();
+    ExpectClockLabels(chart, false);
+    EXPECT_FALSE(mainChoice->isChecked());
+    mainChoice->trigger();
+    ExpectClockLabels(*zoom->Figure1, true);
+    EXPECT_TRUE(zoom->clockTimeAction()->isChecked());
+
+    window->bvlStop_Action();
+    window->Event_Close();
+    EXPECT_TRUE(readFile(settingsPath).contains(QStringLiteral("\n[GRAPH]\nclocktime=true\n")))
+        << readFile(settingsPath).toStdString();
+    window.reset();
+    makeWindow();
+    window->Event_Open();
+    EXPECT_TRUE(window->chartState().ClockTime);
+    EXPECT_TRUE(window->clockTimeAction()->isChecked());
 }
 
 } // namespace

@@ -81,6 +81,9 @@ const LoadCase LoadCases[] = {
          s.maxRecords = std::numeric_limits<std::int32_t>::max();
      })},
     {"KeyInAnotherSectionIsNotIt", "[Graph]\nmaxcounts=5\n[UT71]\ndatacount=5\n", Settings()},
+    {"ClockTimeOn", "[Graph]\nclocktime=true\n", with([](Settings &s) { s.clockTime = true; })},
+    {"ClockTimeInAnyCase", "[graph]\nClockTime = TRUE\n", with([](Settings &s) { s.clockTime = true; })},
+    {"ClockTimeOnlyWhenTrue", "[Graph]\nclocktime=1\n", Settings()},
 };
 
 class SettingsLoadTest : public SettingsTest, public testing::WithParamInterface<LoadCase> {};
@@ -97,6 +100,7 @@ TEST_P(SettingsLoadTest, ReadsEveryKeyOrItsDefault)
     EXPECT_EQ(loaded.maxRecords, expected.maxRecords);
     EXPECT_EQ(loaded.keepRecordings, expected.keepRecordings);
     EXPECT_EQ(loaded.dataCount, expected.dataCount);
+    EXPECT_EQ(loaded.clockTime, expected.clockTime);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, SettingsLoadTest, testing::ValuesIn(LoadCases),
@@ -152,6 +156,34 @@ TEST_P(SettingsSaveTest, WritesTheWindowsKeysAndKeepsTheRest)
 
 INSTANTIATE_TEST_SUITE_P(Files, SettingsSaveTest, testing::ValuesIn(SaveCases),
                          [](const testing::TestParamInfo<SaveCase> &info) { return std::string(info.param.name); });
+
+struct ClockTimeSaveCase {
+    const char *name;
+    std::string before;
+    bool clockTime;
+    std::string after;
+};
+
+// Off is the default and needs no key, but once written it is kept true.
+TEST_F(SettingsTest, ClockTimeIsWrittenWhenOnOrAlreadyThere)
+{
+    const ClockTimeSaveCase cases[] = {
+        {"off in a fresh file", "<none>", false, "\n[SERIAL]\nserialport=\n"},
+        {"on", "[Graph]\ndatacount=9\n", true, "\n[GRAPH]\nclocktime=true\ndatacount=9\n\n[SERIAL]\nserialport=\n"},
+        {"off again", "[Graph]\nclocktime=true\n", false, "\n[GRAPH]\nclocktime=false\n\n[SERIAL]\nserialport=\n"},
+    };
+    for (const ClockTimeSaveCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path());
+        if (c.before != "<none>")
+            writeFile(c.before);
+        Settings settings;
+        settings.clockTime = c.clockTime;
+        ASSERT_EQ(settings.save(path(), false), QString());
+        EXPECT_EQ(readFile(), c.after);
+        EXPECT_EQ(Settings::load(path()).clockTime, c.clockTime);
+    }
+}
 
 TEST_F(SettingsTest, WhatIsSavedLoadsBack)
 {

@@ -98,6 +98,34 @@ TEST_F(MainChartTest, TheXAxisStartsAtTheFirstSampleOfThePage)
     expectLimits(37.0, 57.0, Milli);
 }
 
+TEST_F(MainChartTest, ClockTimeCountsFromTheRecordingsFirstSample)
+{
+    // Page 2 of 10 samples of 2 s covers seconds 20 to 40; the recording
+    // began at 10:00:00.
+    state.DataCount = 10;
+    recording.RecordInterval = 2;
+    state.Page = 2;
+    state.ClockTime = true;
+    insertAt(0, volts(1));
+    insertAt(37, volts(2));
+    insertAt(39, volts(3));
+
+    chart.RenderLine();
+    figure.Render(450, 220);
+
+    expectLimits(37.0, 57.0, Milli);
+    EXPECT_EQ(graph().XLabel, QStringLiteral("time (1 Mar 2026)"));
+    ASSERT_GE(graph().XTick().size(), 2u);
+    for (std::size_t i = 0; i < graph().XTick().size(); ++i) {
+        const QTime at = QTime(10, 0, 0).addSecs(static_cast<int>(graph().XTick()[i]));
+        EXPECT_EQ(graph().XTickLabel()[i], at.toString(QStringLiteral("HH:mm:ss")));
+    }
+
+    state.ClockTime = false;
+    chart.refresh();
+    EXPECT_EQ(graph().XLabel, QStringLiteral("sec"));
+}
+
 TEST_F(MainChartTest, AfterTheClockWentBackThePageStartsAtItsEarliestSample)
 {
     // Page 2 of 2 samples of 10 minutes covers 20 to 40 minutes. The clock
@@ -385,6 +413,7 @@ INSTANTIATE_TEST_SUITE_P(
             s.LineRangeMin = -200.0;
         }},
         ChangeCase{"LimitsUnit", [](MainChartTest &, RecordingState &, ChartState &s) { s.LineRangeExponent = 3; }},
+        ChangeCase{"ClockTime", [](MainChartTest &, RecordingState &, ChartState &s) { s.ClockTime = true; }},
         ChangeCase{"Event", [](MainChartTest &t, RecordingState &, ChartState &) {
             t.store.insertEvent(RecordingEvent{QStringLiteral("2026-01-01 00:00:05"), 5, QStringLiteral("raised"),
                                                QStringLiteral("below 3 V (2.95 V)")});

@@ -7,9 +7,11 @@
 #include "plot/Trace.h"
 #include "views/RecordChart.h"
 #include "views/SingleWindow.h"
+#include "views/ZoomChart.h"
 #include "views/winZoom.h"
 
 #include <QImage>
+#include <QTime>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -40,6 +42,25 @@ TEST_F(OverloadRowsTest, ZoomBreaksTheLineAtAnOverloadAndKeepsTheChartsLimits)
     EXPECT_EQ(graph.MaxX(), 3.0);
     EXPECT_EQ(graph.MinY(), -2.0);
     EXPECT_EQ(graph.MaxY(), 2.0);
+}
+
+// A span from second 100 still counts its clock time from the recording's
+// first sample, at 10:00:00, and names the date of its own start.
+TEST_F(RecordWindowsTest, ZoomClockTimeOfASpanCountsFromTheFirstSample)
+{
+    insertSeconds(0, 250);
+    state.ClockTime = true;
+    FigureCore figure;
+    PlotZoomChart(figure, store, recording, state, 668, 477, ZoomSpan{100, 150});
+    const Graph &graph = *figure.Graph(0);
+
+    EXPECT_EQ(graph.XLabel, QStringLiteral("time (1 Mar 2026)"));
+    ASSERT_GE(graph.XTick().size(), 2u);
+    for (std::size_t i = 0; i < graph.XTick().size(); ++i) {
+        const QTime at = QTime(10, 0, 0).addSecs(static_cast<int>(graph.XTick()[i]));
+        EXPECT_EQ(graph.XTickLabel()[i], at.toString(QStringLiteral("HH:mm:ss")));
+    }
+    EXPECT_EQ(graph.XTickLabel().front(), QStringLiteral("10:01:40"));
 }
 
 TEST_F(RecordWindowsTest, ZoomPlotsTheWholeRecordingOverTheChartsLimits)
