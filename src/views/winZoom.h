@@ -1,16 +1,25 @@
 #pragma once
 
+#include "views/ChartState.h"
+#include "views/ZoomChart.h"
+#include "views/ZoomRecording.h"
+#include "views/ZoomView.h"
+
 #include <QDialog>
+#include <QPoint>
 
 #include <cstdint>
+#include <optional>
 
+class QAction;
+class QMenu;
 class QPushButton;
 
 namespace metrolog {
 
 class Figure;
 class RecordStore;
-struct ChartState;
+class ZoomSpanBand;
 struct RecordingState;
 
 // The zoom window "Recorded values – whole recording": the whole recording
@@ -21,22 +30,71 @@ struct RecordingState;
 //
 //   bvlZoom_Action:
 //       mZoom.show([this] { return new winZoom(mStore, mRecorder.state(), mChartState, this); });
+//
+// The wheel zooms the x axis about the pointer, a drag with the right
+// button or the arrow keys move along it, Home shows the whole recording
+// again; a drag with the left button chooses a span, shaded, which a
+// double-click clears. A right click that does not drag opens the menu of
+// Figure1's actions.
 class winZoom : public QDialog
 {
     Q_OBJECT
 
 public:
     // Reads the store, the recording's RecordInterval and the chart's
-    // DataCount, MaxCounts and value limits once, here; none is kept.
+    // DataCount, MaxCounts and value limits once, here, into memory; the
+    // store is not read again.
     winZoom(RecordStore &store, const RecordingState &recording, const ChartState &state,
             QWidget *parent = nullptr);
+
+    // The span chosen, SECONDS from and to, both given; none when nothing
+    // is chosen.
+    std::optional<ZoomSpan> selection() const { return mSelection; }
 
     Figure *Figure1;
     QPushButton *PushButton1;
 
+signals:
+    void selectionChanged();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // A button held down on the figure.
+    struct Press {
+        Qt::MouseButton button = Qt::NoButton;
+        QPoint at;
+        double second = 0.0;
+        double viewFrom = 0.0;
+        double secondsPerPixel = 0.0;
+        bool dragged = false;
+    };
+
     void Event_Open(RecordStore &store, const RecordingState &recording, const ChartState &state);
     void PushButton1_Action();
+    void WholeRecording_Action();
+    void Redraw();
+    void PlaceBand();
+    void ShowMenu(const QPoint &at);
+    // The second under a pixel column, the column held within the plot.
+    double SecondAt(int x) const;
+    bool InPlot(const QPoint &at) const;
+    void ZoomAbout(int x, double factor);
+    void PanBy(double fraction);
+    void MousePress(QMouseEvent *event);
+    void MouseMove(QMouseEvent *event);
+    void MouseRelease(QMouseEvent *event);
+    void SetSelection(const std::optional<ZoomSpan> &selection);
+
+    ZoomRecording mRecording;
+    ChartState mState;
+    ZoomView mView;
+    std::optional<ZoomSpan> mSelection;
+    std::optional<Press> mPress;
+    ZoomSpanBand *mBand = nullptr;
+    QMenu *mMenu = nullptr;
+    QAction *mWholeAction = nullptr;
 };
 
 } // namespace metrolog
