@@ -114,14 +114,14 @@ std::optional<std::vector<RecordStore::PlotRow>> PlotRowsOfFile(RecordingFile &f
     rows.reserve(static_cast<std::size_t>(std::max<std::int64_t>(file.rowCount(), 0)));
     SqliteStatement::Step step;
     while ((step = select.step()) == SqliteStatement::Step::Row) {
-        int size = 0;
-        const char *date = select.columnUtf8(RecordStore::ColumnSDATE, &size);
         // For sample dates text order (the recording query's) and time
         // order agree, and ties keep the order they were recorded in; a
-        // blob sorts after every text.
-        const std::optional<std::int64_t> second = select.columnIsText(RecordStore::ColumnSDATE)
-            ? sampleSecond(date, size)
-            : std::nullopt;
+        // blob sorts after every text. The type is asked before the text
+        // converts the value.
+        const bool text = select.columnIsText(RecordStore::ColumnSDATE);
+        int size = 0;
+        const char *date = select.columnUtf8(RecordStore::ColumnSDATE, &size);
+        const std::optional<std::int64_t> second = text ? sampleSecond(date, size) : std::nullopt;
         if (!second || (!rows.empty() && *second < rows.back().second))
             return std::nullopt;
         rows.push_back({*second, select.columnInt(RecordStore::ColumnDIGITS),
