@@ -97,9 +97,14 @@ void winZoom::WholeRecording_Action()
     Redraw();
 }
 
+void winZoom::DrawView(FigureCore &figure, int width, int height) const
+{
+    PlotZoomView(figure, mRecording, mState, width, height, mView.from(), mView.to());
+}
+
 void winZoom::Redraw()
 {
-    PlotZoomView(*Figure1, mRecording, mState, Figure1->width(), Figure1->height(), mView.from(), mView.to());
+    DrawView(*Figure1, Figure1->width(), Figure1->height());
     Figure1->Refresh();
     PlaceBand();
 }

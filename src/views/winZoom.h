@@ -18,6 +18,7 @@ class QPushButton;
 namespace metrolog {
 
 class Figure;
+class FigureCore;
 class RecordStore;
 class ZoomSpanBand;
 struct RecordingState;
@@ -50,6 +51,10 @@ public:
     // The span chosen, SECONDS from and to, both given; none when nothing
     // is chosen.
     std::optional<ZoomSpan> selection() const { return mSelection; }
+
+    // Fills `figure` with the chart the window shows, the same seconds,
+    // thinned for width x height: a picture of the view at any size.
+    void DrawView(FigureCore &figure, int width, int height) const;
 
     Figure *Figure1;
     QPushButton *PushButton1;

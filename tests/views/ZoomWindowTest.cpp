@@ -1,6 +1,7 @@
 #include "RecordWindowsFixture.h"
 
 #include "plot/Figure.h"
+#include "plot/FigureCore.h"
 #include "plot/Graph.h"
 #include "plot/Trace.h"
 #include "views/ZoomSpanBand.h"
@@ -108,6 +109,12 @@ TEST_F(ZoomWindowTest, TheWheelZoomsAboutTheSecondUnderThePointer)
     EXPECT_LT(line.x.front(), graph().MinX());
     EXPECT_GT(line.x.back(), graph().MaxX());
     EXPECT_LE(line.x.size(), static_cast<std::size_t>(graph().MaxX() - graph().MinX()) + 3);
+
+    // A picture of the view, at another size, shows the same seconds.
+    FigureCore picture;
+    zoom->DrawView(picture, 1336, 954);
+    EXPECT_EQ(picture.Graph(0)->MinX(), graph().MinX());
+    EXPECT_EQ(picture.Graph(0)->MaxX(), graph().MaxX());
 }
 
 TEST_F(ZoomWindowTest, ARightDragPansAndHomeShowsTheWholeRecording)
