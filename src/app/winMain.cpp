@@ -359,6 +359,7 @@ void winMain::bvlZoom_Action()
     mZoom.show([this] {
         auto *zoom = new winZoom(store(), recorder().state(), mChartState, this, pictureSeams());
         connect(zoom, &winZoom::statisticsRequested, this, &winMain::ZoomStatistics_Action);
+        connect(zoom, &winZoom::selectionChanged, this, [this, zoom] { zoomSpanChosen(zoom->selection()); });
         // One choice of clock time for both charts; Qt drops these
         // connections when the window is deleted at its close.
         connect(zoom, &winZoom::clockTimeChosen, this, &winMain::setClockTime);

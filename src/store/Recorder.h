@@ -147,12 +147,14 @@ public:
     static QString startAtLimitMessage(std::int64_t samples, std::int32_t maxRecords);
     // The message given when the journal holds every sample again.
     static QString journalCaughtUpMessage(std::size_t late);
+    // The interval of a recording without a journal's own: the smallest
+    // step between its rows in time order, at least 1 s.
+    static std::int32_t smallestStep(const std::vector<RecordStore::PlotRow> &rows);
 
 private:
     QString journalFailure(const QString &why);
     QString stopAtLimit();
     QString journalCaughtUp(std::size_t late);
-    static std::int32_t smallestStep(const std::vector<RecordStore::PlotRow> &rows);
     // Puts an event into the store and the journal; the message as
     // noteEvent's.
     QString recordEvent(const RecordingEvent &event);

@@ -74,6 +74,11 @@ bool SqliteStatement::columnIsNull(int column) const
     return sqlite3_column_type(mStatement, column) == SQLITE_NULL;
 }
 
+bool SqliteStatement::columnIsText(int column) const
+{
+    return sqlite3_column_type(mStatement, column) == SQLITE_TEXT;
+}
+
 std::int64_t SqliteStatement::columnInt64(int column) const
 {
     return sqlite3_column_int64(mStatement, column);

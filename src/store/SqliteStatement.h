@@ -45,6 +45,8 @@ public:
     bool bindColumn(int index, const SqliteStatement &row, int column);
 
     bool columnIsNull(int column) const;
+    // Stored as text, not as a number or a blob of the same bytes.
+    bool columnIsText(int column) const;
     std::int64_t columnInt64(int column) const;
     std::int32_t columnInt(int column) const;
     double columnDouble(int column) const;

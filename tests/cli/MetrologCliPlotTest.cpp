@@ -4,6 +4,7 @@
 #include "store/RecordExporter.h"
 #include "store/RecordStore.h"
 #include "store/RecordingState.h"
+#include "store/SqliteDatabase.h"
 
 #include <QFile>
 #include <QImage>
@@ -123,6 +124,31 @@ TEST_F(MetrologCliPlot, ErrorsNameTheFileAndKeepAnEarlierOne)
                                         dir.filePath(QStringLiteral("b.png"))});
     EXPECT_EQ(notRecording.exitCode, 1);
     EXPECT_TRUE(notRecording.err.contains(QStringLiteral("notes.db"))) << notRecording.err.toStdString();
+}
+
+// Rows and events the program would not write are left out and counted,
+// as opening the recording in the window counts them; the readable event
+// is marked.
+TEST_F(MetrologCliPlot, UnreadableRowsAndEventsAreLeftOutAndCounted)
+{
+    {
+        SqliteDatabase database;
+        ASSERT_TRUE(database.open(recording));
+        ASSERT_TRUE(database.exec("INSERT INTO Records (SDATE, ACDC, DIGITS, UNIT, RANGE, SIGN, MULTIPLY, AUTO) "
+                                  "VALUES ('2026-03-01 09:00:00', 2, -5, 1, 1, 1, 0.001, 1), "
+                                  "('2026-03-01 09:00:01', 2, 1500, 99, 1, 1, 0.001, 1);"));
+        ASSERT_TRUE(database.exec("CREATE TABLE IF NOT EXISTS Events (SDATE TEXT, SECONDS INTEGER, KIND TEXT, TEXT TEXT);"));
+        ASSERT_TRUE(database.exec("INSERT INTO Events VALUES ('2026-03-01 08:05:00', 300, 'raised', 'below 3 V (2.9 V)'), "
+                                  "('2026-03-01 08:06:00', 'later', 'raised', 'below 2 V (1.9 V)');"));
+    }
+    const QString svg = dir.filePath(QStringLiteral("odd.svg"));
+    const CliRun run = runCli({QStringLiteral("plot"), recording, QStringLiteral("--output"), svg});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(
+        QStringLiteral("metrolog-cli: 3 rows of recording.db were not readable and were left out\n")))
+        << run.err.toStdString();
+    EXPECT_TRUE(bytesOf(svg).contains("below 3 V"));
+    EXPECT_FALSE(bytesOf(svg).contains("below 2 V"));
 }
 
 } // namespace

@@ -7,7 +7,9 @@
 #include "files/UnfinishedFiles.h"
 #include "plot/FigureCore.h"
 #include "plot/Graph.h"
+#include "store/JournalFolder.h"
 #include "store/RecordStore.h"
+#include "store/RecordingFile.h"
 #include "store/Recorder.h"
 #include "store/RecordingUpdate.h"
 #include "store/SystemClock.h"
@@ -18,7 +20,9 @@
 #include "views/ChartPicture.h"
 #include "views/ChartState.h"
 #include "views/ZoomChart.h"
+#include "views/ZoomRecording.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QRegularExpression>
 
@@ -87,6 +91,73 @@ std::optional<std::int64_t> parseTime(const QString &text, std::int64_t firstSec
     return firstSecond + (*date - firstDate);
 }
 
+// The recording as the chart draws it, with its first sample's SECONDS
+// and the strftime('%s') of its SDATE, for the span's TIMEs.
+struct PlotInput {
+    ZoomRecording recording;
+    std::int64_t firstSecond = 0;
+    std::int64_t firstDate = 0;
+    // Rows or events left out as unreadable.
+    QString warning;
+};
+
+// Reads a recording as the program writes it (sample dates, recorded in
+// time order) straight from its file into the chart's arrays, and fits
+// the value axis as opening it in the window would. Most of a plot's time
+// went into restoring the file into a store first. False, with nothing
+// read, for any other file, which the store's query must put in order, and
+// when the file cannot be read: readThroughStore says why.
+bool readStraight(const QString &path, ChartState &state, PlotInput &input)
+{
+    RecordingFile file;
+    if (!file.openRecording(path).isEmpty())
+        return false;
+    const std::optional<std::vector<RecordStore::PlotRow>> rows = PlotRowsOfFile(file);
+    if (!rows)
+        return false;
+    std::vector<RecordingEvent> events = file.events();
+    std::int64_t skippedEvents = 0;
+    if (file.hasTable("Events", RecordingEventSql::Columns)) {
+        SqliteStatement count = file.database().prepare("SELECT count(*) FROM Events;");
+        if (count.step() != SqliteStatement::Step::Row)
+            return false;
+        skippedEvents = count.columnInt64(0) - static_cast<std::int64_t>(events.size());
+    }
+    const std::optional<JournalSummary> journal = JournalFolder::read(path);
+    const std::int32_t interval = journal ? journal->interval : Recorder::smallestStep(*rows);
+    RangeFitRows(state, *rows);
+    input.recording = ZoomRecording::ofPlotRows(*rows, events, interval, state.MaxCounts);
+    input.firstDate = rows->empty() ? 0 : rows->front().second;
+    if (const std::int64_t skipped = file.skippedRows() + skippedEvents; skipped > 0)
+        input.warning = Recorder::skippedRowsMessage(skipped, QFileInfo(path).fileName());
+    return true;
+}
+
+// Opens the recording into a store and fits it as the window opens a
+// recording file; the error text when it cannot be read.
+QString readThroughStore(const QString &path, ChartState &state, PlotInput &input)
+{
+    RecordStore store;
+    if (!store.open())
+        return QStringLiteral("cannot make the in-memory store");
+    SystemClock clock;
+    Recorder recorder(store, clock);
+    const RecordingUpdate opened = recorder.Restore(path);
+    if (!opened.accepted)
+        return opened.message;
+    input.warning = opened.message;
+    if (const std::vector<RecordStore::PlotRow> *rows = store.plotRowsInTimeOrder())
+        RangeFitRows(state, *rows);
+    input.recording = ZoomRecording::read(store, recorder.state().RecordInterval, state.MaxCounts);
+    RecordingStream rows(store.database(), store.plotRowsInTimeOrder());
+    if (rows.open() && !rows.empty()) {
+        input.firstSecond = rows.first().SECONDS;
+        const QByteArray date = rows.first().SDATE.toLatin1();
+        input.firstDate = sampleSecond(date.constData(), date.size()).value_or(0);
+    }
+    return QString();
+}
+
 } // namespace
 
 int runPlot(const QStringList &arguments)
@@ -116,37 +187,21 @@ int runPlot(const QStringList &arguments)
     if (sameFile(recording, *output))
         return reportError(QStringLiteral("--output %1 is the recording read; give another name").arg(*output), 2);
 
-    // Opened and fitted as the window opens a recording file (through
-    // RecordingFile), which also finds its interval.
-    RecordStore store;
-    if (!store.open())
-        return reportError(QStringLiteral("cannot make the in-memory store"));
-    SystemClock clock;
-    Recorder recorder(store, clock);
-    const RecordingUpdate opened = recorder.Restore(recording);
-    if (!opened.accepted)
-        return reportError(opened.message);
-    if (!opened.message.isEmpty())
-        reportError(opened.message);
     ChartState state;
     state.DataCount = settings->dataCount;
     state.MaxCounts = settings->maxCounts;
-    if (const std::vector<RecordStore::PlotRow> *rows = store.plotRowsInTimeOrder())
-        RangeFitRows(state, *rows);
-    RecordingState recordingState = recorder.state();
-    recordingState.MaxCounts = settings->maxCounts;
+    PlotInput input;
+    if (!readStraight(recording, state, input)) {
+        const QString error = readThroughStore(recording, state, input);
+        if (!error.isEmpty())
+            return reportError(error);
+    }
+    if (!input.warning.isEmpty())
+        reportError(input.warning);
 
     ZoomSpan span;
-    std::int64_t firstSecond = 0;
-    std::int64_t firstDate = 0;
-    {
-        RecordingStream rows(store.database(), store.plotRowsInTimeOrder());
-        if (rows.open() && !rows.empty()) {
-            firstSecond = rows.first().SECONDS;
-            const QByteArray date = rows.first().SDATE.toLatin1();
-            firstDate = sampleSecond(date.constData(), date.size()).value_or(0);
-        }
-    }
+    const std::int64_t firstSecond = input.firstSecond;
+    const std::int64_t firstDate = input.firstDate;
     for (const char *name : {"from", "to"}) {
         const std::optional<QString> text = line.option(QLatin1String(name));
         if (!text)
@@ -161,7 +216,7 @@ int runPlot(const QStringList &arguments)
         return reportError(QStringLiteral("--to comes before --from"), 2);
 
     FigureCore figure;
-    PlotZoomChart(figure, store, recordingState, state, size.width(), size.height(), span);
+    PlotZoomChart(figure, input.recording, state, size.width(), size.height(), span);
     if (const std::optional<QString> title = line.option(QStringLiteral("title")))
         figure.Graph(0)->Title = *title;
     const QString error = WriteChartPicture(figure, *output, size.width(), size.height());
