@@ -99,7 +99,9 @@ public:
     // - About: start and end, samples, overloads, interval, device and
     //   program version; start, interval, device and version come from the
     //   journal when one is given and readable, else from the rows, the
-    //   state's RecordInterval and this program.
+    //   state's RecordInterval and this program; then the statistics of
+    //   the whole recording, its gaps and per quantity what metrolog-cli
+    //   stats prints, found while the rows are written.
     // - Events, only when the recording has events: DATE (a date-time cell),
     //   SECONDS, KIND and TEXT of each, under a bold header row.
     // The finished file is read back before it replaces the target, since
