@@ -47,8 +47,10 @@ struct StopCase {
 
 // A stop signal while an export writes: the export ends by the signal, no
 // temporary file is left beside the target, and the earlier file is as it
-// was. A large recording keeps the export busy well past the moment its
-// temporary file appears.
+// was. A preloaded library holds the export at its first write into a file
+// of the target's folder that already holds bytes (the partial temporary
+// file), and tells when it is there, so that the signal comes mid-write
+// however loaded the machine is.
 TEST(MetrologCliExport, AStopSignalLeavesNoPartialFileAndTheEarlierFileAsItWas)
 {
     QTemporaryDir dir;
@@ -65,18 +67,24 @@ TEST(MetrologCliExport, AStopSignalLeavesNoPartialFileAndTheEarlierFileAsItWas)
         before.write(earlier);
         before.close();
 
+        const QString held = dir.filePath(QStringLiteral("held-") + QLatin1String(c.format));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(WRITE_HOLD_PRELOAD));
+        environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("verify_asan_link_order=0"));
+        environment.insert(QStringLiteral("METROLOG_HOLD_FOLDER"), folder);
+        environment.insert(QStringLiteral("METROLOG_HOLD_MARK"), held);
         QProcess cli;
+        cli.setProcessEnvironment(environment);
         cli.start(QStringLiteral(METROLOG_CLI_PATH), {QStringLiteral("export"), recording, QStringLiteral("--output"), target});
-        ASSERT_TRUE(cli.waitForStarted(5000)) << c.format;
+        // A start that fails says so at once; a loaded machine may take
+        // seconds to start one that does not.
+        ASSERT_TRUE(cli.waitForStarted(-1)) << c.format << ": " << cli.errorString().toStdString();
         QElapsedTimer waited;
         waited.start();
-        bool writing = false;
-        while (!writing && cli.state() == QProcess::Running && waited.elapsed() < 60000) {
-            writing = QDir(folder).entryList(QDir::Files).size() > 1;
-            if (!writing)
-                cli.waitForFinished(1);
-        }
-        ASSERT_TRUE(writing) << c.format << ": " << cli.readAllStandardError().toStdString();
+        while (!QFile::exists(held) && cli.state() == QProcess::Running && waited.elapsed() < 60000)
+            cli.waitForFinished(1);
+        ASSERT_TRUE(QFile::exists(held)) << c.format << ": " << cli.readAllStandardError().toStdString();
+        ASSERT_GT(QDir(folder).entryList(QDir::Files).size(), 1) << c.format << ": no file is being written";
         ::kill(static_cast<pid_t>(cli.processId()), c.signal);
         ASSERT_TRUE(cli.waitForFinished(20000)) << c.format;
 
