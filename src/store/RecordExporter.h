@@ -86,8 +86,8 @@ public:
     int SaveDB(const QString &file);
 
     // Excel workbook of three sheets (four with Events), written by libxlsxwriter in its
-    // constant-memory mode (a row at a time, through temporary files in the
-    // target's folder):
+    // constant-memory mode (a row at a time, through temporary files in a
+    // folder of their own beside the target, which a stop signal removes):
     // - Records: DATE (a date-time cell), SECONDS since the first sample,
     //   VALUE (a number, as the text exports write it to the last digit),
     //   UNIT, ACDC, AUTO (texts as in the text exports), under a bold header
