@@ -58,7 +58,7 @@ struct MainWindowControls {
     QLabel *labInterv = nullptr;
     BevelButton *bvlHelp = nullptr;
     QLabel *Label1 = nullptr;
-    QLabel *labPage = nullptr;
+    CountLabel *labPage = nullptr;
     QLabel *labRecords1 = nullptr;
     BevelButton *bvlTable = nullptr;
     QLabel *labInterv1 = nullptr;

@@ -141,7 +141,9 @@ QWidget *make(QLabel *, const ControlRow &row, QWidget *parent)
 
 QWidget *make(CountLabel *, const ControlRow &row, QWidget *parent)
 {
-    return new CountLabel(fontOf(row.font), parent);
+    auto *label = new CountLabel(fontOf(row.font), parent);
+    label->setFittedText(QString::fromUtf8(row.text));
+    return label;
 }
 
 QWidget *make(QLineEdit *, const ControlRow &row, QWidget *parent)

@@ -15,6 +15,7 @@
 #include "winHelp.h"
 #include "winSerial.h"
 
+#include "display/CountLabel.h"
 #include "display/DisplayControls.h"
 #include "display/DisplayState.h"
 #include "meter/FrameDecoder.h"
@@ -305,7 +306,8 @@ void winMain::UpdateUI()
     const DisplayState display =
         displayStateFor(reading(), link().Connected(), link().TimeOut(), s.MaxCounts, mChartState.Page);
     applyDisplayState(display, mDisplayControls, [this] { return qint64{GetRecordCount()}; });
-    mUi.labPage->setText(PageOfPages(mChartState, GetRecordCount()));
+    const QString page = PageOfPages(mChartState, GetRecordCount());
+    mUi.labPage->setFittedText(page, QString(page).replace(QStringLiteral(" of "), QStringLiteral("/")));
     mChart->refresh();
     if (winStatistics *open = mStatistics.window())
         open->refresh();

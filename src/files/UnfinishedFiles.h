@@ -4,8 +4,8 @@
 
 namespace metrolog {
 
-// The temporary files that AtomicFile is writing, kept where a signal
-// handler can reach them: a process that a signal ends removes them first,
+// The temporary files that AtomicFile is writing (and the folders of
+// scratch files beside them), kept where a signal handler can reach them: a process that a signal ends removes them first,
 // so that an export stopped half-way leaves no partial file beside its
 // target.
 class UnfinishedFiles
@@ -23,7 +23,14 @@ public:
     static int create(const QByteArray &path, int &place);
     // Forgets the file at `place` (from add(); -1 does nothing).
     static void remove(int place);
-    // Unlinks every noted file. Safe in a signal handler.
+    // Creates a new folder as mkdtemp() does from `pattern`, whose last six
+    // characters "XXXXXX" it replaces, and notes it: a stop signal removes
+    // it with the files in it (a library's scratch files). False with errno
+    // set when it could not be made; `place` as create() gives it.
+    static bool createFolder(QByteArray &pattern, int &place);
+    // Removes the folder `path` with the files in it, then forgets `place`.
+    static void removeFolder(const QByteArray &path, int place);
+    // Unlinks every noted file and folder. Safe in a signal handler.
     static void unlinkAll();
 
     // Makes SIGINT, SIGTERM and SIGHUP unlink the noted files and then end

@@ -86,8 +86,8 @@ public:
     int SaveDB(const QString &file);
 
     // Excel workbook of three sheets (four with Events), written by libxlsxwriter in its
-    // constant-memory mode (a row at a time, through temporary files in the
-    // target's folder):
+    // constant-memory mode (a row at a time, through temporary files in a
+    // folder of their own beside the target, which a stop signal removes):
     // - Records: DATE (a date-time cell), SECONDS since the first sample,
     //   VALUE (a number, as the text exports write it to the last digit),
     //   UNIT, ACDC, AUTO (texts as in the text exports), under a bold header
@@ -99,7 +99,9 @@ public:
     // - About: start and end, samples, overloads, interval, device and
     //   program version; start, interval, device and version come from the
     //   journal when one is given and readable, else from the rows, the
-    //   state's RecordInterval and this program.
+    //   state's RecordInterval and this program; then the statistics of
+    //   the whole recording, its gaps and per quantity what metrolog-cli
+    //   stats prints, found while the rows are written.
     // - Events, only when the recording has events: DATE (a date-time cell),
     //   SECONDS, KIND and TEXT of each, under a bold header row.
     // The finished file is read back before it replaces the target, since

@@ -2,6 +2,7 @@
 
 #include "files/AtomicFile.h"
 #include "files/FileNameBytes.h"
+#include "files/UnfinishedFiles.h"
 #include "store/JournalFolder.h"
 #include "store/RecordingState.h"
 #include "store/SqliteStatement.h"
@@ -14,7 +15,6 @@
 #include "store/WorkbookRecordsSheet.h"
 
 #include <QByteArray>
-#include <QFileInfo>
 
 #include <xlsxwriter.h>
 
@@ -71,6 +71,36 @@ private:
     locale_t mPrevious = static_cast<locale_t>(0);
 };
 
+// libxlsxwriter's own temporary files go into a folder of their own
+// beside the workbook: that folder has room for the workbook, where /tmp
+// may be a small memory file system, and a stop signal removes it with
+// every file in it. The library makes each file by name and unlinks it
+// only just after, so a signal in between would otherwise leave it beside
+// the user's file. Declared before the workbook, so removed after it.
+class ScratchFolder
+{
+public:
+    explicit ScratchFolder(const QByteArray &beside) : mPath(beside + ".XXXXXX")
+    {
+        mMade = UnfinishedFiles::createFolder(mPath, mPlace);
+    }
+    ~ScratchFolder()
+    {
+        if (mMade)
+            UnfinishedFiles::removeFolder(mPath, mPlace);
+    }
+    ScratchFolder(const ScratchFolder &) = delete;
+    ScratchFolder &operator=(const ScratchFolder &) = delete;
+
+    bool made() const { return mMade; }
+    char *path() { return mPath.data(); }
+
+private:
+    QByteArray mPath;
+    int mPlace = -1;
+    bool mMade = false;
+};
+
 struct FreeWorkbook
 {
     void operator()(lxw_workbook *book) const { lxw_workbook_free(book); }
@@ -104,15 +134,15 @@ int RecordExporter::SaveXLSX(const QString &file, const QString &journal, Workbo
     errno = 0;
     const QString unfinished = QStringLiteral("the workbook could not be written completely");
     // libxlsxwriter writes the finished workbook into the empty temporary
-    // file when it is closed. Its own temporary files go into the same
-    // folder, which has room for the workbook, where /tmp may be a small
-    // memory file system.
+    // file when it is closed.
     const QByteArray temporary = fileNameBytes(out.temporaryPath());
-    QByteArray folder = fileNameBytes(QFileInfo(out.temporaryPath()).absolutePath());
+    ScratchFolder scratch(temporary);
+    if (!scratch.made())
+        return failed(systemReason(unfinished));
     const CNumbers cNumbers;
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
-    options.tmpdir = folder.data();
+    options.tmpdir = scratch.path();
     Workbook book(workbook_new_opt(temporary.constData(), &options));
     if (!book)
         return failed(systemReason(unfinished));

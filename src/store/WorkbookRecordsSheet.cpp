@@ -35,15 +35,6 @@ double exportedNumber(double value)
     return rounded;
 }
 
-// SDATE as the store writes it, "YYYY-MM-DD HH:MM:SS", with a day past the
-// month's end counted on; nothing for any other text or for a date before
-// 1900.
-std::optional<WorkbookRecordsSheet::SampleTime> parseSampleTime(const char *text, int size)
-{
-    const std::optional<std::int64_t> seconds = sqliteSecond(text, size);
-    return seconds ? WorkbookRecordsSheet::SampleTime::at(*seconds) : std::nullopt;
-}
-
 } // namespace
 
 std::optional<WorkbookRecordsSheet::SampleTime> WorkbookRecordsSheet::SampleTime::at(std::int64_t seconds)
@@ -101,6 +92,11 @@ WorkbookRecordsSheet::Outcome WorkbookRecordsSheet::writeRows(SqliteStatement &s
     mCells.emplace(mSheet, fast ? WorkbookFastRows::open(mSheet) : nullptr);
     WorkbookRecordCells &cells = *mCells;
     Summary &found = mSummary;
+    found.statistics.emplace(maxCounts, interval);
+    RecordingStatistics &statistics = *found.statistics;
+    // Statistics count time from the first row with a date, as
+    // metrolog-cli stats does, which may be before 1900.
+    std::optional<std::int64_t> firstSecond;
     bool written = true;
     RowTexts texts;
     std::optional<std::int64_t> previousSeconds;
@@ -128,7 +124,10 @@ WorkbookRecordsSheet::Outcome WorkbookRecordsSheet::writeRows(SqliteStatement &s
         }
         int dateSize = 0;
         const char *date = select.columnUtf8(RecordStore::ColumnSDATE, &dateSize);
-        if (const std::optional<SampleTime> time = parseSampleTime(date, dateSize)) {
+        // SDATE as the store writes it, "YYYY-MM-DD HH:MM:SS", with a day
+        // past the month's end counted on; a cell holds no date before 1900.
+        const std::optional<std::int64_t> second = sqliteSecond(date, dateSize);
+        if (const std::optional<SampleTime> time = second ? SampleTime::at(*second) : std::nullopt) {
             if (!found.first)
                 found.first = time;
             found.last = time;
@@ -142,7 +141,12 @@ WorkbookRecordsSheet::Outcome WorkbookRecordsSheet::writeRows(SqliteStatement &s
             written = cells.text(DateColumn, date, std::size_t(dateSize));
         }
 
+        const std::int32_t acdcCode = select.columnInt(RecordStore::ColumnACDC);
         SampleRecord sample;
+        sample.UNIT = unitCode;
+        sample.RANGE = range;
+        sample.AUTO = status;
+        sample.ACDC = acdcCode;
         sample.DIGITS = select.columnInt(RecordStore::ColumnDIGITS);
         sample.SIGN = select.columnDouble(RecordStore::ColumnSIGN);
         sample.MULTIPLY = select.columnDouble(RecordStore::ColumnMULTIPLY);
@@ -162,7 +166,7 @@ WorkbookRecordsSheet::Outcome WorkbookRecordsSheet::writeRows(SqliteStatement &s
         }
 
         const QByteArray &unit = texts.unit(unitCode, range, status);
-        const QByteArray &acdc = texts.acdc(select.columnInt(RecordStore::ColumnACDC));
+        const QByteArray &acdc = texts.acdc(acdcCode);
         const QByteArray &autoText = texts.autoText(status);
         written = written && cells.text(UnitColumn, unit.constData(), std::size_t(unit.size()))
             && cells.text(AcdcColumn, acdc.constData(), std::size_t(acdc.size()))
@@ -173,6 +177,13 @@ WorkbookRecordsSheet::Outcome WorkbookRecordsSheet::writeRows(SqliteStatement &s
         if (!overload && std::isfinite(base))
             cells.number(BaseValueColumn, exportedNumber(base));
         written = written && cells.endRow();
+        if (second) {
+            if (!firstSecond)
+                firstSecond = second;
+            sample.SDATE = QString::fromUtf8(date, dateSize);
+            sample.SECONDS = *second - *firstSecond;
+            statistics.add(sample);
+        }
         if (newSeries && found.seriesStarts.size() < MaxChartSeries)
             found.seriesStarts.push_back(rows);
         ++rows;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/RecordingStatistics.h"
 #include "store/WorkbookRecordCells.h"
 
 #include <QStringList>
@@ -21,7 +22,8 @@ class WorkbookErrors;
 // view, then one row per record in the order the statement gives them,
 // with DATE as a date-time cell, SECONDS, VALUE, UNIT, ACDC, AUTO and BASE
 // VALUE, under an autofilter. It also finds what the sheets Chart and
-// About show of the records.
+// About show of the records, the statistics of the recording among them,
+// as it writes them.
 class WorkbookRecordsSheet
 {
 public:
@@ -60,6 +62,9 @@ public:
         // Where each series of the chart starts: the first row, and a row
         // after a gap in time or with another quantity than the row before.
         std::vector<std::int64_t> seriesStarts;
+        // The whole recording's statistics, over the rows with a date, as
+        // metrolog-cli stats gives them; set by writeRows().
+        std::optional<RecordingStatistics> statistics;
     };
 
     enum class Outcome { Written, Cancelled, Unreadable, Unwritten };

@@ -3,6 +3,7 @@
 // the x axis may read clock time, in the zoom window too.
 
 #include "MainWindowFixture.h"
+#include "Readings.h"
 
 #include "app/MainWindowControls.h"
 #include "app/winMain.h"
@@ -13,6 +14,7 @@
 
 #include <QAction>
 #include <QDateTime>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QRegularExpression>
@@ -57,6 +59,51 @@ TEST_F(MainWindowFixture, ThePageLabelHoldsTwoDigitPagesOfPages)
     makeWindow();
     const QLabel &label = *window->controls().labPage;
     EXPECT_LE(QFontMetrics(label.font()).horizontalAdvance(QStringLiteral("12 of 34")), label.contentsRect().width());
+}
+
+// Three- and four-digit pages of pages are set smaller to fit the designed
+// label, which keeps its place and size, and four-digit ones drop "of"
+// rather than be set too small to read easily; a text that fits has the
+// designed font, also after a longer one.
+TEST_F(MainWindowFixture, ThePageLabelFitsPagesOfPagesOfEveryLength)
+{
+    struct Case
+    {
+        int samples;
+        std::int32_t perPage, page;
+        const char *text;
+        bool designedFont;
+    };
+    const Case cases[] = {{34, 1, 12, "12 of 34", true},
+                          {456, 1, 123, "123 of 456", false},
+                          {5678, 1, 1234, "1234/5678", false},
+                          {5678, 200, 12, "12 of 29", true}};
+    writeFile(settingsPath, "[Serial]\nserialport=/dev/metrolog-no-such-port\n");
+    makeWindow();
+    window->Event_Open();
+    const QLabel &label = *window->controls().labPage;
+    const int designedPixels = QFontInfo(label.font()).pixelSize();
+    const QDateTime start(QDate(2026, 3, 1), QTime(10, 0));
+    int samples = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        for (; samples < c.samples; ++samples)
+            ASSERT_TRUE(window->store().insertSample(volts(12345), start.addSecs(samples)));
+        ChartState &chart = window->chartState();
+        chart.Follow = false;
+        chart.DataCount = c.perPage;
+        chart.Page = c.page;
+        // Twice: the second tick finds the page label's text as it left it.
+        window->UpdateUI();
+        window->UpdateUI();
+        ASSERT_EQ(label.text(), QString::fromUtf8(c.text));
+        EXPECT_LE(QFontMetrics(label.font()).horizontalAdvance(label.text()),
+                  label.contentsRect().width() - 2 * label.margin());
+        EXPECT_EQ(label.geometry(), QRect(314, 502, 52, 23));
+        EXPECT_GE(QFontInfo(label.font()).pixelSize(), 8);
+        if (c.designedFont)
+            EXPECT_EQ(QFontInfo(label.font()).pixelSize(), designedPixels);
+    }
 }
 
 TEST_F(MainWindowFixture, FitToDataBandsThePageAndTheFitButtonGoesBackToFullScale)

@@ -43,20 +43,30 @@ void makeRecording(const QString &file, int rows)
 struct StopCase {
     const char *format;
     int signal;
+    // Where the export is held for the signal: its first write into a file
+    // that holds bytes, or the first unlink of a scratch file (which the
+    // workbook library makes by name and unlinks just after).
+    const char *holdAt;
 };
 
 // A stop signal while an export writes: the export ends by the signal, no
 // temporary file is left beside the target, and the earlier file is as it
-// was. A large recording keeps the export busy well past the moment its
-// temporary file appears.
+// was, with nothing else beside it. A preloaded library holds the export
+// at its first write into a file of the target's folder that already holds
+// bytes (the partial temporary file), or where the workbook library has a
+// scratch file of its own there, and tells when it is there, so that the
+// signal comes mid-write however loaded the machine is.
 TEST(MetrologCliExport, AStopSignalLeavesNoPartialFileAndTheEarlierFileAsItWas)
 {
     QTemporaryDir dir;
     const QString recording = dir.filePath(QStringLiteral("big.db"));
     makeRecording(recording, 400000);
-    const StopCase cases[] = {{"csv", SIGTERM}, {"txt", SIGINT}, {"db", SIGHUP}, {"xlsx", SIGTERM}};
+    const StopCase cases[] = {{"csv", SIGTERM, "write"}, {"txt", SIGINT, "write"}, {"db", SIGHUP, "write"},
+                              {"xlsx", SIGTERM, "write"}, {"xlsx", SIGINT, "unlink"}};
     for (const StopCase &c : cases) {
-        const QString folder = dir.filePath(QString::fromLatin1(c.format));
+        const QString name = QLatin1String(c.format) + QLatin1Char('-') + QLatin1String(c.holdAt);
+        SCOPED_TRACE(name.toStdString());
+        const QString folder = dir.filePath(name);
         ASSERT_TRUE(QDir().mkpath(folder));
         const QString target = folder + QStringLiteral("/big.") + QLatin1String(c.format);
         const QByteArray earlier = "an earlier file, kept whole\n";
@@ -65,24 +75,32 @@ TEST(MetrologCliExport, AStopSignalLeavesNoPartialFileAndTheEarlierFileAsItWas)
         before.write(earlier);
         before.close();
 
+        const QString held = dir.filePath(QStringLiteral("held-") + name);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(WRITE_HOLD_PRELOAD));
+        environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("verify_asan_link_order=0"));
+        environment.insert(QStringLiteral("METROLOG_HOLD_FOLDER"), folder);
+        environment.insert(QStringLiteral("METROLOG_HOLD_MARK"), held);
+        environment.insert(QStringLiteral("METROLOG_HOLD_AT"), QLatin1String(c.holdAt));
         QProcess cli;
+        cli.setProcessEnvironment(environment);
         cli.start(QStringLiteral(METROLOG_CLI_PATH), {QStringLiteral("export"), recording, QStringLiteral("--output"), target});
-        ASSERT_TRUE(cli.waitForStarted(5000)) << c.format;
+        // A start that fails says so at once; a loaded machine may take
+        // seconds to start one that does not.
+        ASSERT_TRUE(cli.waitForStarted(-1)) << c.format << ": " << cli.errorString().toStdString();
         QElapsedTimer waited;
         waited.start();
-        bool writing = false;
-        while (!writing && cli.state() == QProcess::Running && waited.elapsed() < 60000) {
-            writing = QDir(folder).entryList(QDir::Files).size() > 1;
-            if (!writing)
-                cli.waitForFinished(1);
-        }
-        ASSERT_TRUE(writing) << c.format << ": " << cli.readAllStandardError().toStdString();
+        while (!QFile::exists(held) && cli.state() == QProcess::Running && waited.elapsed() < 60000)
+            cli.waitForFinished(1);
+        ASSERT_TRUE(QFile::exists(held)) << c.format << ": " << cli.readAllStandardError().toStdString();
+        ASSERT_GT(QDir(folder).entryList(QDir::Files).size(), 1) << c.format << ": no file is being written";
         ::kill(static_cast<pid_t>(cli.processId()), c.signal);
         ASSERT_TRUE(cli.waitForFinished(20000)) << c.format;
 
         EXPECT_EQ(cli.exitStatus(), QProcess::CrashExit) << c.format << ": ended before the signal";
         EXPECT_EQ(cli.exitCode(), c.signal) << c.format;
-        EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("big.") + QLatin1String(c.format)})
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("big.") + QLatin1String(c.format)})
             << c.format;
         EXPECT_EQ(readAll(target), earlier) << c.format;
     }
