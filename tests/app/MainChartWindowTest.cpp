@@ -101,8 +101,9 @@ TEST_F(MainWindowFixture, ThePageLabelFitsPagesOfPagesOfEveryLength)
                   label.contentsRect().width() - 2 * label.margin());
         EXPECT_EQ(label.geometry(), QRect(314, 502, 52, 23));
         EXPECT_GE(QFontInfo(label.font()).pixelSize(), 8);
-        if (c.designedFont)
+        if (c.designedFont) {
             EXPECT_EQ(QFontInfo(label.font()).pixelSize(), designedPixels);
+        }
     }
 }
 
