@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -74,6 +75,9 @@ private:
     std::condition_variable mWake;
     bool mClosing = false;
     bool mLoopStarted = false;
+    // The broker refused the last attempt: the disconnect that follows says
+    // nothing more.
+    std::atomic<bool> mRefused{false};
     // The last error libmosquitto logged, for the reason of a failure.
     QString mLastLogError;
 };

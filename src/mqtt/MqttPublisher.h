@@ -35,7 +35,6 @@ struct Reading;
 //   publisher.publishReading(reading, maxCounts);
 //   publisher.beginRecording(SampleSource::ofJournal(path, &error), name, maxCounts);
 //   publisher.recordingGrew();              // after each sample or event
-//   publisher.endRecording();
 //   publisher.waitForDelivery(10s);         // the broker's last chance
 //   publisher.stop();
 class MqttPublisher : public QObject
@@ -96,8 +95,9 @@ public:
                         std::int32_t maxCounts);
     // New samples or events may be in the source.
     void recordingGrew();
-    // No more rows come; those waiting are still delivered while the
-    // publisher runs.
+    // Forgets the recording: its rows not yet delivered stay in its source
+    // only. Until then (or the next beginRecording()) the rows of a
+    // recording that ended go on being delivered.
     void endRecording();
     // Runs the event loop until every sample and event of the recording is
     // acknowledged, or the broker has been away for `awayLimit` in all, or
@@ -127,6 +127,8 @@ private:
     {
         std::int64_t nextRowid = 1;
         std::deque<Inflight> inflight;
+        // Entries of `inflight` acknowledged.
+        std::int64_t acked = 0;
         // Whether `rowid` was acknowledged; pops the acknowledged head.
         void acknowledge(std::int64_t rowid);
         // After a break: what was not acknowledged goes again.
@@ -164,8 +166,7 @@ private:
     std::unordered_map<int, Sent> mSent;
     // The message id of the "offline" a stop waits for.
     int mOfflineMid = -1;
-    bool mOfflineDelivered = false;
-    QDateTime mLastAck;
+    Status mLastEmitted;
 };
 
 } // namespace metrolog

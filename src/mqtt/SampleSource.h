@@ -13,6 +13,7 @@
 
 namespace metrolog {
 
+class Recorder;
 class RecordStore;
 
 // The samples and events of the running recording as its journal file (or,
@@ -42,6 +43,14 @@ public:
     // Reads the store's own connection; the store must outlive the source
     // and hold the recording from its first sample (not a lean store).
     static std::unique_ptr<SampleSource> ofStore(RecordStore &store);
+
+    // The source of the recording `recorder` just started: its journal,
+    // or the store when it has none. Nothing, with `error`, when the
+    // journal cannot be read.
+    static std::unique_ptr<SampleSource> ofRecording(Recorder &recorder, RecordStore &store, QString *error);
+    // The name samples carry as "recording": the journal's file name, or
+    // without one the name a journal started now would have.
+    static QString recordingName(const Recorder &recorder);
 
     ~SampleSource();
     SampleSource(const SampleSource &) = delete;
