@@ -219,10 +219,10 @@ void MqttPublisher::onDelivered(int mid)
 
 void MqttPublisher::pump()
 {
-    if (!mConnected || !mSource)
-        return;
-    pumpSamples();
-    pumpEvents();
+    if (mConnected && mSource) {
+        pumpSamples();
+        pumpEvents();
+    }
     updateStatus();
 }
 
