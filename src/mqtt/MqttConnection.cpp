@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QMetaObject>
+#include <QTimer>
 
 #include <mosquitto.h>
 
@@ -87,8 +88,29 @@ QString MqttConnection::open(const MqttOptions &options, const QByteArray &willT
         mLastLogError.clear();
     }
     mMosquitto = mosq;
+    ++mSession;
+    mRestartPending = false;
+    mTlsFailures = 0;
     mStarter = std::thread([this] { connectUntilDone(); });
     return QString();
+}
+
+void MqttConnection::restartAfterTlsFailure(unsigned session)
+{
+    if (session != mSession || !mMosquitto)
+        return;
+    mRestartPending = false;
+    if (mStarter.joinable())
+        mStarter.join();
+    if (mLoopStarted)
+        mosquitto_loop_stop(mMosquitto, true);
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mLoopStarted = false;
+        if (mClosing)
+            return;
+    }
+    mStarter = std::thread([this] { connectUntilDone(); });
 }
 
 void MqttConnection::connectUntilDone()
@@ -154,7 +176,10 @@ void MqttConnection::onConnect(struct mosquitto *, void *self, int rc)
     auto *connection = static_cast<MqttConnection *>(self);
     connection->mRefused = rc != 0;
     if (rc == 0) {
-        QMetaObject::invokeMethod(connection, [connection] { emit connection->connected(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(connection, [connection] {
+            connection->mTlsFailures = 0;
+            emit connection->connected();
+        }, Qt::QueuedConnection);
         return;
     }
     const QString why = connection->refusalText(rc);
@@ -186,8 +211,26 @@ void MqttConnection::onLog(struct mosquitto *, void *self, int level, const char
     if ((level & MOSQ_LOG_ERR) == 0 || !text)
         return;
     auto *connection = static_cast<MqttConnection *>(self);
-    std::lock_guard<std::mutex> lock(connection->mMutex);
-    connection->mLastLogError = QString::fromUtf8(text);
+    const QString error = QString::fromUtf8(text);
+    {
+        std::lock_guard<std::mutex> lock(connection->mMutex);
+        connection->mLastLogError = error;
+    }
+    // A failed handshake calls no callback and is not tried again.
+    if (!error.startsWith(QStringLiteral("OpenSSL Error")))
+        return;
+    const QString why = connection->failureText(MOSQ_ERR_TLS, 0);
+    QMetaObject::invokeMethod(connection, [connection, why] {
+        if (connection->mRestartPending)
+            return;
+        connection->mRestartPending = true;
+        const unsigned delay = std::min(1u << std::min(connection->mTlsFailures, 3u), MaxBackoffSeconds);
+        ++connection->mTlsFailures;
+        const unsigned session = connection->mSession;
+        QTimer::singleShot(std::chrono::seconds(delay), connection,
+                           [connection, session] { connection->restartAfterTlsFailure(session); });
+        emit connection->connectionLost(why);
+    }, Qt::QueuedConnection);
 }
 
 QString MqttConnection::refusalText(int code) const
@@ -214,6 +257,10 @@ QString MqttConnection::failureText(int rc, int savedErrno)
         std::lock_guard<std::mutex> lock(mMutex);
         logged = mLastLogError;
         mLastLogError.clear();
+        if (logged.startsWith(QStringLiteral("OpenSSL Error")))
+            mLastTlsError = logged;
+        else if (rc == MOSQ_ERR_TLS && logged.isEmpty())
+            logged = mLastTlsError;
     }
     if (rc == MOSQ_ERR_TLS || logged.contains(QStringLiteral("OpenSSL")) || logged.contains(QStringLiteral("TLS"))) {
         QString text = QStringLiteral("the TLS connection to the MQTT broker %1 failed").arg(broker);

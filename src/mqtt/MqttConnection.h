@@ -64,6 +64,9 @@ private:
     static void onPublish(struct mosquitto *, void *self, int mid);
     static void onLog(struct mosquitto *, void *self, int level, const char *text);
     void connectUntilDone();
+    // After a failed TLS handshake libmosquitto's network thread gives up:
+    // it is ended and a new attempt begun, after the backoff.
+    void restartAfterTlsFailure(unsigned session);
     // The text for a failure `rc` of libmosquitto, with what it logged.
     QString failureText(int rc, int savedErrno);
     QString refusalText(int code) const;
@@ -78,8 +81,15 @@ private:
     // The broker refused the last attempt: the disconnect that follows says
     // nothing more.
     std::atomic<bool> mRefused{false};
+    // Counts open()s, so that a restart meant for an earlier connection
+    // does nothing.
+    unsigned mSession = 0;
+    bool mRestartPending = false;
+    unsigned mTlsFailures = 0;
     // The last error libmosquitto logged, for the reason of a failure.
     QString mLastLogError;
+    // The last TLS error, for the attempts that fail without logging it again.
+    QString mLastTlsError;
 };
 
 } // namespace metrolog
