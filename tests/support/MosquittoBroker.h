@@ -111,7 +111,7 @@ public:
         return ok;
     }
 
-private:
+    // A port of 127.0.0.1 that nothing listens on now.
     static std::uint16_t freePort()
     {
         const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -127,6 +127,7 @@ private:
         return port;
     }
 
+private:
     QStringList mLines;
     QStringList mListenerLines;
     QTemporaryDir mFolder;
