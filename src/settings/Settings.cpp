@@ -27,6 +27,11 @@ const QString GraphSection = QStringLiteral("Graph");
 const QString DataCountKey = QStringLiteral("datacount");
 const QString AlarmsSection = QStringLiteral("Alarms");
 const QString AlarmKeyPrefix = QStringLiteral("alarm");
+const QString MqttSection = QStringLiteral("MQTT");
+const QString MqttUrlKey = QStringLiteral("url");
+const QString MqttCaFileKey = QStringLiteral("cafile");
+const QString MqttInsecureKey = QStringLiteral("insecure");
+const QString MqttDiscoveryKey = QStringLiteral("discovery");
 
 // The number of an "alarmN" key; 0 for any other key, which is no alarm.
 int alarmNumber(const QString &key)
@@ -78,6 +83,10 @@ Settings Settings::load(const QString &path)
     settings.keepRecordings = file.Get(StoreSection, KeepRecordingsKey, DefaultKeepRecordings);
     settings.dataCount = file.Get(GraphSection, DataCountKey, DefaultDataCount);
     settings.alarms = loadAlarms(file);
+    settings.mqttUrl = file.Get(MqttSection, MqttUrlKey, QString()).trimmed();
+    settings.mqttCaFile = file.Get(MqttSection, MqttCaFileKey, QString());
+    settings.mqttInsecure = file.Get(MqttSection, MqttInsecureKey, 0) != 0;
+    settings.mqttDiscovery = file.Get(MqttSection, MqttDiscoveryKey, 0) != 0;
     return settings;
 }
 
@@ -106,6 +115,20 @@ QString Settings::saveAlarms(const QString &path) const
     file.Remove_Section(AlarmsSection);
     for (int i = 0; i < alarms.size(); ++i)
         file.Put(AlarmsSection, AlarmKeyPrefix + QString::number(i + 1), alarms.at(i));
+    return file.Save() ? QString() : file.ErrorText();
+}
+
+QString Settings::saveMqtt(const QString &path) const
+{
+    if (path.isEmpty())
+        return QString();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    classini_file file(path);
+    file.Load();
+    file.Put(MqttSection, MqttUrlKey, mqttUrl);
+    file.Put(MqttSection, MqttCaFileKey, mqttCaFile);
+    file.Put(MqttSection, MqttInsecureKey, mqttInsecure ? QStringLiteral("1") : QStringLiteral("0"));
+    file.Put(MqttSection, MqttDiscoveryKey, mqttDiscovery ? QStringLiteral("1") : QStringLiteral("0"));
     return file.Save() ? QString() : file.ErrorText();
 }
 

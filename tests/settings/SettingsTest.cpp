@@ -212,6 +212,32 @@ TEST_F(SettingsTest, AlarmsSaveAsAListAndStay)
     EXPECT_EQ(readFile().find("alarm7"), std::string::npos);
 }
 
+// The broker the window publishes to: read as written, off by default, and
+// saved beside the other keys without touching them.
+TEST_F(SettingsTest, MqttKeysLoadSaveAndKeepTheRest)
+{
+    EXPECT_EQ(Settings::load(path()).mqttUrl, QString());
+    writeFile("[MQTT]\nurl= mqtts://bench@broker.lab/lab/bench1 \ncafile=/etc/lab-ca.pem\ninsecure=1\n"
+              "discovery=0\n[Graph]\ndatacount=42\n");
+    Settings settings = Settings::load(path());
+    EXPECT_EQ(settings.mqttUrl, QStringLiteral("mqtts://bench@broker.lab/lab/bench1"));
+    EXPECT_EQ(settings.mqttCaFile, QStringLiteral("/etc/lab-ca.pem"));
+    EXPECT_TRUE(settings.mqttInsecure);
+    EXPECT_FALSE(settings.mqttDiscovery);
+
+    settings.mqttUrl = QStringLiteral("mqtt://127.0.0.1:1884/lab/b2");
+    settings.mqttCaFile.clear();
+    settings.mqttInsecure = false;
+    settings.mqttDiscovery = true;
+    ASSERT_EQ(settings.saveMqtt(path()), QString());
+    const Settings loaded = Settings::load(path());
+    EXPECT_EQ(loaded.mqttUrl, settings.mqttUrl);
+    EXPECT_EQ(loaded.mqttCaFile, QString());
+    EXPECT_FALSE(loaded.mqttInsecure);
+    EXPECT_TRUE(loaded.mqttDiscovery);
+    EXPECT_EQ(loaded.dataCount, 42);
+}
+
 TEST(SettingsPath, FollowsXdgConfigHome)
 {
     QTemporaryDir config;
