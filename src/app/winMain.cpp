@@ -21,6 +21,7 @@
 #include "meter/PortList.h"
 #include "meter/QuantityUnit.h"
 #include "meter/SerialControl.h"
+#include "mqtt/MqttPublisher.h"
 #include "plot/Figure.h"
 #include "plot/Graph.h"
 #include "recording/AlarmMonitor.h"
@@ -40,6 +41,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -105,6 +107,7 @@ void winMain::createControls()
     mFitToDataAction = new QAction(QStringLiteral("Fit to data"), this);
     mUi.Figure1->addAction(mFitToDataAction);
     mUi.Figure1->installEventFilter(this);
+    createBrokerControls();
 }
 
 void winMain::connectControls()
@@ -134,11 +137,15 @@ void winMain::connectControls()
     connect(&link(), &MeterLink::frameReceived, this, [this] {
         if (mAlarmMonitor)
             mAlarmMonitor->judge(reading());
+        mPublisher->publishReading(reading(), state().MaxCounts,
+                                   QDateTime::fromMSecsSinceEpoch(mServices.clock->msecsSinceEpoch()));
     });
     connect(&mAlarmBeep, &QTimer::timeout, this, &winMain::beepAgain);
     connect(mAlarmBanner, &AlarmBanner::acknowledged, this, &winMain::showAlarmState);
     connect(mAlarmsAction, &QAction::triggered, this, &winMain::Alarms_Action);
     connect(mFitToDataAction, &QAction::triggered, this, &winMain::FitToData_Action);
+    connect(mMqttAction, &QAction::triggered, this, &winMain::Mqtt_Action);
+    connect(mPublisher.get(), &MqttPublisher::statusChanged, this, &winMain::showBrokerStatus);
 }
 
 void winMain::showMessage(const QString &text)
@@ -182,6 +189,7 @@ void winMain::Event_Open()
     mChart->ShowEmptyChart();
 
     applyAlarms(settings.alarms, true);
+    applyBroker(settings.broker);
 
     mUi.Timer1_UI->start();
     if (link().Connected())
@@ -223,6 +231,7 @@ void winMain::Event_Close()
     link().stopSupervision();
     link().stopReconnect();
     mAlarmBeep.stop();
+    finishPublishing();
     // A program an alarm just started gets a moment to finish its work.
     for (auto &program : mAlarmPrograms)
         program.second->finish(std::chrono::milliseconds(2000));

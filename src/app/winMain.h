@@ -9,6 +9,7 @@
 #include "meter/Reading.h"
 #include "recording/AlarmTransition.h"
 #include "recording/RecordingSession.h"
+#include "settings/BrokerSettings.h"
 #include "store/ProgressCallback.h"
 #include "store/RecordStore.h"
 #include "store/Recorder.h"
@@ -25,6 +26,7 @@
 #include <vector>
 
 class QAction;
+class QLabel;
 
 namespace metrolog {
 
@@ -33,6 +35,7 @@ class AlarmMonitor;
 class AlarmProgramRunner;
 class MainChart;
 class MeterLink;
+class MqttPublisher;
 class RecordExporter;
 class RecordingSaver;
 class winTable;
@@ -109,6 +112,9 @@ public:
     void Alarms_Action();
     // The value axis to the samples of the page shown, with a small margin.
     void FitToData_Action();
+    // Opens the broker dialog; OK saves its settings and publishes with
+    // them from then on.
+    void Mqtt_Action();
 
     // The banner over the chart while an alarm is raised.
     AlarmBanner *alarmBanner() const { return mAlarmBanner; }
@@ -123,6 +129,12 @@ public:
     // "Fit to data" on the chart's context menu; a double-click on the
     // chart's value axis does the same.
     QAction *fitToDataAction() const { return mFitToDataAction; }
+    // "MQTT broker…", in the display's and the chart's context menus.
+    QAction *mqttAction() const { return mMqttAction; }
+    // The line under the chart's buttons telling how the broker is doing;
+    // shown (the window growing by its height) only while publishing is on.
+    QLabel *brokerStatusLine() const { return mBrokerStatus; }
+    const MqttPublisher &publisher() const { return *mPublisher; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -133,6 +145,7 @@ protected:
 
 private:
     void createControls();
+    void createBrokerControls();
     void connectControls();
     void applyRecordingControls(const RecordingPermissions &permissions);
     // Runs a long operation under the progress dialog. The display and the
@@ -160,6 +173,15 @@ private:
     // Into the running recording's Events, if one runs.
     void noteAlarmEvent(const QString &kind, const QString &text);
     void beepAgain();
+    // Publishes with `broker` from now on (or no longer); a problem with
+    // its files or URL is said in a message.
+    void applyBroker(const BrokerSettings &broker);
+    // A recording began: its samples go to the broker.
+    void publishRecording();
+    void showBrokerStatus();
+    // At the window's close: the samples still waiting get the broker's
+    // last chance, and a clean "offline".
+    void finishPublishing();
 
     // The alarms as the settings file holds them, those left out included.
     QStringList mAlarmTexts;
@@ -188,6 +210,14 @@ private:
     std::unique_ptr<MainChart> mChart;
     SingleWindow<winTable> mTable;
     SingleWindow<winZoom> mZoom;
+    // Declared after the session, so gone before it: the publisher may
+    // read its store.
+    BrokerSettings mBroker;
+    std::unique_ptr<MqttPublisher> mPublisher;
+    QAction *mMqttAction = nullptr;
+    QLabel *mBrokerStatus = nullptr;
+    // Why publishing could not start with the settings; empty when it did.
+    QString mBrokerFailure;
     bool mClosed = false;
     // A long operation is running.
     bool mBusy = false;

@@ -12,6 +12,7 @@
 #include "RestoreOffer.h"
 #include "SaveFileDialog.h"
 
+#include "mqtt/MqttPublisher.h"
 #include "recording/RecordingSaver.h"
 #include "store/RecordExporter.h"
 #include "views/ChartNavigation.h"
@@ -70,6 +71,7 @@ bool winMain::openRecording(const QString &path)
             showMessage(update.message);
         return false;
     }
+    mPublisher->endRecording();
     applyRecordingControls(update.permissions);
     ResetChart(mChartState, update, reading(), store());
     if (!update.message.isEmpty())
@@ -131,6 +133,7 @@ bool winMain::mayReplaceRecording()
 void winMain::Timer3_Interval_Action()
 {
     const RecordingUpdate update = mSession->takeSample();
+    mPublisher->recordingGrew();
     FollowNewest(mChartState, GetRecordCount());
     applyRecordingControls(update.permissions);
     if (!update.message.isEmpty())
@@ -156,6 +159,7 @@ void winMain::bvlStart_Action()
             showMessage(update.message);
         return;
     }
+    publishRecording();
     applyRecordingControls(update.permissions);
     ResetChart(mChartState, update, reading(), store());
     if (!update.message.isEmpty())
@@ -165,6 +169,7 @@ void winMain::bvlStart_Action()
 void winMain::bvlStop_Action()
 {
     const RecordingUpdate update = mSession->stop();
+    mPublisher->recordingGrew();
     applyRecordingControls(update.permissions);
     if (!update.message.isEmpty())
         showMessage(update.message);
@@ -176,6 +181,7 @@ void winMain::bvlClear_Action()
         return;
     const RecordingUpdate update = mSession->clear();
     if (update.accepted) {
+        mPublisher->endRecording();
         applyRecordingControls(update.permissions);
         ResetChart(mChartState, update, reading(), store());
     }
