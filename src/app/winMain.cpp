@@ -189,7 +189,7 @@ void winMain::Event_Open()
     mChart->ShowEmptyChart();
 
     applyAlarms(settings.alarms, true);
-    applyBroker(settings.broker);
+    applyBroker(settings);
 
     mUi.Timer1_UI->start();
     if (link().Connected())

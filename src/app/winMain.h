@@ -9,7 +9,7 @@
 #include "meter/Reading.h"
 #include "recording/AlarmTransition.h"
 #include "recording/RecordingSession.h"
-#include "settings/BrokerSettings.h"
+#include "settings/Settings.h"
 #include "store/ProgressCallback.h"
 #include "store/RecordStore.h"
 #include "store/Recorder.h"
@@ -173,9 +173,9 @@ private:
     // Into the running recording's Events, if one runs.
     void noteAlarmEvent(const QString &kind, const QString &text);
     void beepAgain();
-    // Publishes with `broker` from now on (or no longer); a problem with
-    // its files or URL is said in a message.
-    void applyBroker(const BrokerSettings &broker);
+    // Publishes with the [MQTT] keys of `settings` from now on (or no
+    // longer); a problem with their files or URL is said in a message.
+    void applyBroker(const Settings &settings);
     // A recording began: its samples go to the broker.
     void publishRecording();
     void showBrokerStatus();
@@ -212,7 +212,8 @@ private:
     SingleWindow<winZoom> mZoom;
     // Declared after the session, so gone before it: the publisher may
     // read its store.
-    BrokerSettings mBroker;
+    // Of these, only the [MQTT] keys.
+    Settings mBroker;
     std::unique_ptr<MqttPublisher> mPublisher;
     QAction *mMqttAction = nullptr;
     QLabel *mBrokerStatus = nullptr;
