@@ -226,6 +226,30 @@ TEST_F(MainWindowBrokerTest, TheStatusLineFollowsTheBrokerStoppedAndStartedAgain
     EXPECT_FALSE(window->brokerStatusLine()->toolTip().contains(QLatin1Char('\n')));
 }
 
+// A window closed while its broker is away says how many samples did not
+// reach it and where they are kept.
+TEST_F(MainWindowBrokerTest, ClosingWhileTheBrokerIsAwaySaysWhatWasNotDelivered)
+{
+    openPublishing("enabled=1\nurl=" + url().toUtf8() + "\n");
+    ASSERT_TRUE(statusLineReads(QStringLiteral("MQTT: connected"))) << statusLine().toStdString();
+    receive(meterFrameBytes(countDigits(1000), 4, 1, 0, 1));
+    window->UpdateUI();
+    broker.stop();
+    ASSERT_TRUE(statusLineReads(QStringLiteral("MQTT: reconnecting")));
+    window->bvlStart_Action();
+    clock.advance(1);
+    window->Timer3_Interval_Action();
+    window->bvlStop_Action();
+
+    window->Event_Close();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    const QString &message = messages.shown.front();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("2 of the recording's samples were not delivered")))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(window->recorder().journalPath())) << message.toStdString();
+    EXPECT_EQ(statusLine(), QStringLiteral("MQTT: off"));
+}
+
 // Settings the window cannot publish with are said once at the start; the
 // status line stays, reading off.
 TEST_F(MainWindowBrokerTest, UnusableStoredSettingsAreSaid)
