@@ -196,6 +196,32 @@ TEST_F(MainWindowBrokerTest, ARecordingInTheWindowPublishesEverySample)
     EXPECT_TRUE(messages.shown.empty()) << messages.shown.front().toStdString();
 }
 
+// An alarm raised while the window records is published as the event the
+// recording keeps, without waiting for the next sample.
+TEST_F(MainWindowBrokerTest, AnAlarmDuringARecordingIsPublishedAsAnEvent)
+{
+    MqttWatch watch(broker, QStringLiteral("lab/bench1/event"));
+    openPublishing("enabled=1\nurl=" + url().toUtf8() + "\n[Alarms]\nalarm1=below 100V\n");
+    ASSERT_TRUE(statusLineReads(QStringLiteral("MQTT: connected"))) << statusLine().toStdString();
+    receive(meterFrameBytes(countDigits(12345), 4, 1, 0, 1));
+    window->UpdateUI();
+    // No second sample comes to carry the event along.
+    window->controls().txtInterval->setText(QStringLiteral("999"));
+    window->bvlStart_Action();
+    ASSERT_TRUE(window->state().Record);
+    // The first sample delivered: nothing else is on its way.
+    ASSERT_TRUE(statusLineReads(QStringLiteral("MQTT: connected"))) << statusLine().toStdString();
+    receive(meterFrameBytes(countDigits(295), 4, 1, 0, 1));
+    ASSERT_EQ(window->store().events().size(), 1u);
+
+    ASSERT_TRUE(watch.waitFor([&] { return !watch.json(QStringLiteral("lab/bench1/event")).empty(); }, 10s));
+    const QJsonObject event = watch.json(QStringLiteral("lab/bench1/event")).front();
+    EXPECT_EQ(event.value(QStringLiteral("kind")).toString(), QStringLiteral("raised"));
+    EXPECT_EQ(event.value(QStringLiteral("text")).toString(), window->store().events().front().TEXT);
+    EXPECT_EQ(event.value(QStringLiteral("recording")).toString(),
+              QFileInfo(window->recorder().journalPath()).fileName());
+}
+
 // The status line says when the broker goes away, how many samples wait
 // meanwhile, and when it is back and they are delivered.
 TEST_F(MainWindowBrokerTest, TheStatusLineFollowsTheBrokerStoppedAndStartedAgain)
