@@ -176,8 +176,12 @@ private:
     // Publishes with the [MQTT] keys of `settings` from now on (or no
     // longer); a problem with their files or URL is said in a message.
     void applyBroker(const Settings &settings);
-    // A recording began: its samples go to the broker.
+    // A recording began, or the broker changed: the recording's samples
+    // go to the broker.
     void publishRecording();
+    // The recording in memory is cleared or replaced: what of it was not
+    // delivered stays in its journal only.
+    void forgetPublishedRecording();
     void showBrokerStatus();
     // At the window's close: the samples still waiting get the broker's
     // last chance, and a clean "offline".
@@ -219,6 +223,9 @@ private:
     QLabel *mBrokerStatus = nullptr;
     // Why publishing could not start with the settings; empty when it did.
     QString mBrokerFailure;
+    // The recording in memory is published, also once stopped, until it is
+    // cleared or replaced.
+    bool mRecordingPublished = false;
     bool mClosed = false;
     // A long operation is running.
     bool mBusy = false;

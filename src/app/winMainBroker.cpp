@@ -73,7 +73,7 @@ void winMain::applyBroker(const Settings &settings)
             mBrokerFailure = mPublisher->start(*options);
         if (!mBrokerFailure.isEmpty())
             showMessage(QStringLiteral("Couldn't publish to the MQTT broker: ") + mBrokerFailure);
-        else if (state().Record)
+        else if (state().Record || mRecordingPublished)
             publishRecording();
     }
     showBrokerStatus();
@@ -90,6 +90,13 @@ void winMain::publishRecording()
         return;
     }
     mPublisher->beginRecording(std::move(source), SampleSource::recordingName(recorder()), state().MaxCounts);
+    mRecordingPublished = true;
+}
+
+void winMain::forgetPublishedRecording()
+{
+    mPublisher->endRecording();
+    mRecordingPublished = false;
 }
 
 void winMain::showBrokerStatus()

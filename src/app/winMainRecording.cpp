@@ -71,7 +71,7 @@ bool winMain::openRecording(const QString &path)
             showMessage(update.message);
         return false;
     }
-    mPublisher->endRecording();
+    forgetPublishedRecording();
     applyRecordingControls(update.permissions);
     ResetChart(mChartState, update, reading(), store());
     if (!update.message.isEmpty())
@@ -181,7 +181,7 @@ void winMain::bvlClear_Action()
         return;
     const RecordingUpdate update = mSession->clear();
     if (update.accepted) {
-        mPublisher->endRecording();
+        forgetPublishedRecording();
         applyRecordingControls(update.permissions);
         ResetChart(mChartState, update, reading(), store());
     }

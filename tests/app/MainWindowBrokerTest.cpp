@@ -252,6 +252,40 @@ TEST_F(MainWindowBrokerTest, TheStatusLineFollowsTheBrokerStoppedAndStartedAgain
     EXPECT_FALSE(window->brokerStatusLine()->toolTip().contains(QLatin1Char('\n')));
 }
 
+// A recording that ended while its broker was away goes, whole, to the
+// broker chosen after.
+TEST_F(MainWindowBrokerTest, ARecordingNotDeliveredGoesToTheBrokerChosenAfter)
+{
+    openPublishing("enabled=1\nurl=" + url().toUtf8() + "\n");
+    ASSERT_TRUE(statusLineReads(QStringLiteral("MQTT: connected"))) << statusLine().toStdString();
+    receive(meterFrameBytes(countDigits(1000), 4, 1, 0, 1));
+    window->UpdateUI();
+    broker.stop();
+    ASSERT_TRUE(statusLineReads(QStringLiteral("MQTT: reconnecting")));
+    window->bvlStart_Action();
+    for (int i = 0; i < 2; ++i) {
+        clock.advance(1);
+        window->Timer3_Interval_Action();
+    }
+    window->bvlStop_Action();
+
+    MosquittoBroker second;
+    ASSERT_TRUE(second.start());
+    MqttWatch watch(second, QStringLiteral("lab/bench1/sample"));
+    modal.answer = [&](QDialog &dialog) {
+        auto &choice = dynamic_cast<winMqtt &>(dialog);
+        choice.urlEdit()->setText(QStringLiteral("mqtt://127.0.0.1:%1/lab/bench1").arg(second.port()));
+        QTest::mouseClick(choice.okButton(), Qt::LeftButton);
+    };
+    window->mqttAction()->trigger();
+    ASSERT_TRUE(watch.waitFor([&] { return watch.json(QStringLiteral("lab/bench1/sample")).size() >= 3; }, 20s));
+    std::vector<qint64> seqs;
+    for (const QJsonObject &sample : watch.json(QStringLiteral("lab/bench1/sample")))
+        seqs.push_back(sample.value(QStringLiteral("seq")).toInteger());
+    EXPECT_EQ(seqs, (std::vector<qint64>{1, 2, 3}));
+    EXPECT_TRUE(statusLineReads(QStringLiteral("MQTT: connected"))) << statusLine().toStdString();
+}
+
 // A window closed while its broker is away says how many samples did not
 // reach it and where they are kept.
 TEST_F(MainWindowBrokerTest, ClosingWhileTheBrokerIsAwaySaysWhatWasNotDelivered)
