@@ -148,7 +148,7 @@ int MqttConnection::publish(const QByteArray &topic, const QByteArray &payload, 
     return rc == MOSQ_ERR_SUCCESS ? mid : -1;
 }
 
-void MqttConnection::close()
+void MqttConnection::close(bool clean)
 {
     if (!mMosquitto)
         return;
@@ -163,7 +163,7 @@ void MqttConnection::close()
         // A clean disconnect ends the network thread after it sent
         // DISCONNECT; without a connection the thread may be waiting to try
         // again, and is stopped.
-        const bool sent = mosquitto_disconnect(mMosquitto) == MOSQ_ERR_SUCCESS;
+        const bool sent = clean && mosquitto_disconnect(mMosquitto) == MOSQ_ERR_SUCCESS;
         mosquitto_loop_stop(mMosquitto, !sent);
     }
     mosquitto_destroy(mMosquitto);

@@ -45,8 +45,10 @@ public:
     // it refused it at once. Call only between connected() and the next
     // connectionLost(); libmosquitto sends it again after a break itself.
     int publish(const QByteArray &topic, const QByteArray &payload, int qos, bool retain);
-    // Disconnects cleanly (the will is not published) and ends the threads.
-    void close();
+    // Ends the connection and the threads: with `clean`, by a DISCONNECT,
+    // after which the broker drops the will; without, by closing the
+    // socket, so that the broker publishes the will.
+    void close(bool clean = true);
     bool isOpen() const { return mMosquitto != nullptr; }
 
 signals:

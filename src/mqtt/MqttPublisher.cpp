@@ -53,8 +53,7 @@ MqttPublisher::MqttPublisher(QObject *parent) : QObject(parent) {}
 
 MqttPublisher::~MqttPublisher()
 {
-    if (mConnection)
-        mConnection->close();
+    stop();
 }
 
 QByteArray MqttPublisher::topic(const char *leaf) const
@@ -82,6 +81,9 @@ void MqttPublisher::stop()
 {
     if (!mConnection)
         return;
+    // "offline" not acknowledged: the socket is closed without a
+    // DISCONNECT, so that the broker publishes the will instead.
+    bool offline = false;
     if (mConnected) {
         mOfflineMid = mConnection->publish(topic("status"), QByteArrayLiteral("offline"), 1, true);
         if (mOfflineMid >= 0) {
@@ -91,8 +93,10 @@ void MqttPublisher::stop()
             connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
             const QMetaObject::Connection done =
                 connect(mConnection.get(), &MqttConnection::delivered, &loop, [&](int mid) {
-                    if (mid == mOfflineMid)
+                    if (mid == mOfflineMid) {
+                        offline = true;
                         loop.quit();
+                    }
                 });
             const QMetaObject::Connection lost =
                 connect(mConnection.get(), &MqttConnection::connectionLost, &loop, &QEventLoop::quit);
@@ -103,7 +107,7 @@ void MqttPublisher::stop()
         }
         mOfflineMid = -1;
     }
-    mConnection->close();
+    mConnection->close(offline);
     mConnection.reset();
     mConnected = false;
     endRecording();
