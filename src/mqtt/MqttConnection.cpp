@@ -91,6 +91,7 @@ QString MqttConnection::open(const MqttOptions &options, const QByteArray &willT
     ++mSession;
     mRestartPending = false;
     mTlsFailures = 0;
+    mStarting = true;
     mStarter = std::thread([this] { connectUntilDone(); });
     return QString();
 }
@@ -100,6 +101,8 @@ void MqttConnection::restartAfterTlsFailure(unsigned session)
     if (session != mSession || !mMosquitto)
         return;
     mRestartPending = false;
+    if (mStarting)
+        return;
     if (mStarter.joinable())
         mStarter.join();
     if (mLoopStarted)
@@ -110,11 +113,17 @@ void MqttConnection::restartAfterTlsFailure(unsigned session)
         if (mClosing)
             return;
     }
+    mStarting = true;
     mStarter = std::thread([this] { connectUntilDone(); });
 }
 
 void MqttConnection::connectUntilDone()
 {
+    struct Done
+    {
+        std::atomic<bool> &starting;
+        ~Done() { starting = false; }
+    } done{mStarting};
     const QByteArray host = mUrl.host.toUtf8();
     unsigned delay = 1;
     for (;;) {

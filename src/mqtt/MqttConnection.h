@@ -83,6 +83,8 @@ private:
     // The broker refused the last attempt: the disconnect that follows says
     // nothing more.
     std::atomic<bool> mRefused{false};
+    // The starter thread is still trying: it needs no restart.
+    std::atomic<bool> mStarting{false};
     // Counts open()s, so that a restart meant for an earlier connection
     // does nothing.
     unsigned mSession = 0;
