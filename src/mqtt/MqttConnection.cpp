@@ -66,7 +66,8 @@ QString MqttConnection::open(const MqttOptions &options, const QByteArray &willT
         if (!options.caFile.isEmpty()) {
             QFile ca(options.caFile);
             if (!ca.open(QIODevice::ReadOnly))
-                return refuse(QStringLiteral("the CA file %1 cannot be read: %2").arg(options.caFile, ca.errorString()));
+                return refuse(
+                    QStringLiteral("the CA file %1 cannot be read: %2").arg(options.caFile, ca.errorString()));
             const QByteArray caPath = QFile::encodeName(options.caFile);
             const int rc = mosquitto_tls_set(mosq, caPath.constData(), nullptr, nullptr, nullptr, nullptr);
             if (rc != MOSQ_ERR_SUCCESS)

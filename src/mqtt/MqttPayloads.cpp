@@ -19,7 +19,9 @@ bool isJsonNumber(const QString &text)
 {
     const qsizetype size = text.size();
     qsizetype i = 0;
-    const auto digit = [&](qsizetype at) { return at < size && text.at(at) >= QLatin1Char('0') && text.at(at) <= QLatin1Char('9'); };
+    const auto digit = [&](qsizetype at) {
+        return at < size && text.at(at) >= QLatin1Char('0') && text.at(at) <= QLatin1Char('9');
+    };
     const auto digits = [&] {
         const qsizetype from = i;
         while (digit(i))

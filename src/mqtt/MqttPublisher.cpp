@@ -235,15 +235,16 @@ void MqttPublisher::pumpSamples()
     const QByteArray sampleTopic = topic("sample");
     while (static_cast<int>(mSamples.inflight.size()) < InflightWindow) {
         const int room = InflightWindow - static_cast<int>(mSamples.inflight.size());
-        const std::vector<SampleSource::Sample> rows = mSource->samplesFrom(mSamples.nextRowid, std::min(room, ReadBatch));
+        const std::vector<SampleSource::Sample> rows =
+            mSource->samplesFrom(mSamples.nextRowid, std::min(room, ReadBatch));
         if (rows.empty())
             return;
         if (mFirstSampleRowid == 0)
             mFirstSampleRowid = rows.front().rowid;
         for (const SampleSource::Sample &sample : rows) {
             const std::int64_t seq = sample.rowid - mFirstSampleRowid + 1;
-            const int mid = mConnection->publish(sampleTopic, MqttPayloads::sample(sample.row, seq, mRecording, mMaxCounts),
-                                                 1, false);
+            const QByteArray json = MqttPayloads::sample(sample.row, seq, mRecording, mMaxCounts);
+            const int mid = mConnection->publish(sampleTopic, json, 1, false);
             // Refused at once: the connection is going; the row goes
             // again after the break.
             if (mid < 0)
