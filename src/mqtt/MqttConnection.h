@@ -20,8 +20,9 @@ namespace metrolog {
 // connection succeeds on a starter thread, so nothing here ever waits for
 // the network on the caller's thread; what the network thread learns comes
 // back as signals queued to the thread this object lives in. Lost
-// connections are made again by libmosquitto with a backoff of 1, 2, 4 and
-// then 5 s.
+// connections are made again by libmosquitto, and a first connection or a
+// failed TLS handshake here, at growing intervals of at most
+// MaxBackoffSeconds.
 class MqttConnection : public QObject
 {
     Q_OBJECT
