@@ -66,7 +66,8 @@ QString MqttConnection::open(const MqttOptions &options, const QByteArray &willT
         if (!options.caFile.isEmpty()) {
             QFile ca(options.caFile);
             if (!ca.open(QIODevice::ReadOnly))
-                return refuse(QStringLiteral("the CA file %1 cannot be read: %2").arg(options.caFile, ca.errorString()));
+                return refuse(
+                    QStringLiteral("the CA file %1 cannot be read: %2").arg(options.caFile, ca.errorString()));
             const QByteArray caPath = QFile::encodeName(options.caFile);
             const int rc = mosquitto_tls_set(mosq, caPath.constData(), nullptr, nullptr, nullptr, nullptr);
             if (rc != MOSQ_ERR_SUCCESS)
@@ -91,6 +92,7 @@ QString MqttConnection::open(const MqttOptions &options, const QByteArray &willT
     ++mSession;
     mRestartPending = false;
     mTlsFailures = 0;
+    mStarting = true;
     mStarter = std::thread([this] { connectUntilDone(); });
     return QString();
 }
@@ -100,6 +102,8 @@ void MqttConnection::restartAfterTlsFailure(unsigned session)
     if (session != mSession || !mMosquitto)
         return;
     mRestartPending = false;
+    if (mStarting)
+        return;
     if (mStarter.joinable())
         mStarter.join();
     if (mLoopStarted)
@@ -110,11 +114,17 @@ void MqttConnection::restartAfterTlsFailure(unsigned session)
         if (mClosing)
             return;
     }
+    mStarting = true;
     mStarter = std::thread([this] { connectUntilDone(); });
 }
 
 void MqttConnection::connectUntilDone()
 {
+    struct Done
+    {
+        std::atomic<bool> &starting;
+        ~Done() { starting = false; }
+    } done{mStarting};
     const QByteArray host = mUrl.host.toUtf8();
     unsigned delay = 1;
     for (;;) {
@@ -148,7 +158,7 @@ int MqttConnection::publish(const QByteArray &topic, const QByteArray &payload, 
     return rc == MOSQ_ERR_SUCCESS ? mid : -1;
 }
 
-void MqttConnection::close()
+void MqttConnection::close(bool clean)
 {
     if (!mMosquitto)
         return;
@@ -163,7 +173,7 @@ void MqttConnection::close()
         // A clean disconnect ends the network thread after it sent
         // DISCONNECT; without a connection the thread may be waiting to try
         // again, and is stopped.
-        const bool sent = mosquitto_disconnect(mMosquitto) == MOSQ_ERR_SUCCESS;
+        const bool sent = clean && mosquitto_disconnect(mMosquitto) == MOSQ_ERR_SUCCESS;
         mosquitto_loop_stop(mMosquitto, !sent);
     }
     mosquitto_destroy(mMosquitto);

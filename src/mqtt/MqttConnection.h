@@ -20,8 +20,9 @@ namespace metrolog {
 // connection succeeds on a starter thread, so nothing here ever waits for
 // the network on the caller's thread; what the network thread learns comes
 // back as signals queued to the thread this object lives in. Lost
-// connections are made again by libmosquitto with a backoff of 1, 2, 4 and
-// then 5 s.
+// connections are made again by libmosquitto, and a first connection or a
+// failed TLS handshake here, at growing intervals of at most
+// MaxBackoffSeconds.
 class MqttConnection : public QObject
 {
     Q_OBJECT
@@ -45,8 +46,10 @@ public:
     // it refused it at once. Call only between connected() and the next
     // connectionLost(); libmosquitto sends it again after a break itself.
     int publish(const QByteArray &topic, const QByteArray &payload, int qos, bool retain);
-    // Disconnects cleanly (the will is not published) and ends the threads.
-    void close();
+    // Ends the connection and the threads: with `clean`, by a DISCONNECT,
+    // after which the broker drops the will; without, by closing the
+    // socket, so that the broker publishes the will.
+    void close(bool clean = true);
     bool isOpen() const { return mMosquitto != nullptr; }
 
 signals:
@@ -81,6 +84,8 @@ private:
     // The broker refused the last attempt: the disconnect that follows says
     // nothing more.
     std::atomic<bool> mRefused{false};
+    // The starter thread is still trying: it needs no restart.
+    std::atomic<bool> mStarting{false};
     // Counts open()s, so that a restart meant for an earlier connection
     // does nothing.
     unsigned mSession = 0;

@@ -6,19 +6,55 @@
 #include "store/RecordingEvent.h"
 #include "store/SampleRecord.h"
 
-#include <QRegularExpression>
+#include <cstdio>
+#include <cstdlib>
 
 namespace metrolog::MqttPayloads {
 
 namespace {
+
+// Whether `text` is a number as JSON writes one:
+// -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][-+]?[0-9]+)?
+bool isJsonNumber(const QString &text)
+{
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+    const auto digit = [&](qsizetype at) {
+        return at < size && text.at(at) >= QLatin1Char('0') && text.at(at) <= QLatin1Char('9');
+    };
+    const auto digits = [&] {
+        const qsizetype from = i;
+        while (digit(i))
+            ++i;
+        return i > from;
+    };
+    if (i < size && text.at(i) == QLatin1Char('-'))
+        ++i;
+    if (i < size && text.at(i) == QLatin1Char('0'))
+        ++i;
+    else if (!digits())
+        return false;
+    if (i < size && text.at(i) == QLatin1Char('.')) {
+        ++i;
+        if (!digits())
+            return false;
+    }
+    if (i < size && (text.at(i) == QLatin1Char('e') || text.at(i) == QLatin1Char('E'))) {
+        ++i;
+        if (i < size && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-')))
+            ++i;
+        if (!digits())
+            return false;
+    }
+    return i == size;
+}
 
 // The CSV export's VALUE text as a JSON number: null for "OL", and for the
 // "nan" or "inf" a damaged row could give, which JSON has no word for.
 QByteArray jsonValue(const SampleRecord &row, std::int32_t maxCounts)
 {
     const QString text = row.valueText(maxCounts);
-    static const QRegularExpression number(QStringLiteral("^-?(0|[1-9][0-9]*)(\\.[0-9]+)?([eE][-+]?[0-9]+)?$"));
-    return number.match(text).hasMatch() ? text.toLatin1() : QByteArrayLiteral("null");
+    return isJsonNumber(text) ? text.toLatin1() : QByteArrayLiteral("null");
 }
 
 // The fields readings and samples share, without the closing brace.
@@ -60,15 +96,36 @@ QByteArray isoTime(const QDateTime &time)
     const QDateTime local = time.toLocalTime();
     const int offset = local.offsetFromUtc();
     const int minutes = std::abs(offset) / 60;
-    return local.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")).toLatin1()
-        + (offset < 0 ? '-' : '+')
-        + QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0')).toLatin1();
+    const QDate date = local.date();
+    const QTime clock = local.time();
+    char text[40];
+    const int size = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03d%c%02d:%02d", date.year(),
+                                   date.month(), date.day(), clock.hour(), clock.minute(), clock.second(),
+                                   clock.msec(), offset < 0 ? '-' : '+', minutes / 60, minutes % 60);
+    return QByteArray(text, size);
 }
 
 QByteArray isoTimeOfSdate(const QString &sdate)
 {
-    const QDateTime time = QDateTime::fromString(sdate, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    return time.isValid() ? isoTime(time) : sdate.toUtf8();
+    // Read by hand: Qt's parser of a date format costs more than the rest
+    // of a sample's message.
+    const auto number = [&](int from, int digits) {
+        int value = 0;
+        for (int i = from; i < from + digits; ++i) {
+            const char16_t c = sdate.at(i).unicode();
+            if (c < '0' || c > '9')
+                return -1;
+            value = value * 10 + (c - '0');
+        }
+        return value;
+    };
+    const bool shaped = sdate.size() == 19 && sdate.at(4) == QLatin1Char('-') && sdate.at(7) == QLatin1Char('-')
+        && sdate.at(10) == QLatin1Char(' ') && sdate.at(13) == QLatin1Char(':') && sdate.at(16) == QLatin1Char(':');
+    const QDate date = shaped ? QDate(number(0, 4), number(5, 2), number(8, 2)) : QDate();
+    const QTime time = shaped ? QTime(number(11, 2), number(14, 2), number(17, 2)) : QTime();
+    if (!date.isValid() || !time.isValid())
+        return sdate.toUtf8();
+    return isoTime(QDateTime(date, time));
 }
 
 QByteArray jsonString(const QString &text)

@@ -53,8 +53,7 @@ MqttPublisher::MqttPublisher(QObject *parent) : QObject(parent) {}
 
 MqttPublisher::~MqttPublisher()
 {
-    if (mConnection)
-        mConnection->close();
+    stop();
 }
 
 QByteArray MqttPublisher::topic(const char *leaf) const
@@ -82,6 +81,9 @@ void MqttPublisher::stop()
 {
     if (!mConnection)
         return;
+    // "offline" not acknowledged: the socket is closed without a
+    // DISCONNECT, so that the broker publishes the will instead.
+    bool offline = false;
     if (mConnected) {
         mOfflineMid = mConnection->publish(topic("status"), QByteArrayLiteral("offline"), 1, true);
         if (mOfflineMid >= 0) {
@@ -91,8 +93,10 @@ void MqttPublisher::stop()
             connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
             const QMetaObject::Connection done =
                 connect(mConnection.get(), &MqttConnection::delivered, &loop, [&](int mid) {
-                    if (mid == mOfflineMid)
+                    if (mid == mOfflineMid) {
+                        offline = true;
                         loop.quit();
+                    }
                 });
             const QMetaObject::Connection lost =
                 connect(mConnection.get(), &MqttConnection::connectionLost, &loop, &QEventLoop::quit);
@@ -103,7 +107,7 @@ void MqttPublisher::stop()
         }
         mOfflineMid = -1;
     }
-    mConnection->close();
+    mConnection->close(offline);
     mConnection.reset();
     mConnected = false;
     endRecording();
@@ -231,15 +235,16 @@ void MqttPublisher::pumpSamples()
     const QByteArray sampleTopic = topic("sample");
     while (static_cast<int>(mSamples.inflight.size()) < InflightWindow) {
         const int room = InflightWindow - static_cast<int>(mSamples.inflight.size());
-        const std::vector<SampleSource::Sample> rows = mSource->samplesFrom(mSamples.nextRowid, std::min(room, ReadBatch));
+        const std::vector<SampleSource::Sample> rows =
+            mSource->samplesFrom(mSamples.nextRowid, std::min(room, ReadBatch));
         if (rows.empty())
             return;
         if (mFirstSampleRowid == 0)
             mFirstSampleRowid = rows.front().rowid;
         for (const SampleSource::Sample &sample : rows) {
             const std::int64_t seq = sample.rowid - mFirstSampleRowid + 1;
-            const int mid = mConnection->publish(sampleTopic, MqttPayloads::sample(sample.row, seq, mRecording, mMaxCounts),
-                                                 1, false);
+            const QByteArray json = MqttPayloads::sample(sample.row, seq, mRecording, mMaxCounts);
+            const int mid = mConnection->publish(sampleTopic, json, 1, false);
             // Refused at once: the connection is going; the row goes
             // again after the break.
             if (mid < 0)

@@ -40,8 +40,9 @@ public:
     // while the recorder writes it. Nothing, with `error`, when it cannot be
     // opened.
     static std::unique_ptr<SampleSource> ofJournal(const QString &path, QString *error);
-    // Reads the store's own connection; the store must outlive the source
-    // and hold the recording from its first sample (not a lean store).
+    // Reads the store's own connection; the store must outlive the source,
+    // keep that connection (no RecordStore::open() meanwhile) and hold the
+    // recording from its first sample (not a lean store).
     static std::unique_ptr<SampleSource> ofStore(RecordStore &store);
 
     // The source of the recording `recorder` just started: its journal,

@@ -15,13 +15,14 @@ TEST_F(MetrologCliMqtt, EverySampleArrivesInOrderWithTheValuesOfTheCsv)
         const QString link = file(scenario + QStringLiteral("-meter"));
         SimulatedMeter meter(link, scenario);
         const QString csv = file(scenario + QStringLiteral(".csv"));
-        RecorderRun recorder(mDir, {link, QStringLiteral("--count"), QStringLiteral("5"), QStringLiteral("--output"), csv,
-                                 QStringLiteral("--journal"), file(scenario + QStringLiteral(".db")),
-                                 QStringLiteral("--mqtt"), url(broker, QStringLiteral("lab/bench1"))});
+        RecorderRun recorder(mDir, {link, QStringLiteral("--count"), QStringLiteral("5"), QStringLiteral("--output"),
+                                    csv, QStringLiteral("--journal"), file(scenario + QStringLiteral(".db")),
+                                    QStringLiteral("--mqtt"), url(broker, QStringLiteral("lab/bench1"))});
         ASSERT_EQ(recorder.exitCode(), 0) << recorder.standardError().toStdString();
         const std::vector<QList<QByteArray>> rows = csvRows(csv);
         ASSERT_EQ(rows.size(), 5u);
-        ASSERT_TRUE(watch.waitFor([&] { return watch.json(QStringLiteral("lab/bench1/sample")).size() >= rows.size(); }));
+        ASSERT_TRUE(
+            watch.waitFor([&] { return watch.json(QStringLiteral("lab/bench1/sample")).size() >= rows.size(); }));
 
         const std::vector<QJsonObject> samples = watch.json(QStringLiteral("lab/bench1/sample"));
         ASSERT_EQ(samples.size(), rows.size());
@@ -39,7 +40,8 @@ TEST_F(MetrologCliMqtt, EverySampleArrivesInOrderWithTheValuesOfTheCsv)
             EXPECT_EQ(sample.value(QStringLiteral("acdc")).toString(), QString::fromUtf8(row[1]));
             EXPECT_EQ(sample.value(QStringLiteral("unit")).toString(), QString::fromUtf8(row[3]));
             EXPECT_EQ(sample.value(QStringLiteral("auto")).toString(), QString::fromUtf8(row[4]));
-            const QDateTime date = QDateTime::fromString(QString::fromUtf8(row[0]), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            const QDateTime date =
+                QDateTime::fromString(QString::fromUtf8(row[0]), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
             EXPECT_EQ(QDateTime::fromString(sample.value(QStringLiteral("time")).toString(), Qt::ISODateWithMs), date);
             EXPECT_EQ(sample.value(QStringLiteral("seconds")).toInteger(),
                       QDateTime::fromString(QString::fromUtf8(rows[0][0]), QStringLiteral("yyyy-MM-dd HH:mm:ss"))
@@ -56,6 +58,31 @@ TEST_F(MetrologCliMqtt, EverySampleArrivesInOrderWithTheValuesOfTheCsv)
     }
 }
 
+TEST_F(MetrologCliMqtt, AlarmEventsAndTheDiscoveryConfigurationArePublished)
+{
+    MosquittoBroker broker;
+    ASSERT_TRUE(broker.start());
+    MqttWatch watch(broker, QStringLiteral("#"));
+    const QString link = file(QStringLiteral("meter"));
+    SimulatedMeter meter(link);
+    RecorderRun recorder(mDir, {link, QStringLiteral("--count"), QStringLiteral("3"), QStringLiteral("--journal"),
+                                file(QStringLiteral("run.db")), QStringLiteral("--alarm"), QStringLiteral("above 1V"),
+                                QStringLiteral("--mqtt"), url(broker, QStringLiteral("lab/bench1")),
+                                QStringLiteral("--mqtt-discovery")});
+    ASSERT_EQ(recorder.exitCode(), 0) << recorder.standardError().toStdString();
+    ASSERT_TRUE(watch.waitFor([&] { return !watch.json(QStringLiteral("lab/bench1/event")).empty(); }));
+    const QJsonObject event = watch.json(QStringLiteral("lab/bench1/event")).front();
+    EXPECT_EQ(event.value(QStringLiteral("kind")).toString(), QStringLiteral("raised"));
+    const QString text = event.value(QStringLiteral("text")).toString();
+    EXPECT_TRUE(text.contains(QStringLiteral("above 1"))) << text.toStdString();
+    EXPECT_EQ(event.value(QStringLiteral("recording")).toString(), QStringLiteral("run.db"));
+
+    const QJsonObject config = QJsonDocument::fromJson(retainedMessage(
+        broker, QStringLiteral("homeassistant/sensor/metrolog_lab_bench1/reading/config"))).object();
+    EXPECT_EQ(config.value(QStringLiteral("state_topic")).toString(), QStringLiteral("lab/bench1/reading"));
+    EXPECT_EQ(config.value(QStringLiteral("availability_topic")).toString(), QStringLiteral("lab/bench1/status"));
+}
+
 TEST_F(MetrologCliMqtt, EverySampleArrivesThoughTheBrokerWasStoppedForTenSeconds)
 {
     MosquittoBroker broker;
@@ -64,8 +91,8 @@ TEST_F(MetrologCliMqtt, EverySampleArrivesThoughTheBrokerWasStoppedForTenSeconds
     const QString link = file(QStringLiteral("meter"));
     SimulatedMeter meter(link);
     const QString csv = file(QStringLiteral("out.csv"));
-    RecorderRun recorder(mDir, {link, QStringLiteral("--duration"), QStringLiteral("30"), QStringLiteral("--output"), csv,
-                             QStringLiteral("--mqtt"), url(broker, QStringLiteral("lab/bench1"))});
+    RecorderRun recorder(mDir, {link, QStringLiteral("--duration"), QStringLiteral("30"), QStringLiteral("--output"),
+                                csv, QStringLiteral("--mqtt"), url(broker, QStringLiteral("lab/bench1"))});
     ASSERT_TRUE(watch.waitFor([&] { return seqsOf(watch, QStringLiteral("lab/bench1/sample")).size() >= 5; }))
         << recorder.standardError().toStdString();
     broker.stop();
@@ -93,7 +120,7 @@ TEST_F(MetrologCliMqtt, AnEndWhileTheBrokerIsAwaySaysHowManySamplesWereNotDelive
     SimulatedMeter meter(link);
     const QString journal = file(QStringLiteral("run.db"));
     RecorderRun recorder(mDir, {link, QStringLiteral("--duration"), QStringLiteral("8"), QStringLiteral("--journal"),
-                             journal, QStringLiteral("--mqtt"), url(broker, QStringLiteral("lab/bench1"))});
+                                journal, QStringLiteral("--mqtt"), url(broker, QStringLiteral("lab/bench1"))});
     ASSERT_TRUE(watch.waitFor([&] { return !watch.messages().empty(); }));
     broker.stop();
     ASSERT_EQ(recorder.exitCode(), 0) << recorder.standardError().toStdString();
@@ -122,7 +149,7 @@ TEST_F(MetrologCliMqtt, StatusEndsOfflineAfterAnEndBySignalOrAKill)
         const QString link = file(QStringLiteral("meter%1").arg(signal));
         SimulatedMeter meter(link);
         RecorderRun recorder(mDir, {link, QStringLiteral("--journal"), file(QStringLiteral("run%1.db").arg(signal)),
-                                 QStringLiteral("--mqtt"), url(broker, QStringLiteral("lab/bench1"))});
+                                    QStringLiteral("--mqtt"), url(broker, QStringLiteral("lab/bench1"))});
         ASSERT_TRUE(waitUntil([&] { return retainedMessage(broker, QStringLiteral("lab/bench1/status")) == "online"; },
                               20s))
             << recorder.standardError().toStdString();
@@ -160,7 +187,8 @@ TEST_F(MetrologCliMqtt, AMalformedMqttOptionIsAUsageError)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
-        const CliRun run = runCli(QStringList{QStringLiteral("record"), file(QStringLiteral("no-meter"))} + c.arguments);
+        const CliRun run =
+            runCli(QStringList{QStringLiteral("record"), file(QStringLiteral("no-meter"))} + c.arguments);
         ASSERT_TRUE(run.finished);
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.said))) << run.err.toStdString();

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace metrolog {
 namespace {
 
@@ -86,6 +89,19 @@ TEST(MqttPayloads, ASampleCarriesTheCsvExportsValueAndTexts)
         EXPECT_EQ(object.value(QStringLiteral("recording")).toString(), QStringLiteral("2026-12-15T13-04-05.db"));
         EXPECT_EQ(QDateTime::fromString(object.value(QStringLiteral("time")).toString(), Qt::ISODateWithMs),
                   QDateTime::fromString(QString::fromUtf8(csv[0]), QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    }
+}
+
+// A damaged journal row can hold a value JSON has no number for; the
+// message stays JSON.
+TEST(MqttPayloads, AValueThatIsNoNumberIsNull)
+{
+    for (const double sign : {std::nan(""), std::numeric_limits<double>::infinity()}) {
+        SCOPED_TRACE(sign);
+        const SampleRecord row{QStringLiteral("2026-12-15 13:04:05"), 1, 0, 1, 5, sign, 0.001, 2, 0};
+        const QJsonObject object = parsed(MqttPayloads::sample(row, 1, QStringLiteral("run.db"), 20000));
+        EXPECT_TRUE(object.value(QStringLiteral("value")).isNull());
+        EXPECT_FALSE(object.value(QStringLiteral("overload")).toBool());
     }
 }
 

@@ -99,7 +99,8 @@ TEST(MqttUrl, TextGivesTheUrlBackWithItsPort)
     QString error;
     EXPECT_EQ(parseMqttUrl(QStringLiteral("mqtts://bench@broker/lab/b1"), &error)->text(),
               QStringLiteral("mqtts://bench@broker:8883/lab/b1"));
-    EXPECT_EQ(parseMqttUrl(QStringLiteral("mqtt://[::1]/lab"), &error)->text(), QStringLiteral("mqtt://[::1]:1883/lab"));
+    EXPECT_EQ(parseMqttUrl(QStringLiteral("mqtt://[::1]/lab"), &error)->text(),
+              QStringLiteral("mqtt://[::1]:1883/lab"));
 }
 
 } // namespace
