@@ -70,7 +70,12 @@ winMain::winMain(MainWindowServices services, QWidget *parent)
     connectControls();
 }
 
-winMain::~winMain() = default;
+winMain::~winMain()
+{
+    // A clean stop waits for the broker in an event loop: while every part
+    // of the window is still there.
+    mPublisher->stop();
+}
 
 void winMain::createControls()
 {
