@@ -139,6 +139,7 @@ TEST_F(MainWindowBrokerTest, TheDialogRefusesABadUrlThenSavesAndPublishes)
 TEST_F(MainWindowBrokerTest, ARecordingInTheWindowPublishesEverySample)
 {
     MqttWatch watch(broker, QStringLiteral("lab/bench1/sample"));
+    MqttWatch readings(broker, QStringLiteral("lab/bench1/reading"));
     openPublishing("enabled=1\nurl=" + url().toUtf8() + "\n");
     ASSERT_TRUE(statusLineReads(QStringLiteral("MQTT: connected"))) << statusLine().toStdString();
 
@@ -149,14 +150,14 @@ TEST_F(MainWindowBrokerTest, ARecordingInTheWindowPublishesEverySample)
     ASSERT_TRUE(window->state().Record);
     for (int i = 1; i < Samples; ++i) {
         // An overload now and then: its value is null.
-        receive(meterFrameBytes(i % 13 == 0 ? QByteArray("00000") : countDigits(1000 + 37 * i), 4, 1, 0,
-                                i % 13 == 0 ? 5 : 1));
+        receive(meterFrameBytes(i % 13 == 5 ? QByteArray(OverloadDigits) : countDigits(1000 + 37 * i), 4, 1, 0, 1));
         window->UpdateUI();
         clock.advance(1);
         window->Timer3_Interval_Action();
     }
     const std::vector<SampleRecord> rows = window->store().recordingRecords();
     ASSERT_EQ(rows.size(), std::size_t{Samples});
+    ASSERT_EQ(rows.at(5).valueText(window->state().MaxCounts), QStringLiteral("OL"));
     const QString journal = QFileInfo(window->recorder().journalPath()).fileName();
     ASSERT_FALSE(journal.isEmpty());
 
@@ -190,6 +191,13 @@ TEST_F(MainWindowBrokerTest, ARecordingInTheWindowPublishesEverySample)
         EXPECT_EQ(sample.value(QStringLiteral("recording")).toString(), journal);
     }
     EXPECT_TRUE(statusLineReads(QStringLiteral("MQTT: connected")));
+    // The live readings too, the last one that of the last sample.
+    const double last = rows.back().valueText(window->state().MaxCounts).toDouble();
+    ASSERT_NE(last, 0.0);
+    EXPECT_TRUE(readings.waitFor([&] {
+        const std::vector<QJsonObject> live = readings.json(QStringLiteral("lab/bench1/reading"));
+        return !live.empty() && live.back().value(QStringLiteral("value")).toDouble() == last;
+    }, 10s));
 
     window->Event_Close();
     EXPECT_EQ(retainedMessage(broker, QStringLiteral("lab/bench1/status")), "offline");
