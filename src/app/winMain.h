@@ -216,9 +216,9 @@ private:
     SingleWindow<winZoom> mZoom;
     // Declared after the session, so gone before it: the publisher may
     // read its store.
+    std::unique_ptr<MqttPublisher> mPublisher;
     // Of these, only the [MQTT] keys.
     Settings mBroker;
-    std::unique_ptr<MqttPublisher> mPublisher;
     QAction *mMqttAction = nullptr;
     QLabel *mBrokerStatus = nullptr;
     // Why publishing could not start with the settings; empty when it did.
