@@ -116,7 +116,8 @@ TEST_F(MainWindowBrokerTest, TheDialogRefusesABadUrlThenSavesAndPublishes)
     EXPECT_TRUE(statusLineReads(QStringLiteral("MQTT: connected"))) << statusLine().toStdString();
     EXPECT_TRUE(waitUntil([&] { return retainedMessage(broker, QStringLiteral("lab/bench1/status")) == "online"; },
                           10s));
-    EXPECT_FALSE(retainedMessage(broker, QStringLiteral("homeassistant/#")).isEmpty());
+    EXPECT_TRUE(
+        waitUntil([&] { return !retainedMessage(broker, QStringLiteral("homeassistant/#")).isEmpty(); }, 10s));
     EXPECT_TRUE(window->brokerStatusLine()->toolTip().contains(QStringLiteral("lab/bench1")));
 
     // Switched off again: the bench goes offline and the window is as designed.
