@@ -9,6 +9,7 @@ packages=(
   clang libclang-rt-14-dev
   qt6-base-dev qt6-serialport-dev qt6-svg-dev libgl-dev libhidapi-dev
   libsqlite3-dev sqlite3 libxlsxwriter-dev zlib1g-dev python3-openpyxl
+  libmosquitto-dev mosquitto mosquitto-clients openssl
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
   xvfb xauth x11-utils imagemagick xdotool

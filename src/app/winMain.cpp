@@ -23,6 +23,7 @@
 #include "meter/PortList.h"
 #include "meter/QuantityUnit.h"
 #include "meter/SerialControl.h"
+#include "mqtt/MqttPublisher.h"
 #include "plot/Figure.h"
 #include "plot/Graph.h"
 #include "recording/AlarmMonitor.h"
@@ -45,6 +46,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QDateTime>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -74,7 +76,12 @@ winMain::winMain(MainWindowServices services, QWidget *parent)
     connectControls();
 }
 
-winMain::~winMain() = default;
+winMain::~winMain()
+{
+    // A clean stop waits for the broker in an event loop: while every part
+    // of the window is still there.
+    mPublisher->stop();
+}
 
 void winMain::createControls()
 {
@@ -122,6 +129,7 @@ void winMain::createControls()
     mChartPictures = new ChartPictureActions(*this, *mUi.Figure1, [this](FigureCore &figure, int, int) {
         mChart->DrawPage(figure);
     }, pictureSeams());
+    createBrokerControls();
 }
 
 void winMain::connectControls()
@@ -151,6 +159,8 @@ void winMain::connectControls()
     connect(&link(), &MeterLink::frameReceived, this, [this] {
         if (mAlarmMonitor)
             mAlarmMonitor->judge(reading());
+        mPublisher->publishReading(reading(), state().MaxCounts,
+                                   QDateTime::fromMSecsSinceEpoch(mServices.clock->msecsSinceEpoch()));
     });
     connect(&mAlarmBeep, &QTimer::timeout, this, &winMain::beepAgain);
     connect(mAlarmBanner, &AlarmBanner::acknowledged, this, &winMain::showAlarmState);
@@ -158,6 +168,8 @@ void winMain::connectControls()
     connect(mFitToDataAction, &QAction::triggered, this, &winMain::FitToData_Action);
     connect(mStatisticsAction, &QAction::triggered, this, &winMain::Statistics_Action);
     connect(mClockTimeAction, &QAction::triggered, this, &winMain::ClockTime_Action);
+    connect(mMqttAction, &QAction::triggered, this, &winMain::Mqtt_Action);
+    connect(mPublisher.get(), &MqttPublisher::statusChanged, this, &winMain::showBrokerStatus);
 }
 
 void winMain::showMessage(const QString &text)
@@ -216,6 +228,7 @@ void winMain::Event_Open()
     mChart->ShowEmptyChart();
 
     applyAlarms(settings.alarms, true);
+    applyBroker(settings);
 
     mUi.Timer1_UI->start();
     if (link().Connected())
@@ -258,6 +271,7 @@ void winMain::Event_Close()
     link().stopSupervision();
     link().stopReconnect();
     mAlarmBeep.stop();
+    finishPublishing();
     // A program an alarm just started gets a moment to finish its work.
     for (auto &program : mAlarmPrograms)
         program.second->finish(std::chrono::milliseconds(2000));

@@ -9,6 +9,7 @@
 #include "meter/Reading.h"
 #include "recording/AlarmTransition.h"
 #include "recording/RecordingSession.h"
+#include "settings/Settings.h"
 #include "store/ProgressCallback.h"
 #include "store/RecordStore.h"
 #include "store/Recorder.h"
@@ -28,6 +29,7 @@
 #include <vector>
 
 class QAction;
+class QLabel;
 
 namespace metrolog {
 
@@ -37,6 +39,7 @@ class AlarmProgramRunner;
 class LiveStatistics;
 class MainChart;
 class MeterLink;
+class MqttPublisher;
 class RecordExporter;
 class RecordingSaver;
 class winStatistics;
@@ -128,6 +131,9 @@ public:
     LiveStatistics &liveStatistics() { return *mLiveStatistics; }
     // Clock time on the x axes of the chart and the zoom window, or seconds.
     void ClockTime_Action(bool on);
+    // Opens the broker dialog; OK saves its settings and publishes with
+    // them from then on.
+    void Mqtt_Action();
 
     // The banner over the chart while an alarm is raised.
     AlarmBanner *alarmBanner() const { return mAlarmBanner; }
@@ -154,6 +160,12 @@ public:
 signals:
     // The choice of clock time changed here; an open zoom window follows.
     void clockTimeChanged(bool on);
+    // "MQTT broker…", in the display's and the chart's context menus.
+    QAction *mqttAction() const { return mMqttAction; }
+    // The line under the chart's buttons telling how the broker is doing;
+    // shown (the window growing by its height) only while publishing is on.
+    QLabel *brokerStatusLine() const { return mBrokerStatus; }
+    const MqttPublisher &publisher() const { return *mPublisher; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -164,6 +176,7 @@ protected:
 
 private:
     void createControls();
+    void createBrokerControls();
     void connectControls();
     void applyRecordingControls(const RecordingPermissions &permissions);
     // Runs a long operation under the progress dialog. The display and the
@@ -197,6 +210,19 @@ private:
     // Takes the choice made in either window, without telling the zoom
     // window back.
     void setClockTime(bool on);
+    // Publishes with the [MQTT] keys of `settings` from now on (or no
+    // longer); a problem with their files or URL is said in a message.
+    void applyBroker(const Settings &settings);
+    // A recording began, or the broker changed: the recording's samples
+    // go to the broker.
+    void publishRecording();
+    // The recording in memory is cleared or replaced: what of it was not
+    // delivered stays in its journal only.
+    void forgetPublishedRecording();
+    void showBrokerStatus();
+    // At the window's close: the samples still waiting get the broker's
+    // last chance, and a clean "offline".
+    void finishPublishing();
 
     // The alarms as the settings file holds them, those left out included.
     QStringList mAlarmTexts;
@@ -231,6 +257,18 @@ private:
     std::unique_ptr<LiveStatistics> mLiveStatistics;
     SingleWindow<winStatistics> mStatistics;
     std::optional<ZoomSpan> mZoomSpan;
+    // Declared after the session, so gone before it: the publisher may
+    // read its store.
+    std::unique_ptr<MqttPublisher> mPublisher;
+    // Of these, only the [MQTT] keys.
+    Settings mBroker;
+    QAction *mMqttAction = nullptr;
+    QLabel *mBrokerStatus = nullptr;
+    // Why publishing could not start with the settings; empty when it did.
+    QString mBrokerFailure;
+    // The recording in memory is published, also once stopped, until it is
+    // cleared or replaced.
+    bool mRecordingPublished = false;
     bool mClosed = false;
     // A long operation is running.
     bool mBusy = false;

@@ -11,6 +11,7 @@
 #include "winAlarms.h"
 
 #include "meter/MeterLink.h"
+#include "mqtt/MqttPublisher.h"
 #include "plot/Figure.h"
 #include "recording/AlarmMonitor.h"
 #include "recording/AlarmProgramRunner.h"
@@ -112,6 +113,7 @@ void winMain::noteAlarmEvent(const QString &kind, const QString &text)
         return;
     if (const QString message = recorder().noteEvent(kind, text); !message.isEmpty())
         showMessage(message);
+    mPublisher->recordingGrew();
 }
 
 void winMain::showAlarmState()

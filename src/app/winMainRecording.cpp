@@ -12,6 +12,7 @@
 #include "RestoreOffer.h"
 #include "SaveFileDialog.h"
 
+#include "mqtt/MqttPublisher.h"
 #include "recording/RecordingSaver.h"
 #include "store/LiveStatistics.h"
 #include "store/RecordExporter.h"
@@ -71,6 +72,7 @@ bool winMain::openRecording(const QString &path)
             showMessage(update.message);
         return false;
     }
+    forgetPublishedRecording();
     applyRecordingControls(update.permissions);
     ResetChart(mChartState, update, reading(), store());
     mLiveStatistics->recordingChanged(update.change);
@@ -134,6 +136,7 @@ void winMain::Timer3_Interval_Action()
 {
     const RecordingUpdate update = mSession->takeSample();
     mLiveStatistics->update();
+    mPublisher->recordingGrew();
     FollowNewest(mChartState, GetRecordCount());
     applyRecordingControls(update.permissions);
     if (!update.message.isEmpty())
@@ -159,6 +162,7 @@ void winMain::bvlStart_Action()
             showMessage(update.message);
         return;
     }
+    publishRecording();
     applyRecordingControls(update.permissions);
     ResetChart(mChartState, update, reading(), store());
     mLiveStatistics->recordingChanged(update.change);
@@ -169,6 +173,7 @@ void winMain::bvlStart_Action()
 void winMain::bvlStop_Action()
 {
     const RecordingUpdate update = mSession->stop();
+    mPublisher->recordingGrew();
     applyRecordingControls(update.permissions);
     if (!update.message.isEmpty())
         showMessage(update.message);
@@ -180,6 +185,7 @@ void winMain::bvlClear_Action()
         return;
     const RecordingUpdate update = mSession->clear();
     if (update.accepted) {
+        forgetPublishedRecording();
         applyRecordingControls(update.permissions);
         ResetChart(mChartState, update, reading(), store());
         mLiveStatistics->recordingChanged(update.change);

@@ -28,6 +28,14 @@ const QString DataCountKey = QStringLiteral("datacount");
 const QString ClockTimeKey = QStringLiteral("clocktime");
 const QString AlarmsSection = QStringLiteral("Alarms");
 const QString AlarmKeyPrefix = QStringLiteral("alarm");
+const QString MqttSection = QStringLiteral("MQTT");
+const QString MqttEnabledKey = QStringLiteral("enabled");
+const QString MqttUrlKey = QStringLiteral("url");
+const QString MqttCaFileKey = QStringLiteral("cafile");
+const QString MqttInsecureKey = QStringLiteral("insecure");
+const QString MqttDiscoveryKey = QStringLiteral("discovery");
+const QString MqttPasswordFileKey = QStringLiteral("passwordfile");
+const QString MqttPasswordKey = QStringLiteral("password");
 
 // The number of an "alarmN" key; 0 for any other key, which is no alarm.
 int alarmNumber(const QString &key)
@@ -80,6 +88,12 @@ Settings Settings::load(const QString &path)
     settings.dataCount = file.Get(GraphSection, DataCountKey, DefaultDataCount);
     settings.clockTime = file.Get(GraphSection, ClockTimeKey, false);
     settings.alarms = loadAlarms(file);
+    settings.mqttEnabled = file.Get(MqttSection, MqttEnabledKey, 0) != 0;
+    settings.mqttUrl = file.Get(MqttSection, MqttUrlKey, QString()).trimmed();
+    settings.mqttCaFile = file.Get(MqttSection, MqttCaFileKey, QString());
+    settings.mqttInsecure = file.Get(MqttSection, MqttInsecureKey, 0) != 0;
+    settings.mqttDiscovery = file.Get(MqttSection, MqttDiscoveryKey, 0) != 0;
+    settings.mqttPasswordFile = file.Get(MqttSection, MqttPasswordFileKey, QString()).trimmed();
     return settings;
 }
 
@@ -111,6 +125,23 @@ QString Settings::saveAlarms(const QString &path) const
     file.Remove_Section(AlarmsSection);
     for (int i = 0; i < alarms.size(); ++i)
         file.Put(AlarmsSection, AlarmKeyPrefix + QString::number(i + 1), alarms.at(i));
+    return file.Save() ? QString() : file.ErrorText();
+}
+
+QString Settings::saveMqtt(const QString &path) const
+{
+    if (path.isEmpty())
+        return QString();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    classini_file file(path);
+    file.Load();
+    file.Put(MqttSection, MqttEnabledKey, mqttEnabled ? QStringLiteral("1") : QStringLiteral("0"));
+    file.Put(MqttSection, MqttUrlKey, mqttUrl);
+    file.Put(MqttSection, MqttCaFileKey, mqttCaFile);
+    file.Put(MqttSection, MqttInsecureKey, mqttInsecure ? QStringLiteral("1") : QStringLiteral("0"));
+    file.Put(MqttSection, MqttDiscoveryKey, mqttDiscovery ? QStringLiteral("1") : QStringLiteral("0"));
+    file.Put(MqttSection, MqttPasswordFileKey, mqttPasswordFile);
+    file.Remove(MqttSection, MqttPasswordKey);
     return file.Save() ? QString() : file.ErrorText();
 }
 

@@ -20,6 +20,15 @@ namespace metrolog {
 //   [Graph]  clocktime       the charts' x axes show clock time (true/false)
 //   [Alarms] alarm1, alarm2… one alarm each: its condition, then its
 //                            actions ("below 3V for 5s; beep; stop")
+//   [MQTT]   enabled         1: the window publishes to url (default 0)
+//   [MQTT]   url             the broker the window publishes to
+//                            (mqtt://[USER@]HOST[:PORT]/TOPIC); empty: none
+//   [MQTT]   cafile          for mqtts://, the CA file; empty: the system's
+//   [MQTT]   insecure        1: TLS without checking the broker (default 0)
+//   [MQTT]   discovery       1: Home Assistant discovery (default 0)
+//   [MQTT]   passwordfile    a file whose first line is the password
+// The broker's password is never kept here: it comes from the environment
+// or a file (mqtt/MqttOptions.h).
 class Settings
 {
 public:
@@ -41,6 +50,12 @@ public:
     // The [Alarms] texts as stored, in the order of their keys' numbers;
     // the window reads them (AlarmSetup).
     QStringList alarms;
+    bool mqttEnabled = false;
+    QString mqttUrl;
+    QString mqttCaFile;
+    bool mqttInsecure = false;
+    bool mqttDiscovery = false;
+    QString mqttPasswordFile;
 
     // "Metrolog/Metrolog.ini" in the user's configuration folder
     // ($XDG_CONFIG_HOME, else ~/.config), the file of the window and the
@@ -63,6 +78,9 @@ public:
     // Replaces the [Alarms] section with `alarms` (alarm1, alarm2…), every
     // other key staying as it is; atomically, as save().
     QString saveAlarms(const QString &path) const;
+    // Writes the [MQTT] keys, every other key staying as it is; atomically,
+    // as save(). A password key typed into the section by hand goes.
+    QString saveMqtt(const QString &path) const;
 };
 
 } // namespace metrolog

@@ -244,6 +244,63 @@ TEST_F(SettingsTest, AlarmsSaveAsAListAndStay)
     EXPECT_EQ(readFile().find("alarm7"), std::string::npos);
 }
 
+// The broker the window publishes to: read as written, off by default, and
+// saved beside the other keys without touching them.
+TEST_F(SettingsTest, MqttKeysLoadSaveAndKeepTheRest)
+{
+    EXPECT_EQ(Settings::load(path()).mqttUrl, QString());
+    writeFile("[MQTT]\nurl= mqtts://bench@broker.lab/lab/bench1 \ncafile=/etc/lab-ca.pem\ninsecure=1\n"
+              "discovery=0\n[Graph]\ndatacount=42\n");
+    Settings settings = Settings::load(path());
+    EXPECT_EQ(settings.mqttUrl, QStringLiteral("mqtts://bench@broker.lab/lab/bench1"));
+    EXPECT_EQ(settings.mqttCaFile, QStringLiteral("/etc/lab-ca.pem"));
+    EXPECT_TRUE(settings.mqttInsecure);
+    EXPECT_FALSE(settings.mqttDiscovery);
+
+    settings.mqttUrl = QStringLiteral("mqtt://127.0.0.1:1884/lab/b2");
+    settings.mqttCaFile.clear();
+    settings.mqttInsecure = false;
+    settings.mqttDiscovery = true;
+    ASSERT_EQ(settings.saveMqtt(path()), QString());
+    const Settings loaded = Settings::load(path());
+    EXPECT_EQ(loaded.mqttUrl, settings.mqttUrl);
+    EXPECT_EQ(loaded.mqttCaFile, QString());
+    EXPECT_FALSE(loaded.mqttInsecure);
+    EXPECT_TRUE(loaded.mqttDiscovery);
+    EXPECT_EQ(loaded.dataCount, 42);
+}
+
+// Whether the window publishes and where its password file is go into the
+// same section; no password is ever written there, not even one typed into
+// the file by hand, and the window's own save and the alarms' leave the
+// section alone.
+TEST_F(SettingsTest, MqttSavesWithoutAPasswordAndStays)
+{
+    EXPECT_FALSE(Settings::load(path()).mqttEnabled);
+    EXPECT_EQ(Settings::load(path()).mqttPasswordFile, QString());
+    writeFile("[MQTT]\nenabled=1\nurl=mqtt://old/x\npasswordfile= /run/old \npassword=hunter2\n");
+    Settings settings = Settings::load(path());
+    EXPECT_TRUE(settings.mqttEnabled);
+    EXPECT_EQ(settings.mqttPasswordFile, QStringLiteral("/run/old"));
+
+    settings.mqttEnabled = false;
+    settings.mqttUrl = QStringLiteral("mqtt://bench@127.0.0.1:1884/lab/b1");
+    settings.mqttPasswordFile = QStringLiteral("/run/secrets/mqtt");
+    ASSERT_EQ(settings.saveMqtt(path()), QString());
+    ASSERT_EQ(settings.saveAlarms(path()), QString());
+    ASSERT_EQ(settings.save(path(), true), QString());
+    Settings loaded = Settings::load(path());
+    EXPECT_FALSE(loaded.mqttEnabled);
+    EXPECT_EQ(loaded.mqttUrl, settings.mqttUrl);
+    EXPECT_EQ(loaded.mqttPasswordFile, settings.mqttPasswordFile);
+    EXPECT_EQ(readFile().find("hunter2"), std::string::npos) << readFile();
+    EXPECT_EQ(readFile().find("password="), std::string::npos) << readFile();
+
+    loaded.mqttEnabled = true;
+    ASSERT_EQ(loaded.saveMqtt(path()), QString());
+    EXPECT_TRUE(Settings::load(path()).mqttEnabled);
+}
+
 TEST(SettingsPath, FollowsXdgConfigHome)
 {
     QTemporaryDir config;

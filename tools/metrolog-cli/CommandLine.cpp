@@ -4,7 +4,8 @@
 
 namespace metrolog {
 
-CommandLine::CommandLine(const QStringList &arguments, const std::set<QString> &optionsWithValue)
+CommandLine::CommandLine(const QStringList &arguments, const std::set<QString> &optionsWithValue,
+                         const std::set<QString> &flags)
 {
     for (int i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
@@ -18,6 +19,14 @@ CommandLine::CommandLine(const QStringList &arguments, const std::set<QString> &
         }
         const int equals = argument.indexOf(QLatin1Char('='));
         const QString name = argument.mid(2, equals < 0 ? -1 : equals - 2);
+        if (flags.count(name) > 0) {
+            if (equals >= 0) {
+                mError = QStringLiteral("option --%1 takes no value").arg(name);
+                return;
+            }
+            mFlags.insert(name);
+            continue;
+        }
         if (optionsWithValue.count(name) == 0) {
             mError = QStringLiteral("unknown option %1").arg(argument.left(equals < 0 ? -1 : equals));
             return;

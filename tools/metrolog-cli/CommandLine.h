@@ -11,13 +11,15 @@
 namespace metrolog {
 
 // The options and operands of one subcommand: "--name VALUE" or
-// "--name=VALUE" for the options it knows, "--help" or "-h" anywhere to ask
-// for the usage, everything else an operand ("-" included). Unknown options
-// and missing values make it invalid, with a one-line error.
+// "--name=VALUE" for the options it knows, "--name" alone for its flags,
+// "--help" or "-h" anywhere to ask for the usage, everything else an
+// operand ("-" included). Unknown options and missing values make it
+// invalid, with a one-line error.
 class CommandLine
 {
 public:
-    CommandLine(const QStringList &arguments, const std::set<QString> &optionsWithValue);
+    CommandLine(const QStringList &arguments, const std::set<QString> &optionsWithValue,
+                const std::set<QString> &flags = {});
 
     bool isValid() const { return mError.isEmpty(); }
     bool helpRequested() const { return mHelpRequested; }
@@ -28,6 +30,8 @@ public:
     // Every value the option was given, in order.
     QStringList values(const QString &name) const;
     const QStringList &operands() const { return mOperands; }
+    // Whether the flag was given.
+    bool flag(const QString &name) const { return mFlags.count(name) > 0; }
 
     // The option as a whole number from minimum to maximum, fallback when it
     // is absent; nothing (and error() set) when it is not such a number.
@@ -36,6 +40,7 @@ public:
 
 private:
     std::map<QString, QStringList> mOptions;
+    std::set<QString> mFlags;
     QStringList mOperands;
     QString mError;
     bool mHelpRequested = false;

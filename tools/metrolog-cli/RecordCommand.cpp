@@ -12,6 +12,8 @@
 #include "meter/MeterLink.h"
 #include "meter/SystemPortList.h"
 #include "meter/ValueText.h"
+#include "mqtt/MqttPublisher.h"
+#include "mqtt/SampleSource.h"
 #include "recording/AlarmMonitor.h"
 #include "recording/AlarmProgramRunner.h"
 #include "recording/JournalSetup.h"
@@ -58,6 +60,9 @@ bool sameTerminal(int first, int second)
 // How long the end of the recording waits for --on-alarm programs still
 // running before it kills them.
 constexpr std::chrono::milliseconds AlarmProgramGrace{2000};
+
+// How long the end of the recording waits for a broker that is away.
+constexpr std::chrono::milliseconds BrokerGrace{10000};
 
 QString clockTime(std::int64_t ms)
 {
@@ -140,6 +145,25 @@ int runRecord(const QStringList &arguments)
     ignoreBrokenPipe();
     StandardOutput standardOutput;
     RecordStatusLine progress(isatty(STDERR_FILENO) == 1 && !streaming && !sameTerminal(STDOUT_FILENO, STDERR_FILENO));
+    MqttPublisher publisher;
+    if (options->mqtt) {
+        if (const QString failure = publisher.start(*options->mqtt); !failure.isEmpty())
+            return reportError(failure);
+        // The state as it changes, and each new reason a connection failed
+        // once, not at every attempt.
+        QObject::connect(&publisher, &MqttPublisher::statusChanged,
+                         [&, shown = MqttPublisher::Status()](const MqttPublisher::Status &status) mutable {
+                             if (status.state == shown.state && status.problem == shown.problem)
+                                 return;
+                             if (status.state == MqttPublisher::State::Connected)
+                                 progress.message(QStringLiteral("metrolog-cli: MQTT: connected to ")
+                                                  + publisher.brokerText());
+                             else if (!status.problem.isEmpty() && status.problem != shown.problem)
+                                 progress.message(QStringLiteral("metrolog-cli: MQTT: %1; trying again")
+                                                      .arg(status.problem));
+                             shown = status;
+                         });
+    }
     RecordExporter exporter(session.store(), state, [](const QString &message) {
         writeError(QStringLiteral("metrolog-cli: ") + message + QLatin1Char('\n'));
     });
@@ -180,6 +204,7 @@ int runRecord(const QStringList &arguments)
                 standardOutput.write(RecordExporter::TextLine(2, *row, state.MaxCounts));
         }
         samples = std::max<std::int64_t>(samples, now);
+        publisher.recordingGrew();
         progress.update(samples, elapsed(), lastReading, meterState());
         // At maxrecords the recording stopped, as in the window.
         if ((options->count > 0 && samples >= options->count) || !state.Record)
@@ -202,6 +227,8 @@ int runRecord(const QStringList &arguments)
     QObject::connect(&session.link(), &MeterLink::frameReceived, [&] {
         showReading();
         heard = true;
+        publisher.publishReading(session.reading(), state.MaxCounts,
+                                 QDateTime::fromMSecsSinceEpoch(clock.msecsSinceEpoch()));
         alarms.judge(session.reading());
         triggers.judge(session.reading());
     });
@@ -220,6 +247,14 @@ int runRecord(const QStringList &arguments)
             recorder.setJournalFolder(QString());
         }
         const RecordingUpdate update = session.start();
+        if (options->mqtt && state.Record) {
+            QString why;
+            std::unique_ptr<SampleSource> source = SampleSource::ofRecording(recorder, session.store(), &why);
+            if (source)
+                publisher.beginRecording(std::move(source), SampleSource::recordingName(recorder), state.MaxCounts);
+            else
+                progress.message(QStringLiteral("metrolog-cli: MQTT: the samples cannot be published: ") + why);
+        }
         afterSample(update.message);
     });
     // Raises, clears and what the triggers did go into the journal's Events;
@@ -227,6 +262,7 @@ int runRecord(const QStringList &arguments)
     const auto noteEvent = [&](const QString &kind, const QString &text) {
         if (const QString message = recorder.noteEvent(kind, text); !message.isEmpty())
             progress.message(QStringLiteral("metrolog-cli: ") + message);
+        publisher.recordingGrew();
     };
     QObject::connect(&alarms, &AlarmMonitor::eventNoted, noteEvent);
     QObject::connect(&triggers, &RecordingTriggers::eventNoted, noteEvent);
@@ -271,10 +307,23 @@ int runRecord(const QStringList &arguments)
     QCoreApplication::exec();
 
     const QString stopped = session.stop().message;
+    std::int64_t undelivered = 0;
+    if (options->mqtt) {
+        publisher.recordingGrew();
+        undelivered = publisher.waitForDelivery(BrokerGrace);
+        publisher.stop();
+    }
     progress.update(samples, elapsed(), lastReading, meterState(), true);
     progress.finish();
     if (!stopped.isEmpty())
         writeError(QStringLiteral("metrolog-cli: ") + stopped + QLatin1Char('\n'));
+    if (undelivered > 0)
+        writeError(QStringLiteral("metrolog-cli: MQTT: %1 of the recording's samples were not delivered to %2; %3\n")
+                       .arg(undelivered)
+                       .arg(publisher.brokerText(),
+                            recorder.journalPath().isEmpty()
+                                ? QStringLiteral("they are in the outputs only")
+                                : QStringLiteral("they are kept in the journal ") + recorder.journalPath()));
     if (!stoppedBy.isEmpty())
         writeError(stoppedBy + QLatin1Char('\n'));
     if (onAlarm)

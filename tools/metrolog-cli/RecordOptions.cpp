@@ -15,7 +15,9 @@ const char RecordUsage[] =
     "metrolog-cli record [DEVICE] [--interval SECONDS] [--duration SECONDS | --count N]\n"
     "                           [--output FILE|-] [--journal FILE] [--max-counts N]\n"
     "                           [--alarm CONDITION]... [--on-alarm COMMAND]\n"
-    "                           [--start-when CONDITION] [--stop-when CONDITION]\n";
+    "                           [--start-when CONDITION] [--stop-when CONDITION]\n"
+    "                           [--mqtt URL [--mqtt-password-file FILE] [--mqtt-cafile FILE]\n"
+    "                            [--mqtt-insecure] [--mqtt-discovery]]\n";
 const char RecordHelp[] =
     "Records the meter without a window, by the window's rules: the first sample once the\n"
     "meter sends, then one per interval on whole seconds, none while it is silent.\n"
@@ -52,6 +54,26 @@ const char RecordHelp[] =
     "                      end the recording when CONDITION holds, as --duration would,\n"
     "                      with a line on standard error (\"stopped: below 3 V for\n"
     "                      5 s at 13:04:05\") (default: no end of its own)\n"
+    "  --mqtt URL          also publish to an MQTT broker, mqtt://[USER@]HOST[:PORT]/TOPIC\n"
+    "                      or mqtts://... for TLS (ports 1883 and 8883 by default):\n"
+    "                      TOPIC/status \"online\" (retained; \"offline\" at the end or by\n"
+    "                      the broker's last will), TOPIC/reading every reading (QoS 0),\n"
+    "                      TOPIC/sample every sample (QoS 1, in seq order, each sent\n"
+    "                      again from the journal until the broker acknowledged it) and\n"
+    "                      TOPIC/event every alarm event (QoS 1), as JSON; the broker\n"
+    "                      away, the recording goes on and the samples follow when it is\n"
+    "                      back; at the end it is waited for up to 10 s (default: none)\n"
+    "  --mqtt-password-file FILE\n"
+    "                      the password for the URL's user, the first line of FILE\n"
+    "                      (default: the environment variable METROLOG_MQTT_PASSWORD);\n"
+    "                      a password is never taken from the command line\n"
+    "  --mqtt-cafile FILE  for mqtts://, the CA certificate(s) (PEM) that sign the\n"
+    "                      broker's certificate (default: the system's CAs); the\n"
+    "                      certificate and its host name are always checked\n"
+    "  --mqtt-insecure     for mqtts://, check neither the broker's certificate nor its\n"
+    "                      name (anyone between could read and change the data)\n"
+    "  --mqtt-discovery    publish Home Assistant discovery configurations (retained)\n"
+    "                      for the reading as a sensor\n"
     "\n"
     "CONDITION: above VALUE, below VALUE, outside LOW..HIGH, inside LOW..HIGH, overload\n"
     "or silent DURATION, then optionally for DURATION and hysteresis VALUE: \"below 3V\",\n"
@@ -93,6 +115,65 @@ QString workbookLimitError(const QString &file, long long interval, long long du
         .arg(planned);
 }
 
+// The MQTT options of the command line; nothing, with the error said and
+// `status` set, when they are wrong. No --mqtt and no other MQTT option
+// gives an empty MqttOptions in `options` and true.
+bool mqttOptions(const CommandLine &line, std::optional<MqttOptions> &options, int &status)
+{
+    const std::optional<QString> url = line.option(QStringLiteral("mqtt"));
+    const std::optional<QString> passwordFile = line.option(QStringLiteral("mqtt-password-file"));
+    const std::optional<QString> caFile = line.option(QStringLiteral("mqtt-cafile"));
+    const bool insecure = line.flag(QStringLiteral("mqtt-insecure"));
+    const bool discovery = line.flag(QStringLiteral("mqtt-discovery"));
+    if (!url) {
+        const char *alone = passwordFile ? "--mqtt-password-file"
+            : caFile                     ? "--mqtt-cafile"
+            : insecure                   ? "--mqtt-insecure"
+            : discovery                  ? "--mqtt-discovery"
+                                         : nullptr;
+        if (alone)
+            status = reportError(QStringLiteral("%1 goes with --mqtt URL; see --help").arg(QLatin1String(alone)), 2);
+        return alone == nullptr;
+    }
+    QString error;
+    const std::optional<MqttUrl> parsed = parseMqttUrl(*url, &error);
+    if (!parsed) {
+        status = reportError(QStringLiteral("--mqtt: ") + error, 2);
+        return false;
+    }
+    if (!parsed->tls && (caFile || insecure)) {
+        status = reportError(QStringLiteral("%1 is for a TLS connection, an mqtts:// URL")
+                                 .arg(caFile ? QStringLiteral("--mqtt-cafile") : QStringLiteral("--mqtt-insecure")),
+                             2);
+        return false;
+    }
+    if (caFile && insecure) {
+        status = reportError(QStringLiteral("give --mqtt-cafile or --mqtt-insecure, not both"), 2);
+        return false;
+    }
+    MqttOptions mqtt;
+    mqtt.url = *parsed;
+    mqtt.caFile = caFile.value_or(QString());
+    mqtt.insecure = insecure;
+    mqtt.discovery = discovery;
+    if (passwordFile) {
+        if (parsed->user.isEmpty()) {
+            status = reportError(QStringLiteral("--mqtt-password-file needs a user name in the URL "
+                                                "(mqtt://USER@HOST/TOPIC)"),
+                                 2);
+            return false;
+        }
+        if (!readMqttPasswordFile(*passwordFile, mqtt.password, &error)) {
+            status = reportError(QStringLiteral("--mqtt-password-file ") + error);
+            return false;
+        }
+    } else if (!parsed->user.isEmpty()) {
+        mqtt.password = mqttPasswordFromEnvironment();
+    }
+    options = mqtt;
+    return true;
+}
+
 // The condition of an option, or nothing with the parser's message said
 // as a usage error.
 std::optional<AlarmCondition> conditionOption(const QString &option, const QString &text, int &status)
@@ -114,7 +195,9 @@ std::optional<RecordOptions> readRecordOptions(const QStringList &arguments, int
     CommandLine line(arguments, {QStringLiteral("interval"), QStringLiteral("duration"), QStringLiteral("count"),
                                  QStringLiteral("output"), QStringLiteral("journal"),
                                  QStringLiteral("max-counts"), QStringLiteral("alarm"), QStringLiteral("on-alarm"),
-                                 QStringLiteral("start-when"), QStringLiteral("stop-when")});
+                                 QStringLiteral("start-when"), QStringLiteral("stop-when"), QStringLiteral("mqtt"),
+                                 QStringLiteral("mqtt-password-file"), QStringLiteral("mqtt-cafile")},
+                     {QStringLiteral("mqtt-insecure"), QStringLiteral("mqtt-discovery")});
     if (line.helpRequested())
         return refuse(printHelp(RecordUsage, RecordHelp));
     if (!line.isValid())
@@ -180,6 +263,9 @@ std::optional<RecordOptions> readRecordOptions(const QStringList &arguments, int
         if (const QString problem = AlarmProgramRunner::commandProblem(*onAlarm); !problem.isEmpty())
             return refuse(reportError(QStringLiteral("--on-alarm \"%1\" %2").arg(*onAlarm, problem), 2));
     }
+    std::optional<MqttOptions> mqtt;
+    if (!mqttOptions(line, mqtt, status))
+        return std::nullopt;
     const std::optional<QString> journalFile = line.option(QStringLiteral("journal"));
     for (const QString &output : outputs) {
         if (journalFile && sameFile(*journalFile, output))
@@ -208,6 +294,7 @@ std::optional<RecordOptions> readRecordOptions(const QStringList &arguments, int
     options.onAlarm = onAlarm;
     options.startWhen = triggers[0];
     options.stopWhen = triggers[1];
+    options.mqtt = mqtt;
     return options;
 }
 

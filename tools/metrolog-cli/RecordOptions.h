@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mqtt/MqttOptions.h"
 #include "recording/AlarmCondition.h"
 #include "settings/Settings.h"
 
@@ -34,6 +35,8 @@ struct RecordOptions
     std::optional<QString> onAlarm;
     std::optional<AlarmCondition> startWhen;
     std::optional<AlarmCondition> stopWhen;
+    // --mqtt: where the readings, samples and events are published.
+    std::optional<MqttOptions> mqtt;
 };
 
 // Reads record's command line and checks that every output can be written.
