@@ -157,15 +157,16 @@ public:
     // remembered in the settings file.
     QAction *clockTimeAction() const { return mClockTimeAction; }
 
-signals:
-    // The choice of clock time changed here; an open zoom window follows.
-    void clockTimeChanged(bool on);
     // "MQTT broker…", in the display's and the chart's context menus.
     QAction *mqttAction() const { return mMqttAction; }
     // The line under the chart's buttons telling how the broker is doing;
     // shown (the window growing by its height) only while publishing is on.
     QLabel *brokerStatusLine() const { return mBrokerStatus; }
     const MqttPublisher &publisher() const { return *mPublisher; }
+
+signals:
+    // The choice of clock time changed here; an open zoom window follows.
+    void clockTimeChanged(bool on);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -7,7 +7,7 @@ namespace {
 
 TEST_F(MetrologCliMqtt, EverySampleArrivesInOrderWithTheValuesOfTheCsv)
 {
-    for (const QString scenario : {QStringLiteral("walk"), QStringLiteral("overload")}) {
+    for (const QString &scenario : {QStringLiteral("walk"), QStringLiteral("overload")}) {
         SCOPED_TRACE(scenario.toStdString());
         MosquittoBroker broker;
         ASSERT_TRUE(broker.start());
