@@ -206,11 +206,11 @@ TEST_F(MetrologCliMqtt, AFileOfTheMqttOptionsThatCannotBeReadIsNamedAtTheStart)
         QStringList arguments;
         QString said;
     } cases[] = {
-        {{QStringLiteral("--mqtt"), QStringLiteral("mqtt://bench@127.0.0.1/lab"), QStringLiteral("--mqtt-password-file"),
-          missing},
+        {{QStringLiteral("--mqtt"), QStringLiteral("mqtt://bench@127.0.0.1/lab"),
+          QStringLiteral("--mqtt-password-file"), missing},
          QStringLiteral("--mqtt-password-file %1: No such file or directory").arg(missing)},
-        {{QStringLiteral("--mqtt"), QStringLiteral("mqtt://bench@127.0.0.1/lab"), QStringLiteral("--mqtt-password-file"),
-          mDir.path()},
+        {{QStringLiteral("--mqtt"), QStringLiteral("mqtt://bench@127.0.0.1/lab"),
+          QStringLiteral("--mqtt-password-file"), mDir.path()},
          QStringLiteral("--mqtt-password-file %1: ").arg(mDir.path())},
         {{QStringLiteral("--mqtt"), QStringLiteral("mqtts://127.0.0.1/lab"), QStringLiteral("--mqtt-cafile"), missing},
          QStringLiteral("--mqtt-cafile %1: No such file or directory").arg(missing)},

@@ -63,7 +63,8 @@ TEST(AlarmProgramRunner, TheProgramDoesNotInheritTheBrokersPassword)
     const bool had = qEnvironmentVariableIsSet("METROLOG_MQTT_PASSWORD");
     qputenv("METROLOG_MQTT_PASSWORD", "Pa55-Secret-Word");
     AlarmProgramRunner runner(QStringLiteral("\"%1\" \"%2\"").arg(script, out));
-    runner.run(QStringLiteral("below 3 V"), QStringLiteral("2.95 V"), QDateTime(QDate(2026, 12, 16), QTime(13, 4, 5)));
+    runner.run(QStringLiteral("below 3 V"), QStringLiteral("2.95 V"),
+               QDateTime(QDate(2026, 12, 16), QTime(13, 4, 5)));
     if (had)
         qputenv("METROLOG_MQTT_PASSWORD", before);
     else

@@ -80,8 +80,7 @@ private:
     void poke()
     {
         const char byte = 0;
-        if (::write(mWake[1], &byte, 1) < 0) {
-        }
+        [[maybe_unused]] const ssize_t written = ::write(mWake[1], &byte, 1);
     }
 
     static bool pass(int from, int to, bool drop)
@@ -120,8 +119,7 @@ private:
                 continue;
             if (fds[1].revents) {
                 char bytes[64];
-                if (::read(mWake[0], bytes, sizeof bytes) < 0) {
-                }
+                [[maybe_unused]] const ssize_t read = ::read(mWake[0], bytes, sizeof bytes);
             }
             std::vector<Link> kept;
             for (std::size_t i = 0; i < mLinks.size(); ++i) {
