@@ -15,13 +15,14 @@ struct mosquitto;
 
 namespace metrolog {
 
-// One client connection to a broker on libmosquitto. The network work runs
-// on libmosquitto's own thread (mosquitto_loop_start), and until the first
-// connection succeeds on a starter thread, so nothing here ever waits for
-// the network on the caller's thread; what the network thread learns comes
-// back as signals queued to the thread this object lives in. Lost
-// connections are made again by libmosquitto, and a first connection or a
-// failed TLS handshake here, at growing intervals of at most
+// One client connection to a broker on libmosquitto. The network work,
+// name resolution included, runs on a thread of its own, so nothing here
+// waits for the network on the caller's thread; what it learns comes back
+// as signals queued to the thread this object lives in. Each connection is
+// a fresh libmosquitto client: what was handed to one that broke is dropped
+// with it, never sent again by the library, so the caller alone decides
+// what goes again after a break, and in which order. A connection that
+// cannot be made or breaks is made again at growing intervals of at most
 // MaxBackoffSeconds.
 class MqttConnection : public QObject
 {
@@ -42,21 +43,21 @@ public:
     // disconnect. An empty text when it began, else why it cannot (a CA
     // file that cannot be read, no memory); nothing then runs.
     QString open(const MqttOptions &options, const QByteArray &willTopic, const QByteArray &willPayload);
-    // Hands one message to libmosquitto and gives its message id, -1 when
-    // it refused it at once. Call only between connected() and the next
-    // connectionLost(); libmosquitto sends it again after a break itself.
+    // Hands one message to libmosquitto and gives its message id; -1 when
+    // it is refused: outside connected() .. connectionLost(), whose
+    // messages are dropped with the connection that broke.
     int publish(const QByteArray &topic, const QByteArray &payload, int qos, bool retain);
-    // Ends the connection and the threads: with `clean`, by a DISCONNECT,
+    // Ends the connection and its thread: with `clean`, by a DISCONNECT,
     // after which the broker drops the will; without, by closing the
     // socket, so that the broker publishes the will.
     void close(bool clean = true);
-    bool isOpen() const { return mMosquitto != nullptr; }
+    bool isOpen() const { return mThread.joinable(); }
 
 signals:
     void connected();
     // The connection broke or could not be made, or the broker refused it;
-    // `why` is a sentence for the user, naming the broker. libmosquitto goes
-    // on trying.
+    // `why` is a sentence for the user, naming the broker. It is tried
+    // again.
     void connectionLost(const QString &why);
     // The broker acknowledged the QoS 1 message `mid` (PUBACK).
     void delivered(int mid);
@@ -66,35 +67,45 @@ private:
     static void onDisconnect(struct mosquitto *, void *self, int rc);
     static void onPublish(struct mosquitto *, void *self, int mid);
     static void onLog(struct mosquitto *, void *self, int level, const char *text);
-    void connectUntilDone();
-    // After a failed TLS handshake libmosquitto's network thread gives up:
-    // it is ended and a new attempt begun, after the backoff.
-    void restartAfterTlsFailure(unsigned session);
+    // A client set up with the options; nothing, with `why`, when it
+    // cannot be made.
+    struct mosquitto *newClient(QString *why);
+    // The network thread: connects, serves and connects again until close().
+    void run();
+    // Runs one connection until it ends or close() ends it; libmosquitto's
+    // code for how it ended.
+    int serve(struct mosquitto *client);
     // The text for a failure `rc` of libmosquitto, with what it logged.
     QString failureText(int rc, int savedErrno);
     QString refusalText(int code) const;
 
-    struct mosquitto *mMosquitto = nullptr;
-    MqttUrl mUrl;
-    std::thread mStarter;
+    MqttOptions mOptions;
+    QByteArray mWillTopic;
+    QByteArray mWillPayload;
+    std::thread mThread;
+    std::atomic<bool> mClosing{false};
+    std::atomic<bool> mCleanClose{true};
+    // Guards mClient and mGeneration; never held by the network thread while
+    // it calls libmosquitto, so that a callback cannot wait for it.
     std::mutex mMutex;
     std::condition_variable mWake;
-    bool mClosing = false;
-    bool mLoopStarted = false;
-    // The broker refused the last attempt: the disconnect that follows says
-    // nothing more.
-    std::atomic<bool> mRefused{false};
-    // The starter thread is still trying: it needs no restart.
-    std::atomic<bool> mStarting{false};
-    // Counts open()s, so that a restart meant for an earlier connection
-    // does nothing.
-    unsigned mSession = 0;
-    bool mRestartPending = false;
-    unsigned mTlsFailures = 0;
+    struct mosquitto *mClient = nullptr;
+    // Counts the clients made, so that what one reported is not taken for
+    // the next.
+    unsigned mGeneration = 0;
+    // The client whose connected() was emitted and no connectionLost()
+    // since; 0 for none. The caller's thread only.
+    unsigned mUsable = 0;
+    // The network thread only: the client it serves, the broker's refusal
+    // of the current attempt, whether it accepted it, and errno when it
+    // broke.
+    unsigned mServing = 0;
+    QString mRefusal;
+    bool mAccepted = false;
+    int mDisconnectErrno = 0;
     // The last error libmosquitto logged, for the reason of a failure.
+    std::mutex mLogMutex;
     QString mLastLogError;
-    // The last TLS error, for the attempts that fail without logging it again.
-    QString mLastTlsError;
 };
 
 } // namespace metrolog

@@ -40,6 +40,9 @@ void AlarmProgramRunner::run(const QString &condition, const QString &readingTex
         return;
     const int space = readingText.indexOf(QLatin1Char(' '));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // The MQTT broker's password is for this program alone; what an alarm
+    // starts may log or pass on its environment.
+    environment.remove(QStringLiteral("METROLOG_MQTT_PASSWORD"));
     environment.insert(QStringLiteral("METROLOG_ALARM"), condition);
     environment.insert(QStringLiteral("METROLOG_VALUE"), space < 0 ? readingText : readingText.left(space));
     environment.insert(QStringLiteral("METROLOG_UNIT"), space < 0 ? QString() : readingText.mid(space + 1));

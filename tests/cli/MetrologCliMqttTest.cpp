@@ -196,5 +196,38 @@ TEST_F(MetrologCliMqtt, AMalformedMqttOptionIsAUsageError)
     }
 }
 
+// Said before the meter is opened, naming the option, the file and the
+// reason, as a password file is.
+TEST_F(MetrologCliMqtt, AFileOfTheMqttOptionsThatCannotBeReadIsNamedAtTheStart)
+{
+    const QString missing = file(QStringLiteral("missing"));
+    const struct
+    {
+        QStringList arguments;
+        QString said;
+    } cases[] = {
+        {{QStringLiteral("--mqtt"), QStringLiteral("mqtt://bench@127.0.0.1/lab"),
+          QStringLiteral("--mqtt-password-file"), missing},
+         QStringLiteral("--mqtt-password-file %1: No such file or directory").arg(missing)},
+        {{QStringLiteral("--mqtt"), QStringLiteral("mqtt://bench@127.0.0.1/lab"),
+          QStringLiteral("--mqtt-password-file"), mDir.path()},
+         QStringLiteral("--mqtt-password-file %1: ").arg(mDir.path())},
+        {{QStringLiteral("--mqtt"), QStringLiteral("mqtts://127.0.0.1/lab"), QStringLiteral("--mqtt-cafile"), missing},
+         QStringLiteral("--mqtt-cafile %1: No such file or directory").arg(missing)},
+        {{QStringLiteral("--mqtt"), QStringLiteral("mqtts://127.0.0.1/lab"), QStringLiteral("--mqtt-cafile"),
+          mDir.path()},
+         QStringLiteral("--mqtt-cafile %1: ").arg(mDir.path())},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        const CliRun run =
+            runCli(QStringList{QStringLiteral("record"), file(QStringLiteral("no-meter"))} + c.arguments);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.err.contains(c.said)) << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains(QStringLiteral("no-meter"))) << run.err.toStdString();
+    }
+}
+
 } // namespace
 } // namespace metrolog

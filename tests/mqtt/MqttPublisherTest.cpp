@@ -3,6 +3,7 @@
 #include "EventLoopWait.h"
 #include "MosquittoBroker.h"
 #include "Readings.h"
+#include "TcpRelay.h"
 #include "mqtt/SampleSource.h"
 #include "store/RecordStore.h"
 
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
 #include <set>
 
 namespace metrolog {
@@ -25,11 +27,12 @@ protected:
         ASSERT_TRUE(mStore.open());
     }
 
-    MqttOptions options(const MosquittoBroker &broker) const
+    MqttOptions options(const MosquittoBroker &broker) const { return options(broker.port()); }
+    MqttOptions options(std::uint16_t port) const
     {
         QString error;
         MqttOptions options;
-        options.url = *parseMqttUrl(QStringLiteral("mqtt://127.0.0.1:%1/bench").arg(broker.port()), &error);
+        options.url = *parseMqttUrl(QStringLiteral("mqtt://127.0.0.1:%1/bench").arg(port), &error);
         return options;
     }
 
@@ -101,6 +104,36 @@ TEST_F(MqttPublisherTest, EverySampleArrivesInOrderAcrossAStopOfTheBroker)
     }
     EXPECT_EQ(seen.size(), 6000u);
     EXPECT_EQ(newest, 6000);
+}
+
+TEST_F(MqttPublisherTest, SamplesLostOnTheWayAtABreakAreSentAgainFromTheSourceInOrder)
+{
+    MosquittoBroker broker;
+    ASSERT_TRUE(broker.start());
+    MqttWatch watch(broker, QStringLiteral("bench/sample"));
+    TcpRelay relay(broker.port());
+    MqttPublisher publisher;
+    ASSERT_EQ(publisher.start(options(relay.port())), QString());
+    ASSERT_TRUE(connected(publisher));
+    publisher.beginRecording(SampleSource::ofStore(mStore), QStringLiteral("run"), 20000);
+    takeSamples(publisher, 50);
+    ASSERT_TRUE(waitUntil([&] { return publisher.status().waiting == 0; }, std::chrono::seconds(10)));
+
+    // Handed to the network, never at the broker: only the publisher knows
+    // they are missing.
+    relay.hold();
+    takeSamples(publisher, 300);
+    relay.cut();
+    takeSamples(publisher, 50);
+    EXPECT_EQ(publisher.waitForDelivery(std::chrono::seconds(10)), 0);
+
+    watch.waitFor([&] { return watch.json(QStringLiteral("bench/sample")).size() >= 400; });
+    std::vector<qint64> seqs;
+    for (const QJsonObject &sample : watch.json(QStringLiteral("bench/sample")))
+        seqs.push_back(sample.value(QStringLiteral("seq")).toInteger());
+    std::vector<qint64> expected(400);
+    std::iota(expected.begin(), expected.end(), 1);
+    EXPECT_EQ(seqs, expected);
 }
 
 TEST_F(MqttPublisherTest, StatusIsRetainedOnlineWhileConnectedAndOfflineAfterAStop)

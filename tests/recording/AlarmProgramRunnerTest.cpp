@@ -52,6 +52,27 @@ TEST(AlarmProgramRunner, RunsTheProgramWithItsArgumentsAndTheAlarmInItsEnvironme
     EXPECT_EQ(failures, 0);
 }
 
+// The broker's password is the recorder's alone: a program started on an
+// alarm might log or pass on its environment.
+TEST(AlarmProgramRunner, TheProgramDoesNotInheritTheBrokersPassword)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("out"));
+    const QString script = writeScript(dir, QStringLiteral("echo \"${METROLOG_MQTT_PASSWORD-none}\" > \"$1\""));
+    const QByteArray before = qgetenv("METROLOG_MQTT_PASSWORD");
+    const bool had = qEnvironmentVariableIsSet("METROLOG_MQTT_PASSWORD");
+    qputenv("METROLOG_MQTT_PASSWORD", "Pa55-Secret-Word");
+    AlarmProgramRunner runner(QStringLiteral("\"%1\" \"%2\"").arg(script, out));
+    runner.run(QStringLiteral("below 3 V"), QStringLiteral("2.95 V"),
+               QDateTime(QDate(2026, 12, 16), QTime(13, 4, 5)));
+    if (had)
+        qputenv("METROLOG_MQTT_PASSWORD", before);
+    else
+        qunsetenv("METROLOG_MQTT_PASSWORD");
+    ASSERT_TRUE(waitUntil([&] { return runner.running() == 0 && readFile(out).contains('\n'); }, 10s));
+    EXPECT_EQ(readFile(out), QStringLiteral("none\n"));
+}
+
 TEST(AlarmProgramRunner, AProgramThatCannotStartIsSaidOnce)
 {
     QTemporaryDir dir;

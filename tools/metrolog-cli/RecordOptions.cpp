@@ -9,6 +9,8 @@
 #include "recording/AlarmProgramRunner.h"
 #include "store/RecordExporter.h"
 
+#include <QFile>
+
 namespace metrolog {
 
 const char RecordUsage[] =
@@ -150,6 +152,14 @@ bool mqttOptions(const CommandLine &line, std::optional<MqttOptions> &options, i
     if (caFile && insecure) {
         status = reportError(QStringLiteral("give --mqtt-cafile or --mqtt-insecure, not both"), 2);
         return false;
+    }
+    if (caFile) {
+        // Said now, before the meter is opened, not once connecting begins.
+        QFile ca(*caFile);
+        if (!ca.open(QIODevice::ReadOnly)) {
+            status = reportError(QStringLiteral("--mqtt-cafile %1: %2").arg(*caFile, ca.errorString()));
+            return false;
+        }
     }
     MqttOptions mqtt;
     mqtt.url = *parsed;
