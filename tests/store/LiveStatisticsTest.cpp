@@ -1,3 +1,4 @@
+#include "ExpectStatistics.h"
 #include "StatisticsRecording.h"
 
 #include "store/LiveStatistics.h"
@@ -209,31 +210,7 @@ TEST_F(LiveStatisticsTest, ASpanMatchesATwoPassComputation)
         SCOPED_TRACE(span.name);
         const RecordingStatistics statistics = live.span(span.from, span.to);
         const ExpectedStatistics expected = expectedStatistics(rows, span.from, span.to);
-        EXPECT_EQ(statistics.fromTime(), expected.from);
-        EXPECT_EQ(statistics.toTime(), expected.to);
-        EXPECT_EQ(statistics.gapCount(), expected.gaps);
-        EXPECT_EQ(statistics.gapSeconds(), expected.gapSeconds);
-        ASSERT_EQ(statistics.quantities().size(), expected.quantities.size());
-        for (std::size_t i = 0; i < expected.quantities.size(); ++i) {
-            const QuantityStatistics &actual = statistics.quantities()[i];
-            const ExpectedQuantity &wanted = expected.quantities[i];
-            SCOPED_TRACE(wanted.unit.toStdString());
-            EXPECT_EQ(actual.unit, wanted.unit);
-            EXPECT_EQ(actual.samples, wanted.samples);
-            EXPECT_EQ(actual.overloads, wanted.overloads);
-            EXPECT_NEAR(actual.minimum, wanted.minimum, 1e-9 * std::max(1.0, std::abs(wanted.minimum)));
-            EXPECT_NEAR(actual.maximum, wanted.maximum, 1e-9 * std::max(1.0, std::abs(wanted.maximum)));
-            EXPECT_EQ(actual.minimumTime, wanted.minimumTime);
-            EXPECT_EQ(actual.maximumTime, wanted.maximumTime);
-            EXPECT_NEAR(actual.mean, wanted.mean, 1e-9 * std::max(1.0, std::abs(wanted.mean)));
-            if (std::isnan(wanted.stddev))
-                EXPECT_TRUE(std::isnan(actual.standardDeviation()));
-            else
-                EXPECT_NEAR(actual.standardDeviation(), wanted.stddev, 1e-9 * std::max(1.0, wanted.stddev));
-            EXPECT_EQ(actual.firstTime, wanted.first);
-            EXPECT_EQ(actual.lastTime, wanted.last);
-            EXPECT_NEAR(actual.integral, wanted.integral, 1e-9 * std::max(1.0, std::abs(wanted.integral)));
-        }
+        expectStatistics(statistics, expected);
     }
 }
 
