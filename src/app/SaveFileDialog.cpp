@@ -4,6 +4,8 @@
 #include <QFileDialog>
 #include <QStandardPaths>
 
+#include <iterator>
+
 namespace metrolog {
 
 namespace {
@@ -37,54 +39,43 @@ QString startFolder(const QString &lastFolder)
     return QDir::homePath();
 }
 
-} // namespace
-
-void QtSaveFileDialog::prepare(QFileDialog &dialog, const QString &folder)
+// A save dialog over `types` (each a name filter and its extension), the
+// first chosen. A name typed without an extension gets the one of the
+// chosen type. The dialog adds it itself, so that its question before
+// replacing a file is about the name that will be written.
+template <typename Types>
+void prepareSaveDialog(QFileDialog &dialog, const QString &title, const QString &name, const QString &folder,
+                       const Types &types)
 {
     QStringList filters;
-    for (const ExportType &type : kTypes)
+    for (const auto &type : types)
         filters << QString::fromLatin1(type.filter);
-
-    dialog.setWindowTitle(QStringLiteral("Save the recording"));
+    dialog.setWindowTitle(title);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters(filters);
     dialog.setLabelText(QFileDialog::FileName, QStringLiteral("File name:"));
     dialog.setDirectory(startFolder(folder));
-    dialog.selectFile(QStringLiteral("DataFile"));
-    // A name typed without an extension gets the one of the chosen type.
-    // The dialog adds it itself, so that its question before replacing a
-    // file is about the name the export will write.
-    dialog.setDefaultSuffix(QString::fromLatin1(kTypes[0].extension));
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString &filter) {
-        for (const ExportType &type : kTypes) {
+    dialog.selectFile(name);
+    dialog.setDefaultSuffix(QString::fromLatin1(std::begin(types)->extension));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, &types](const QString &filter) {
+        for (const auto &type : types) {
             if (filter == QLatin1String(type.filter))
                 dialog.setDefaultSuffix(QString::fromLatin1(type.extension));
         }
     });
 }
 
+} // namespace
+
+void QtSaveFileDialog::prepare(QFileDialog &dialog, const QString &folder)
+{
+    prepareSaveDialog(dialog, QStringLiteral("Save the recording"), QStringLiteral("DataFile"), folder, kTypes);
+}
+
 void QtSaveFileDialog::preparePicture(QFileDialog &dialog, const QString &folder)
 {
-    QStringList filters;
-    for (const PictureFileType &type : PictureFileTypes)
-        filters << QString::fromLatin1(type.filter);
-    dialog.setWindowTitle(QStringLiteral("Save the picture"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters(filters);
-    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("File name:"));
-    dialog.setDirectory(startFolder(folder));
-    dialog.selectFile(QStringLiteral("Chart"));
-    // As for an export: the question before replacing a file is about the
-    // name the picture will have.
-    dialog.setDefaultSuffix(QString::fromLatin1(PictureFileTypes.front().extension));
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString &filter) {
-        for (const PictureFileType &type : PictureFileTypes) {
-            if (filter == QLatin1String(type.filter))
-                dialog.setDefaultSuffix(QString::fromLatin1(type.extension));
-        }
-    });
+    prepareSaveDialog(dialog, QStringLiteral("Save the picture"), QStringLiteral("Chart"), folder, PictureFileTypes);
 }
 
 std::optional<PictureFileAnswer> QtSaveFileDialog::choosePictureFile(QWidget *parent, const QString &folder)
