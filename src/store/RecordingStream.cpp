@@ -68,12 +68,7 @@ bool RecordingStream::next(SampleRecord &row)
         const RecordStore::PlotRow &plotted = (*mPlotRows)[mNextPlotRow++];
         // Every SDATE is a sample date, the first the earliest.
         row.SECONDS = plotted.second - mPlotRows->front().second;
-        row.DIGITS = plotted.DIGITS;
-        row.SIGN = plotted.SIGN;
-        row.MULTIPLY = plotted.MULTIPLY;
-        row.UNIT = plotted.UNIT;
-        row.RANGE = plotted.RANGE;
-        row.AUTO = plotted.AUTO;
+        fillFromPlotRow(plotted, row);
         return true;
     }
     if (mRows.step() != SqliteStatement::Step::Row) {
@@ -91,6 +86,16 @@ bool RecordingStream::next(SampleRecord &row)
     row.RANGE = mRows.columnInt(6);
     row.AUTO = mRows.columnInt(7);
     return true;
+}
+
+void RecordingStream::fillFromPlotRow(const RecordStore::PlotRow &plotted, SampleRecord &row)
+{
+    row.DIGITS = plotted.DIGITS;
+    row.SIGN = plotted.SIGN;
+    row.MULTIPLY = plotted.MULTIPLY;
+    row.UNIT = plotted.UNIT;
+    row.RANGE = plotted.RANGE;
+    row.AUTO = plotted.AUTO;
 }
 
 } // namespace metrolog

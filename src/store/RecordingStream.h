@@ -41,6 +41,10 @@ public:
     // the read fails.
     bool next(SampleRecord &row);
 
+    // The value and unit columns of a plot row into `row`: DIGITS, SIGN,
+    // MULTIPLY, UNIT, RANGE and AUTO.
+    static void fillFromPlotRow(const RecordStore::PlotRow &plotted, SampleRecord &row);
+
 private:
     SqliteDatabase &mDatabase;
     const std::vector<RecordStore::PlotRow> *mPlotRows;

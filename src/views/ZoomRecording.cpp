@@ -43,12 +43,7 @@ ZoomRecording ZoomRecording::ofPlotRows(const std::vector<RecordStore::PlotRow> 
     recording.mValues.reserve(rows.size());
     SampleRecord row;
     for (const RecordStore::PlotRow &plotted : rows) {
-        row.DIGITS = plotted.DIGITS;
-        row.SIGN = plotted.SIGN;
-        row.MULTIPLY = plotted.MULTIPLY;
-        row.UNIT = plotted.UNIT;
-        row.RANGE = plotted.RANGE;
-        row.AUTO = plotted.AUTO;
+        RecordingStream::fillFromPlotRow(plotted, row);
         recording.add(plotted.second - rows.front().second, row, maxCounts);
     }
     if (!recording.empty()) {
