@@ -180,11 +180,6 @@ void FitToData(ChartState &state, const std::vector<SampleRecord> &records)
     }
     if (!any)
         return;
-    FitValueBand(state, lowest, highest, step, exponent);
-}
-
-void FitValueBand(ChartState &state, double lowest, double highest, double step, std::int32_t exponent)
-{
     double margin = 0.05 * (highest - lowest);
     if (!(margin > 0.0))
         margin = 0.05 * std::max(std::abs(lowest), std::abs(highest));

@@ -81,9 +81,6 @@ void RangeFitRows(ChartState &state, const std::vector<RecordStore::PlotRow> &ro
 // Without a value to fit the limits stay. Up and Down then scale the band
 // from there, and Fit goes back to the full scale.
 void FitToData(ChartState &state, const std::vector<SampleRecord> &records);
-// The value axis from `lowest` to `highest` (in 10^exponent base units)
-// with FitToData's margins; `step` is the last digit's, 0 if not known.
-void FitValueBand(ChartState &state, double lowest, double highest, double step, std::int32_t exponent);
 
 // The chart after the recording changed: page 1, following, for a recording begun,
 // opened or deleted; a recording begun is shown over the full scale of

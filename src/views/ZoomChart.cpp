@@ -4,7 +4,6 @@
 #include "plot/FigureCore.h"
 #include "plot/Graph.h"
 #include "store/RecordingState.h"
-#include "views/ChartNavigation.h"
 #include "views/ChartState.h"
 #include "views/EventMarks.h"
 #include "views/LineReduction.h"
@@ -12,7 +11,6 @@
 #include "views/ZoomRecording.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 #include <tuple>
 
@@ -154,31 +152,6 @@ void PlotZoomChart(FigureCore &figure, const ZoomRecording &recording, const Cha
     // Plotting fits the limits to the points; the zoom keeps its own.
     SetRecordChartLimits(graph, firstSecond, lastSecond, state, axis.exponent());
     DrawEventMarks(graph, marks);
-}
-
-void FitZoomValueAxis(ChartState &state, const ZoomRecording &recording, const ZoomSpan &span)
-{
-    const std::vector<ZoomRecording::Run> &runs = recording.runs();
-    std::size_t run = 0;
-    bool any = false;
-    double lowest = 0.0;
-    double highest = 0.0;
-    for (std::size_t row = 0; row < recording.size(); ++row) {
-        while (run + 1 < runs.size() && row >= runs[run + 1].begin)
-            ++run;
-        if (!inSpan(span, recording.second(row)))
-            continue;
-        // In base units: the rows of a span may be of several prefixes.
-        const double value = runs[run].quantity.toBase(recording.value(row));
-        if (!std::isfinite(value))
-            continue;
-        lowest = any ? std::min(lowest, value) : value;
-        highest = any ? std::max(highest, value) : value;
-        any = true;
-    }
-    if (!any || (lowest == 0.0 && highest == 0.0))
-        return;
-    FitValueBand(state, lowest, highest, 0.0, 0);
 }
 
 void PlotZoomChart(FigureCore &figure, RecordStore &store, const RecordingState &recording,

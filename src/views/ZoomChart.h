@@ -26,11 +26,6 @@ struct ZoomSpan {
 // draws it.
 void PlotZoomChart(FigureCore &figure, const ZoomRecording &recording, const ChartState &state, int width,
                    int height, const ZoomSpan &span = {});
-// The value axis of `state` to the measured rows of the recording within
-// the span, as FitToData fits a page: a picture of a 1.25 to 1.75 V signal
-// is drawn over that band, not over -/+ its full scale. Without a value
-// other than zero the limits stay.
-void FitZoomValueAxis(ChartState &state, const ZoomRecording &recording, const ZoomSpan &span = {});
 // The same of the store's recording, read for it.
 void PlotZoomChart(FigureCore &figure, RecordStore &store, const RecordingState &recording,
                    const ChartState &state, int width, int height, const ZoomSpan &span = {});

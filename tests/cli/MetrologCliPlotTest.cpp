@@ -86,20 +86,6 @@ TEST_F(MetrologCliPlot, SpanByTimeOrSecondsDrawsTheSamePicture)
     EXPECT_NE(bytesOf(byTime), bytesOf(whole));
 }
 
-// The recording drifts from 12.000 V to 12.899 V: a picture of it is drawn
-// over those values, labelled in tenths of a volt, not over -/+ 20 V, where
-// the line would be a flat stroke across the top half.
-TEST_F(MetrologCliPlot, TheValueAxisIsFittedToTheValuesDrawn)
-{
-    const QString file = dir.filePath(QStringLiteral("fitted.svg"));
-    const CliRun run = runCli({QStringLiteral("plot"), recording, QStringLiteral("--output"), file});
-    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    const QByteArray svg = bytesOf(file);
-    EXPECT_TRUE(svg.contains(">12.4</text>"));
-    // No value axis label below zero; the time axis has none either.
-    EXPECT_FALSE(svg.contains(">-"));
-}
-
 TEST_F(MetrologCliPlot, ErrorsNameTheFileAndKeepAnEarlierOne)
 {
     const QString kept = dir.filePath(QStringLiteral("kept.png"));

@@ -160,41 +160,5 @@ TEST_F(ZoomRecordingTest, OnlyRowsRecordedInTimeOrderWithSampleDatesAreReadStrai
     }
 }
 
-// A picture of a recording fits its value axis to the values drawn, as
-// "Fit to data" fits a page: 1.25 to 1.75 V, overload left out, is drawn
-// over 1.225 to 1.775 V, not over -/+ 2 V; millivolts of the same
-// quantity count as the volts they are.
-TEST(ZoomValueAxisFit, FitsTheMeasuredValuesOfTheSpan)
-{
-    std::vector<RecordStore::PlotRow> rows;
-    const std::int64_t start = 1772352000;
-    for (std::int64_t second = 0; second < 10; ++second) {
-        const std::int32_t counts = second == 0 ? 12500 : second == 9 ? 17500 : second == 5 ? 30000 : 15000;
-        rows.push_back({start + second, counts, 1.0, 0.0001, 1, 1, 1});
-    }
-    for (std::int64_t second = 10; second < 15; ++second)
-        rows.push_back({start + second, 18000, 1.0, 0.1, 3, 1, 1});
-    const ZoomRecording recording = ZoomRecording::ofPlotRows(rows, {}, 1, 20000);
-    const struct {
-        const char *name;
-        ZoomSpan span;
-        double min, max;
-    } cases[] = {
-        {"whole", {}, 1.25 - 0.0275, 1.8 + 0.0275},
-        {"volts", {0, 9}, 1.225, 1.775},
-        {"overload alone", {5, 5}, -2.0, 2.0},
-        {"after the end", {20, std::nullopt}, -2.0, 2.0},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        ChartState state;
-        state.LineRangeMin = -2.0;
-        state.LineRangeMax = 2.0;
-        FitZoomValueAxis(state, recording, c.span);
-        EXPECT_NEAR(scaleByPowerOfTen(state.LineRangeMin, state.LineRangeExponent), c.min, 1e-12);
-        EXPECT_NEAR(scaleByPowerOfTen(state.LineRangeMax, state.LineRangeExponent), c.max, 1e-12);
-    }
-}
-
 } // namespace
 } // namespace metrolog

@@ -215,8 +215,6 @@ int runPlot(const QStringList &arguments)
     if (span.from && span.to && *span.to < *span.from)
         return reportError(QStringLiteral("--to comes before --from"), 2);
 
-    // A picture for a report shows the values drawn over the chart's height.
-    FitZoomValueAxis(state, input.recording, span);
     FigureCore figure;
     PlotZoomChart(figure, input.recording, state, size.width(), size.height(), span);
     if (const std::optional<QString> title = line.option(QStringLiteral("title")))
