@@ -158,6 +158,12 @@ void Graph::setRoundTicks(bool round)
     AutoTick();
 }
 
+void Graph::setRoundYTicks(bool round)
+{
+    mRoundYTicks = round;
+    AutoTick();
+}
+
 void Graph::setXClockOrigin(std::optional<std::int64_t> origin)
 {
     mXClockOrigin = origin;
@@ -281,7 +287,7 @@ void Graph::AutoTickAxis(Axis &axis, bool isX)
         axis.roundAutomatic = true;
         return;
     }
-    if (mRoundTicks) {
+    if (mRoundTicks || (!isX && mRoundYTicks)) {
         SetTicks(axis, locator.RoundTicks(TickLocator::MostRoundIntervals));
         axis.minorTicks = locator.RoundMinorTicks(TickLocator::MostRoundIntervals);
         axis.roundAutomatic = true;

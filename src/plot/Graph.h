@@ -120,6 +120,10 @@ public:
     // recomputes the ticks.
     bool RoundTicks() const { return mRoundTicks; }
     void setRoundTicks(bool round);
+    // The same for the y axis alone: a band fitted to the data reads in
+    // round values while the x axis keeps its tenths.
+    bool RoundYTicks() const { return mRoundYTicks; }
+    void setRoundYTicks(bool round);
 
     // Automatic ticks of a linear x axis at round clock times instead
     // (TickLocator::ClockTicks), x = 0 being the clock time `origin`; each
@@ -237,6 +241,7 @@ private:
     std::vector<std::unique_ptr<metrolog::TextLabel>> mTextLabels;
     FigureCore *mFigure;
     bool mRoundTicks = false;
+    bool mRoundYTicks = false;
     std::optional<std::int64_t> mXClockOrigin;
     std::vector<TickLabelLayout::Label> mXLabelPlaces;
     std::vector<TickLabelLayout::Label> mYLabelPlaces;

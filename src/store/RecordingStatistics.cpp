@@ -114,7 +114,10 @@ void RecordingStatistics::add(const SampleRecord &row)
     if (!running.summed)
         return;
     const double base = scaleByPowerOfTen(value, exponent);
-    if (running.hasPrevious && !isRecordingGap(running.previousSeconds, row.SECONDS, mRecordInterval))
+    // A clock set back (local time leaving summer time) gives a step back
+    // in SECONDS, which is no time the current flowed for.
+    if (running.hasPrevious && row.SECONDS >= running.previousSeconds
+        && !isRecordingGap(running.previousSeconds, row.SECONDS, mRecordInterval))
         statistics.integral += (running.previousBase + base) / 2.0
                                * static_cast<double>(row.SECONDS - running.previousSeconds) / 3600.0;
     running.hasPrevious = true;

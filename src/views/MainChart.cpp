@@ -73,6 +73,9 @@ void MainChart::DrawPage(FigureCore &figure) const
     const double x0 = static_cast<double>(earliest->SECONDS);
     const double width =
         static_cast<double>(static_cast<std::int64_t>(mChart.DataCount) * mRecording.RecordInterval);
+    // A band fitted to the data has limits such as 3.87955 and 3.99945,
+    // whose tenths no one reads; -/+ a full scale keeps its designed tenths.
+    graph.setRoundYTicks(mChart.LineRangeMin != -mChart.LineRangeMax);
     SetRecordChartLimits(graph, x0, x0 + width, mChart, axisExponent);
     if (mChart.ClockTime)
         if (const std::optional<std::int64_t> origin = RecordChartClockOrigin(*earliest))

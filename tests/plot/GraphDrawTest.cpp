@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace metrolog {
 namespace {
 
@@ -242,6 +244,29 @@ TEST_F(GraphDrawTest, TickLabelsNeitherOverlapNorLeaveTheFigure)
             }
         }
     }
+}
+
+// The main chart with its value axis fitted to 3.88 ... 3.99 V: the y
+// labels go to round values that fit its height, the x axis keeps its
+// eleven tenths of the page.
+TEST_F(GraphDrawTest, RoundYTicksLeaveTheXAxisItsTenths)
+{
+    surface.CharWidth = 8;
+    graph.setWidth(450);
+    graph.setHeight(220);
+    graph.setRoundYTicks(true);
+    graph.SetLimits(0, 10, 3.87955, 3.99945);
+    graph.Draw(surface);
+
+    EXPECT_EQ(graph.XTick(), (std::vector<double>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    ASSERT_GE(graph.YTick().size(), 3u);
+    const double step = graph.YTick()[1] - graph.YTick()[0];
+    for (const double tick : graph.YTick()) {
+        EXPECT_GE(tick, 3.87955);
+        EXPECT_LE(tick, 3.99945);
+        EXPECT_NEAR(tick / step, std::round(tick / step), 1e-6) << tick;
+    }
+    EXPECT_NEAR(step * 100, std::round(step * 100), 1e-6) << step;
 }
 
 TEST_F(GraphDrawTest, RoundTicksCoarsenUntilEveryLabelFits)

@@ -63,6 +63,36 @@ TEST(RecordingStatistics, MatchesATwoPassComputationOverSpansInMemoryAndFromAFil
     }
 }
 
+// An hour of 100 mA over a night when the clock went back an hour after
+// the first half: the step back is no time the current flowed, and the
+// rest is charge as any other.
+TEST(RecordingStatistics, AClockSetBackTakesNothingOffTheCharge)
+{
+    RecordingStatistics statistics(StatisticsMaxCounts, 1);
+    const std::int64_t start = SampleDate{2026, 10, 25, 2, 30, 0}.secondsSince1970();
+    std::vector<std::int64_t> seconds;
+    for (std::int64_t s = 0; s <= 1800; ++s)
+        seconds.push_back(s);
+    for (std::int64_t s = -1799; s <= 0; ++s)
+        seconds.push_back(s);
+    for (const std::int64_t second : seconds) {
+        SampleRecord row;
+        row.SDATE = sampleDateText(start + second);
+        row.SECONDS = second;
+        row.UNIT = 8;
+        row.RANGE = 1;
+        row.AUTO = 1;
+        row.DIGITS = 1000;
+        row.SIGN = 1.0;
+        row.MULTIPLY = 0.1;
+        statistics.add(row);
+    }
+    ASSERT_EQ(statistics.quantities().size(), 1u);
+    const QuantityStatistics &current = statistics.quantities().front();
+    EXPECT_EQ(current.integralUnit, QStringLiteral("Ah"));
+    EXPECT_NEAR(current.integral, 0.1 * (1800 + 1799) / 3600.0, 1e-12);
+}
+
 TEST(RecordingStatistics, TimesAreDatesOrSecondsSinceTheFirstSample)
 {
     const struct {

@@ -165,6 +165,36 @@ TEST_F(MainChartTest, PlotsTheValuesInBlueUnderTheirUnit)
     EXPECT_EQ(figure.BackGroundColor(), Color(0xE7E7E7));
 }
 
+// The value axis as the range buttons leave it reads in tenths of -/+ a
+// full scale; a band fitted to the data reads in round values, which its
+// own tenths (3.87955, 3.89154 ...) are not. The time axis keeps its tenths.
+TEST_F(MainChartTest, AFittedValueAxisIsLabelledInRoundValues)
+{
+    insertAt(0, volts(3990));
+    insertAt(1, volts(3880));
+    struct Band {
+        double min, max;
+        std::vector<double> ticks;
+    };
+    const Band bands[] = {
+        {-20.0, 20.0, {-20, -16, -12, -8, -4, 0, 4, 8, 12, 16, 20}},
+        {3.87955, 3.99945, {3.88, 3.9, 3.92, 3.94, 3.96, 3.98}},
+    };
+    for (const Band &band : bands) {
+        SCOPED_TRACE(band.min);
+        state.LineRangeMin = band.min;
+        state.LineRangeMax = band.max;
+        chart.RenderLine();
+        const std::vector<double> &ticks = graph().YTick();
+        ASSERT_EQ(ticks.size(), band.ticks.size());
+        for (std::size_t i = 0; i < ticks.size(); ++i)
+            EXPECT_NEAR(ticks[i], band.ticks[i], 1e-9);
+        const std::vector<double> &timeTicks = graph().XTick();
+        ASSERT_EQ(timeTicks.size(), 11u);
+        EXPECT_DOUBLE_EQ(timeTicks[1], 10.0);
+    }
+}
+
 // A resistance rising from 150 Ω to 268 Ω while the meter ranges up from
 // Ω (0.01 per count) to kΩ (0.0001 per count) at 200 Ω: one rising line in
 // Ω, under the limits fitted in the Ω range.
