@@ -42,6 +42,13 @@ public:
 
     // Both end points are drawn.
     virtual void DrawLine(int x1, int y1, int x2, int y2) = 0;
+    // A line from each point to the next, covering what DrawLine covers
+    // drawing them one by one; a surface may hand the whole run over at once.
+    virtual void DrawPolyline(const std::vector<QPoint> &points)
+    {
+        for (std::size_t i = 1; i < points.size(); ++i)
+            DrawLine(points[i - 1].x(), points[i - 1].y(), points[i].x(), points[i].y());
+    }
     // The w x h rectangle whose top-left pixel is (x, y).
     virtual void DrawRect(int x, int y, int w, int h) = 0;
     virtual void FillRect(int x, int y, int w, int h) = 0;

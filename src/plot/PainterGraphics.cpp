@@ -6,10 +6,12 @@
 #include "StringShape.h"
 
 #include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPaintDevice>
 #include <QPolygonF>
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace metrolog {
 
@@ -83,6 +85,12 @@ bool PainterGraphics::Batch()
     constexpr std::size_t kLargestBatch = 4096;
     if (!Begin())
         return false;
+    // Merging first keeps the markers of a dense trace in few batches.
+    if (mRects.size() >= kLargestBatch) {
+        MergeRects();
+        if (mRects.size() > kLargestBatch / 2)
+            Flush();
+    }
     if (mBatchColor != ForeColor() || mLines.size() + mRects.size() >= kLargestBatch)
         Flush();
     mBatchColor = ForeColor();
@@ -101,12 +109,45 @@ void PainterGraphics::Flush()
         mLines.clear();
     }
     if (!mRects.empty()) {
+        MergeRects();
         mPainter->setPen(Qt::NoPen);
         mPainter->setBrush(color);
         mPainter->drawRects(mRects.data(), static_cast<int>(mRects.size()));
         mRects.clear();
     }
     mMode = Mode::None;
+}
+
+void PainterGraphics::MergeRects()
+{
+    std::sort(mRects.begin(), mRects.end(), [](const QRect &a, const QRect &b) {
+        return std::make_tuple(a.x(), a.width(), a.y()) < std::make_tuple(b.x(), b.width(), b.y());
+    });
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < mRects.size(); ++i) {
+        const QRect &r = mRects[i];
+        if (kept > 0) {
+            QRect &last = mRects[kept - 1];
+            // Same columns, and r starts no lower than the row after last ends.
+            if (last.x() == r.x() && last.width() == r.width()
+                && static_cast<long long>(r.y()) <= static_cast<long long>(last.y()) + last.height()) {
+                const long long bottom = std::max(static_cast<long long>(last.y()) + last.height(),
+                                                  static_cast<long long>(r.y()) + r.height());
+                last.setHeight(static_cast<int>(bottom - last.y()));
+                continue;
+            }
+        }
+        mRects[kept++] = r;
+    }
+    mRects.resize(kept);
+}
+
+bool PainterGraphics::VectorSurface()
+{
+    const QPainter *painter = Begin();
+    const QPaintEngine *engine = painter ? painter->paintEngine() : nullptr;
+    return engine
+           && (engine->type() == QPaintEngine::SVG || engine->type() == QPaintEngine::Pdf);
 }
 
 QPainter *PainterGraphics::OutlinePainter()
@@ -196,6 +237,50 @@ void PainterGraphics::DrawLine(int x1, int y1, int x2, int y2)
     }
     if (QPainter *painter = FillPainter())
         painter->drawPolygon(SweptPen(x1, y1, x2, y2, w, h));
+}
+
+void PainterGraphics::DrawPolyline(const std::vector<QPoint> &points)
+{
+    if (points.size() < 2)
+        return;
+    if (ThickPen() || !VectorSurface()) {
+        Graphics::DrawPolyline(points);
+        return;
+    }
+    // Up and down one column a thin line covers the pixels from the lowest
+    // point to the highest whatever its order, so a vertical stretch keeps
+    // its first and last points and its two extremes. Those are turns of
+    // the path, reached half a pixel further, as the square ends of the
+    // segments drawn one by one reach.
+    QPolygonF path;
+    path.reserve(static_cast<int>(points.size()));
+    std::size_t i = 0;
+    while (i < points.size()) {
+        std::size_t end = i + 1;
+        int low = points[i].y();
+        int high = low;
+        while (end < points.size() && points[end].x() == points[i].x()) {
+            low = std::min(low, points[end].y());
+            high = std::max(high, points[end].y());
+            ++end;
+        }
+        const double x = Bounded(points[i].x());
+        path.append(QPointF(x, Bounded(points[i].y())));
+        if (end - i > 2) {
+            // Towards the nearer extreme first, so the stretch is walked
+            // no further than needed.
+            const bool upFirst = points[i].y() - low <= high - points[i].y();
+            const double top = Bounded(low) - 0.5;
+            const double bottom = Bounded(high) + 0.5;
+            path.append(QPointF(x, upFirst ? top : bottom));
+            path.append(QPointF(x, upFirst ? bottom : top));
+        }
+        if (end - i > 1)
+            path.append(QPointF(x, Bounded(points[end - 1].y())));
+        i = end;
+    }
+    if (QPainter *painter = OutlinePainter())
+        painter->drawPolyline(path);
 }
 
 void PainterGraphics::DrawRect(int x, int y, int w, int h)

@@ -23,7 +23,12 @@ namespace metrolog {
 // Thin lines and rectangle fills of one colour are collected and handed to
 // the painter in batches (a trace of 50,000 points is mostly such calls);
 // any other operation, a colour change or End() draws them first. Among
-// calls of one colour the order does not change a pixel.
+// calls of one colour the order does not change a pixel, so rectangles of
+// one column that touch are drawn as their union (a dense trace's markers).
+//
+// On a vector surface (SVG, PDF) a thin polyline is written as one path
+// rather than a line per segment, so that a dense trace stays a small file;
+// a raster surface keeps drawing it segment by segment.
 //
 // Text sizes are points at 72 dpi whatever the device's resolution, so a
 // 12-point label is 12 pixels tall on every surface.
@@ -43,6 +48,7 @@ public:
     int Height() const override;
 
     void DrawLine(int x1, int y1, int x2, int y2) override;
+    void DrawPolyline(const std::vector<QPoint> &points) override;
     void DrawRect(int x, int y, int w, int h) override;
     void FillRect(int x, int y, int w, int h) override;
     void DrawOval(int x, int y, int w, int h) override;
@@ -61,6 +67,8 @@ private:
     QPainter *Painter();
     bool Batch();
     void Flush();
+    void MergeRects();
+    bool VectorSurface();
     QPainter *OutlinePainter();
     QPainter *FillPainter();
     QPainter *TextPainter();

@@ -5,6 +5,8 @@
 #include "Graphics.h"
 #include "Saturate.h"
 
+#include <QPoint>
+
 #include <algorithm>
 #include <cmath>
 
@@ -51,10 +53,23 @@ void Trace::Draw(Graphics &graphics) const
     double yp = 0.0;
     int pxp = 0;
     int pyp = 0;
+    // Connected solid segments inside the limits go to the surface as one
+    // polyline, already shifted by half the pen as DrawLine shifts them.
+    const long long shift = pen / 2;
+    std::vector<QPoint> run;
+    const auto endRun = [&] {
+        if (run.size() >= 2)
+            graphics.DrawPolyline(run);
+        run.clear();
+    };
+    const auto shifted = [shift](int px, int py) {
+        return QPoint(SaturatedInt(px - shift), SaturatedInt(py - shift));
+    };
     for (std::size_t i = 0; i < count; ++i) {
         const double xc = x[i];
         const double yc = y[i];
         if (!std::isfinite(xc) || !std::isfinite(yc)) {
+            endRun();
             previousDrawable = false;
             continue;
         }
@@ -68,10 +83,18 @@ void Trace::Draw(Graphics &graphics) const
             if (Stem)
                 DrawStemAt(graphics, mapX, mapY, xc, yc);
             if (previousDrawable && LineStyle != LineNone) {
-                if (clip.Contains(xp, yp) && clip.Contains(xc, yc))
-                    DrawLine(graphics, pxp, pyp, pxc, pyc);
-                else
-                    DrawSegment(graphics, mapX, mapY, clip, xp, yp, xc, yc);
+                const bool inside = clip.Contains(xp, yp) && clip.Contains(xc, yc);
+                if (inside && LineStyle == LineSolid) {
+                    if (run.empty())
+                        run.push_back(shifted(pxp, pyp));
+                    run.push_back(shifted(pxc, pyc));
+                } else {
+                    endRun();
+                    if (inside)
+                        DrawLine(graphics, pxp, pyp, pxc, pyc);
+                    else
+                        DrawSegment(graphics, mapX, mapY, clip, xp, yp, xc, yc);
+                }
             }
         }
         previousDrawable = true;
@@ -80,6 +103,7 @@ void Trace::Draw(Graphics &graphics) const
         pxp = pxc;
         pyp = pyc;
     }
+    endRun();
 }
 
 void Trace::DrawStemAt(Graphics &graphics, const AxisMapping &mapX, const AxisMapping &mapY,

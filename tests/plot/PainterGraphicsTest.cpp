@@ -1,7 +1,18 @@
 #include "plot/Picture.h"
 #include "plot/StringShape.h"
 
+#include <QBuffer>
+#include <QPainter>
+#include <QSvgGenerator>
+#include <QSvgRenderer>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <random>
+#include <vector>
 
 namespace metrolog {
 namespace {
@@ -232,6 +243,116 @@ TEST(PainterGraphicsTest, EmptyPictureIgnoresDrawing)
     picture.Graphics().DrawLine(0, 0, 5, 5);
     picture.Graphics().FillRect(0, 0, 5, 5);
     EXPECT_TRUE(picture.image().isNull());
+}
+
+// A dense trace's points: up and down pixel columns in no order, so that
+// their 3 x 3 markers overlap and touch and the thin line through them
+// zigzags up and down each column and across to the next.
+std::vector<QPoint> DenseTrace()
+{
+    std::mt19937 random(3);
+    std::uniform_int_distribution<int> row(10, 110);
+    std::vector<QPoint> path;
+    for (int column = 10; column < 40; column += column % 3 == 0 ? 1 : 4) {
+        const int points = column % 5 == 0 ? 2 : 80;
+        for (int k = 0; k < points; ++k)
+            path.emplace_back(column, row(random));
+    }
+    return path;
+}
+
+QByteArray Svg(int width, int height, const std::function<void(QPaintDevice &)> &draw)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QSvgGenerator generator;
+        generator.setOutputDevice(&buffer);
+        generator.setSize(QSize(width, height));
+        generator.setViewBox(QRect(0, 0, width, height));
+        draw(generator);
+    }
+    return buffer.data();
+}
+
+QImage OnWhite(int width, int height, const std::function<void(QPainter &)> &draw)
+{
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    draw(painter);
+    return image;
+}
+
+// The share of pixels inked (a quarter of the way to black or more) in one
+// picture but not in the other: antialiasing greys a thin vector line, and
+// many overlapping lines grey it darker than one path does, but both ink
+// the pixels the line runs through.
+double InkDifference(const QImage &a, const QImage &b)
+{
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if ((qGray(a.pixel(x, y)) < 192) != (qGray(b.pixel(x, y)) < 192))
+                ++differing;
+    return static_cast<double>(differing) / (a.width() * a.height());
+}
+
+// A dense trace's markers and line: the raster picture is that of every
+// marker and every segment drawn on its own, and on a vector surface they
+// are written compactly yet cover what every one written on its own does.
+TEST(PainterGraphicsTest, DenseTraceIsWrittenCompactlyAndDrawsTheSamePixels)
+{
+    constexpr int Width = 60;
+    constexpr int Height = 130;
+    const std::vector<QPoint> path = DenseTrace();
+    const struct {
+        const char *name;
+        bool markers;
+        bool line;
+    } drawings[] = {{"markers", true, false}, {"line", false, true}, {"both", true, true}};
+    for (const auto &d : drawings) {
+        SCOPED_TRACE(d.name);
+        const auto draw = [&](Graphics &g) {
+            if (d.markers)
+                for (const QPoint &p : path)
+                    g.FillRect(p.x() - 1, p.y() - 1, 3, 3);
+            if (d.line)
+                g.DrawPolyline(path);
+        };
+        const auto oneByOne = [&](QPainter &painter) {
+            painter.setPen(QPen(Qt::black, 0));
+            if (d.markers)
+                for (const QPoint &p : path)
+                    painter.fillRect(p.x() - 1, p.y() - 1, 3, 3, Qt::black);
+            if (d.line)
+                for (std::size_t i = 1; i < path.size(); ++i)
+                    painter.drawLine(path[i - 1], path[i]);
+        };
+
+        Picture picture(Width, Height);
+        draw(picture.Graphics());
+        const QImage raster = OnWhite(Width, Height, [&](QPainter &p) { p.drawImage(0, 0, picture.image()); });
+        EXPECT_TRUE(raster == OnWhite(Width, Height, oneByOne));
+
+        const QByteArray compact = Svg(Width, Height, [&](QPaintDevice &device) {
+            PainterGraphics svg(&device);
+            draw(svg);
+        });
+        const QByteArray full = Svg(Width, Height, [&](QPaintDevice &device) {
+            QPainter painter(&device);
+            oneByOne(painter);
+        });
+        EXPECT_LT(compact.size() * 10, full.size());
+        QSvgRenderer compactRenderer(compact);
+        QSvgRenderer fullRenderer(full);
+        ASSERT_TRUE(compactRenderer.isValid());
+        const QImage back = OnWhite(Width, Height, [&](QPainter &p) { compactRenderer.render(&p); });
+        const QImage fullBack = OnWhite(Width, Height, [&](QPainter &p) { fullRenderer.render(&p); });
+        if (!d.line)
+            EXPECT_TRUE(back == fullBack);
+        EXPECT_LT(InkDifference(back, fullBack), 0.005);
+    }
 }
 
 } // namespace

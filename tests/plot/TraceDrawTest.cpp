@@ -219,6 +219,54 @@ TEST_F(TraceDrawTest, SelectedTraceIsPaleAndTwoPixelsThicker)
     EXPECT_EQ(surface.calls, (QStringList{"DrawLine(9,89,89,89)"}));
 }
 
+// A surface that writes down the polylines it is handed as such.
+class PolylineGraphics : public RecordingGraphics
+{
+public:
+    void DrawPolyline(const std::vector<QPoint> &points) override
+    {
+        QStringList parts;
+        for (const QPoint &p : points)
+            parts << QStringLiteral("%1 %2").arg(p.x()).arg(p.y());
+        calls << QStringLiteral("DrawPolyline(%1)").arg(parts.join(','));
+    }
+};
+
+// Connected solid segments inside the limits reach the surface as one
+// polyline, shifted by half the pen as single lines are; a break, a clipped
+// segment or a dash pattern ends the run.
+TEST_F(TraceDrawTest, ConnectedSolidSegmentsAreOnePolyline)
+{
+    const struct {
+        const char *name;
+        std::vector<double> x;
+        std::vector<double> y;
+        const char *spec;
+        QStringList calls;
+    } cases[] = {
+        {"one run, a repeated pixel skipped", {1, 2, 2.01, 3, 4}, {1, 2, 2, 1, 5}, "- n",
+         {"DrawPolyline(10 90,20 80,30 90,40 50)"}},
+        {"a break", {1, 2, 3, kNaN, 5, 6, 7}, {1, 2, 1, 1, 5, 6, 5}, "- n",
+         {"DrawPolyline(10 90,20 80,30 90)", "DrawPolyline(50 50,60 40,70 50)"}},
+        {"a clipped segment between runs", {1, 2, 3, 4, 5}, {1, 2, 12, 2, 1}, "- n",
+         {"DrawPolyline(10 90,20 80)", "DrawLine(28,0,20,80)", "DrawLine(32,0,40,80)",
+          "DrawPolyline(40 80,50 90)"}},
+        {"thick pen", {1, 2, 3}, {1, 2, 1}, "- n 3", {"DrawPolyline(9 89,19 79,29 89)"}},
+        {"dashes stay segments", {1, 4}, {1, 1}, "-- n 1",
+         {"DrawLine(10,90,18,90)", "DrawLine(27,90,35,90)"}},
+    };
+    for (const auto &c : cases) {
+        PolylineGraphics lines;
+        Graph own(nullptr);
+        own.setWidth(101);
+        own.setHeight(101);
+        Trace *trace = own.Plot(c.x, c.y, c.spec);
+        own.SetLimits(0, 10, 0, 10);
+        trace->Draw(lines);
+        EXPECT_EQ(lines.calls, c.calls) << c.name << ": " << lines.calls.join(" ").toStdString();
+    }
+}
+
 TEST_F(TraceDrawTest, HiddenOrStylelessTracesDrawNothing)
 {
     Trace &hidden = Add({1, 9}, {1, 1}, "- o");

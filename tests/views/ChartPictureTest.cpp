@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -151,6 +152,35 @@ TEST_F(ChartPictureTest, ZoomPictureThinsAMillionSamplesToItsPixelColumns)
     EXPECT_LT(large.Graph(0)->Trace(0)->x.size(), 8u * Width);
     ASSERT_EQ(WriteChartPicture(large, path("large.svg"), Width, Height), QString());
     EXPECT_LT(QFile(path("large.svg")).size(), 2 * 1024 * 1024);
+}
+
+// Noise over the whole value axis: every pixel column is covered from top
+// to bottom by the line and the markers of a few hundred points.
+TEST_F(ChartPictureTest, SvgOfDenseNoiseIsSmallAndRendersBackAsThePng)
+{
+    FigureCore dense;
+    std::mt19937 random(7);
+    std::uniform_int_distribution<std::int32_t> digits(-1950, 1950);
+    std::vector<std::pair<std::int64_t, std::int32_t>> samples;
+    for (std::int32_t second = 251; second <= 200000; ++second)
+        samples.emplace_back(second, digits(random));
+    insertMany(samples);
+    PlotZoomChart(dense, store, recording, state, Width, Height);
+    ASSERT_EQ(WriteChartPicture(dense, path("dense.png"), Width, Height), QString());
+    ASSERT_EQ(WriteChartPicture(dense, path("dense.svg"), Width, Height), QString());
+
+    const QByteArray svg = bytesOf(path("dense.svg"));
+    EXPECT_LT(svg.size(), 256 * 1024);
+    QSvgRenderer renderer(svg);
+    ASSERT_TRUE(renderer.isValid());
+    QImage back(Width, Height, QImage::Format_ARGB32_Premultiplied);
+    back.fill(Qt::white);
+    {
+        QPainter painter(&back);
+        renderer.render(&painter);
+    }
+    const QImage png = QImage(path("dense.png")).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    EXPECT_LT(differingShare(png, back), 0.02);
 }
 
 TEST_F(ChartPictureTest, SpanLeavesOutTheRowsAroundIt)
