@@ -91,14 +91,16 @@ void BM_PlotMillionSamplesToSvg(benchmark::State &state)
 {
     QTemporaryDir out;
     const QString svg = out.filePath(QStringLiteral("chart.svg"));
-    const QString &recording = recordingFile(static_cast<Shape>(state.range(0)));
+    const Shape shape = static_cast<Shape>(state.range(0));
+    state.SetLabel(shape == Shape::Drift ? "drift" : shape == Shape::Walk ? "walk" : "noise");
+    const QString &recording = recordingFile(shape);
     for (auto _ : state)
         if (!runCli(state, {QStringLiteral("plot"), recording, QStringLiteral("--output"), svg}))
             return;
     state.counters["svg_bytes"] = static_cast<double>(QFileInfo(svg).size());
 }
 BENCHMARK(BM_PlotMillionSamplesToSvg)
-    ->ArgName("drift0_walk1_noise2")
+    ->ArgName("shape")
     ->DenseRange(0, 2)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
