@@ -349,8 +349,9 @@ TEST(PainterGraphicsTest, DenseTraceIsWrittenCompactlyAndDrawsTheSamePixels)
         ASSERT_TRUE(compactRenderer.isValid());
         const QImage back = OnWhite(Width, Height, [&](QPainter &p) { compactRenderer.render(&p); });
         const QImage fullBack = OnWhite(Width, Height, [&](QPainter &p) { fullRenderer.render(&p); });
-        if (!d.line)
+        if (!d.line) {
             EXPECT_TRUE(back == fullBack);
+        }
         EXPECT_LT(InkDifference(back, fullBack), 0.005);
     }
 }
