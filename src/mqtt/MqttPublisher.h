@@ -73,6 +73,8 @@ public:
     static constexpr std::chrono::milliseconds OfflineWait{2000};
 
     explicit MqttPublisher(QObject *parent = nullptr);
+    // Stops it as stop() does; call stop() before the application object
+    // goes, since stop() runs the event loop while it waits.
     ~MqttPublisher() override;
 
     // Connects with `options` in the background (a running connection is

@@ -42,13 +42,16 @@ bool makeCertificates(const QString &folder, const QString &ca, const QString &n
                          QStringLiteral("2"), QStringLiteral("-extfile"), at(QStringLiteral("san.cnf"))});
 }
 
+// The CA the recorder is given: the one that signed the broker's
+// certificate, another, or none (the system's CAs, which know neither).
+enum class Ca { Signer, Other, System };
+
 struct TlsCase
 {
     const char *name;
     // The broker's certificate is for these names.
     const char *names;
-    // The recorder is given the CA that signed it, or another.
-    bool rightCa;
+    Ca ca;
     bool insecure;
     bool delivered;
     const char *said;
@@ -77,10 +80,10 @@ void recordOverTls(const QTemporaryDir &dir, const std::vector<TlsCase> &cases)
                               QStringLiteral("mqtts://127.0.0.1:%1/lab/tls").arg(tlsPort)};
         if (c.insecure)
             arguments << QStringLiteral("--mqtt-insecure");
-        else
+        else if (c.ca != Ca::System)
             arguments << QStringLiteral("--mqtt-cafile")
-                      << (c.rightCa ? certificates.filePath(QStringLiteral("right.pem"))
-                                    : other.filePath(QStringLiteral("wrong.pem")));
+                      << (c.ca == Ca::Signer ? certificates.filePath(QStringLiteral("right.pem"))
+                                             : other.filePath(QStringLiteral("wrong.pem")));
         RecorderRun recorder(dir, arguments);
         ASSERT_EQ(recorder.exitCode(), 0) << recorder.standardError().toStdString();
         const QString err = QString::fromUtf8(recorder.standardError());
@@ -99,17 +102,25 @@ void recordOverTls(const QTemporaryDir &dir, const std::vector<TlsCase> &cases)
 TEST_F(MetrologCliMqtt, TlsDeliversToABrokerWhoseCertificateIsChecked)
 {
     recordOverTls(mDir, {
-        {"the CA that signed it", "IP:127.0.0.1,DNS:127.0.0.1", true, false, true, "connected to mqtts://"},
-        {"another CA, insecure as asked", "IP:127.0.0.1,DNS:127.0.0.1", false, true, true, "connected to mqtts://"},
+        {"the CA that signed it", "IP:127.0.0.1,DNS:127.0.0.1", Ca::Signer, false, true, "connected to mqtts://"},
+        {"another CA, insecure as asked", "IP:127.0.0.1,DNS:127.0.0.1", Ca::Other, true, true,
+         "connected to mqtts://"},
     });
 }
 
 TEST_F(MetrologCliMqtt, TlsRefusesAnotherCaOrAnotherHostSayingWhy)
 {
     recordOverTls(mDir, {
-        {"another CA", "IP:127.0.0.1,DNS:127.0.0.1", false, false, false, "certificate verify failed"},
-        {"a certificate for another host", "DNS:broker.elsewhere.example", true, false, false,
+        {"another CA", "IP:127.0.0.1,DNS:127.0.0.1", Ca::Other, false, false, "certificate verify failed"},
+        {"a certificate for another host", "DNS:broker.elsewhere.example", Ca::Signer, false, false,
          "certificate verify failed"},
+    });
+}
+
+TEST_F(MetrologCliMqtt, TlsWithoutACaFileTrustsTheSystemsCasOnly)
+{
+    recordOverTls(mDir, {
+        {"the system's CAs", "IP:127.0.0.1,DNS:127.0.0.1", Ca::System, false, false, "certificate verify failed"},
     });
 }
 
