@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -65,6 +66,20 @@ QStringList loadAlarms(classini_file &file)
     return alarms;
 }
 
+// Reads the file, lets `change` put or remove its keys, and writes the
+// file back whole and atomically; keys and sections it does not touch stay
+// as they were. Returns an empty text, else why the file was not written.
+QString updateFile(const QString &path, const std::function<void(classini_file &)> &change)
+{
+    if (path.isEmpty())
+        return QString();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    classini_file file(path);
+    file.Load();
+    change(file);
+    return file.Save() ? QString() : file.ErrorText();
+}
+
 } // namespace
 
 QString Settings::defaultPath()
@@ -99,50 +114,38 @@ Settings Settings::load(const QString &path)
 
 QString Settings::save(const QString &path, bool withMaxCounts) const
 {
-    if (path.isEmpty())
-        return QString();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    classini_file file(path);
-    file.Load();
-    file.Put(SerialSection, SerialPortKey, serialPort);
-    if (!exportFolder.isEmpty())
-        file.Put(ExportSection, FolderKey, exportFolder);
-    // Off is the default: a file that never had it on stays without it.
-    if (clockTime || file.Keys(GraphSection).contains(ClockTimeKey))
-        file.Put(GraphSection, ClockTimeKey, clockTime ? QStringLiteral("true") : QStringLiteral("false"));
-    if (withMaxCounts)
-        file.Put(MeterSection, MaxCountsKey, QString::number(maxCounts));
-    return file.Save() ? QString() : file.ErrorText();
+    return updateFile(path, [&](classini_file &file) {
+        file.Put(SerialSection, SerialPortKey, serialPort);
+        if (!exportFolder.isEmpty())
+            file.Put(ExportSection, FolderKey, exportFolder);
+        // Off is the default: a file that never had it on stays without it.
+        if (clockTime || file.Keys(GraphSection).contains(ClockTimeKey))
+            file.Put(GraphSection, ClockTimeKey, clockTime ? QStringLiteral("true") : QStringLiteral("false"));
+        if (withMaxCounts)
+            file.Put(MeterSection, MaxCountsKey, QString::number(maxCounts));
+    });
 }
 
 QString Settings::saveAlarms(const QString &path) const
 {
-    if (path.isEmpty())
-        return QString();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    classini_file file(path);
-    file.Load();
-    file.Remove_Section(AlarmsSection);
-    for (int i = 0; i < alarms.size(); ++i)
-        file.Put(AlarmsSection, AlarmKeyPrefix + QString::number(i + 1), alarms.at(i));
-    return file.Save() ? QString() : file.ErrorText();
+    return updateFile(path, [&](classini_file &file) {
+        file.Remove_Section(AlarmsSection);
+        for (int i = 0; i < alarms.size(); ++i)
+            file.Put(AlarmsSection, AlarmKeyPrefix + QString::number(i + 1), alarms.at(i));
+    });
 }
 
 QString Settings::saveMqtt(const QString &path) const
 {
-    if (path.isEmpty())
-        return QString();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    classini_file file(path);
-    file.Load();
-    file.Put(MqttSection, MqttEnabledKey, mqttEnabled ? QStringLiteral("1") : QStringLiteral("0"));
-    file.Put(MqttSection, MqttUrlKey, mqttUrl);
-    file.Put(MqttSection, MqttCaFileKey, mqttCaFile);
-    file.Put(MqttSection, MqttInsecureKey, mqttInsecure ? QStringLiteral("1") : QStringLiteral("0"));
-    file.Put(MqttSection, MqttDiscoveryKey, mqttDiscovery ? QStringLiteral("1") : QStringLiteral("0"));
-    file.Put(MqttSection, MqttPasswordFileKey, mqttPasswordFile);
-    file.Remove(MqttSection, MqttPasswordKey);
-    return file.Save() ? QString() : file.ErrorText();
+    return updateFile(path, [&](classini_file &file) {
+        file.Put(MqttSection, MqttEnabledKey, mqttEnabled ? QStringLiteral("1") : QStringLiteral("0"));
+        file.Put(MqttSection, MqttUrlKey, mqttUrl);
+        file.Put(MqttSection, MqttCaFileKey, mqttCaFile);
+        file.Put(MqttSection, MqttInsecureKey, mqttInsecure ? QStringLiteral("1") : QStringLiteral("0"));
+        file.Put(MqttSection, MqttDiscoveryKey, mqttDiscovery ? QStringLiteral("1") : QStringLiteral("0"));
+        file.Put(MqttSection, MqttPasswordFileKey, mqttPasswordFile);
+        file.Remove(MqttSection, MqttPasswordKey);
+    });
 }
 
 } // namespace metrolog
